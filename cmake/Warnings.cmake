@@ -1,0 +1,20 @@
+# Project-wide compile settings, applied to our own targets through webgrab_settings.
+add_library(webgrab_settings INTERFACE)
+target_compile_options(webgrab_settings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+  -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+if(WEBGRAB_WERROR)
+  target_compile_options(webgrab_settings INTERFACE -Werror)
+endif()
+target_compile_definitions(webgrab_settings INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL
+  WEBGRAB_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+if(WEBGRAB_SANITIZE)
+  # g++ leaves float-cast-overflow out of -fsanitize=undefined; it is undefined behaviour too.
+  set(_san -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(webgrab_settings INTERFACE ${_san})
+  target_link_options(webgrab_settings INTERFACE ${_san})
+endif()
+if(WEBGRAB_TSAN)
+  target_compile_options(webgrab_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(webgrab_settings INTERFACE -fsanitize=thread)
+endif()

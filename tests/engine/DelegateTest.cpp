@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/CallbackList.h"
+#include "engine/StaticCallbackList.h"
+
+namespace {
+
+struct Counter {
+    int calls = 0;
+    void Hit() { ++calls; }
+    void Other() { calls += 100; }
+};
+
+TEST(StaticCallbackList, FiresInSubscriptionOrderAndUnsubscribesByIdentity) {
+    engine::StaticCallbackList<void()> list;
+    std::vector<int> order;
+    auto first = engine::Delegate<void()>::Lambda([&] { order.push_back(1); });
+    auto second = engine::Delegate<void()>::Lambda([&] { order.push_back(2); });
+    list.Fire();  // empty: nothing happens
+    list.Subscribe(first);
+    list.Subscribe(second);
+    list.Fire();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+
+    Counter a;
+    Counter b;
+    list.Subscribe(engine::Delegate<void()>::Bind<&Counter::Hit>(&a));
+    // Same operation on another target, and another operation on the same target, are different.
+    list.Unsubscribe(engine::Delegate<void()>::Bind<&Counter::Hit>(&b));
+    list.Unsubscribe(engine::Delegate<void()>::Bind<&Counter::Other>(&a));
+    list.Unsubscribe(first);
+    order.clear();
+    list.Fire();
+    EXPECT_EQ(order, (std::vector<int>{2}));
+    EXPECT_EQ(a.calls, 1);
+}
+
+TEST(StaticCallbackList, DelegateBoundToDeadTargetDoesNothing) {
+    Counter c;
+    auto life = std::make_shared<engine::Liveness>();
+    engine::StaticCallbackList<void()> list;
+    list.Subscribe(engine::Delegate<void()>::Bind<&Counter::Hit>(&c, life));
+    list.Fire();
+    life->alive = false;
+    list.Fire();
+    EXPECT_EQ(c.calls, 1);
+}
+
+// Run under the asan and tsan presets as well: subscribers must never be lost or duplicated
+// while several threads subscribe and unsubscribe at once.
+TEST(StaticCallbackListConcurrent, NoSubscriberLostUnderConcurrentSubscribeAndUnsubscribe) {
+    engine::StaticCallbackList<void()> list;
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 400;
+    std::vector<std::vector<engine::Delegate<void()>>> kept(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                auto keep = engine::Delegate<void()>::Lambda([] {});
+                auto churn = engine::Delegate<void()>::Lambda([] {});
+                list.Subscribe(keep);
+                list.Subscribe(churn);
+                list.Fire();
+                list.Unsubscribe(churn);
+                kept[t].push_back(keep);
+            }
+        });
+    }
+    for (auto& th : threads) {
+        th.join();
+    }
+    EXPECT_EQ(list.Count(), static_cast<std::size_t>(kThreads * kPerThread));
+    for (auto& perThread : kept) {
+        for (auto& d : perThread) {
+            list.Unsubscribe(d);
+        }
+    }
+    EXPECT_EQ(list.Count(), 0u);
+}
+
+TEST(CallbackList, InvokesInOrderAndTakesListenersPresentAtStart) {
+    engine::CallbackList<void(int)> list;
+    std::vector<int> seen;
+    engine::Delegate<void(int)> late = engine::Delegate<void(int)>::Lambda([&](int v) {
+        seen.push_back(v * 10);
+    });
+    list.AddListener(engine::Delegate<void(int)>::Lambda([&](int v) {
+        seen.push_back(v);
+        list.AddListener(late);
+    }));
+    list.Invoke(1);
+    EXPECT_EQ(seen, (std::vector<int>{1}));
+    list.RemoveListener(late);
+    list.RemoveListener(late);  // unknown now: no change
+    EXPECT_EQ(list.Count(), 1u);
+}
+
+}  // namespace
