@@ -14,7 +14,7 @@ class CallbackList;
 
 template <class... Args>
 class CallbackList<void(Args...)> {
-public:
+  public:
     using Listener = Delegate<void(Args...)>;
 
     void AddListener(const Listener& listener) { listeners_.push_back(listener); }
@@ -38,7 +38,7 @@ public:
 
     std::size_t Count() const { return listeners_.size(); }
 
-private:
+  private:
     std::vector<Listener> listeners_;
 };
 

@@ -17,19 +17,20 @@ long long SteadyNs() {
 
 RealClock::RealClock() : startNs_(SteadyNs()) {}
 
-double RealClock::RealSeconds() const { return static_cast<double>(SteadyNs() - startNs_) * 1e-9; }
+double RealClock::RealSeconds() const {
+    return static_cast<double>(SteadyNs() - startNs_) * 1e-9;
+}
 
 DateTime RealClock::LocalNow() const {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                        now.time_since_epoch() - std::chrono::seconds(t))
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch() -
+                                                                          std::chrono::seconds(t))
                         .count();
-    return DateTime::FromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                               local.tm_hour, local.tm_min,
-                               local.tm_sec + static_cast<double>(us) * 1e-6);
+    return DateTime::FromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                               local.tm_min, local.tm_sec + static_cast<double>(us) * 1e-6);
 }
 
 void VirtualClock::Advance(double seconds) {

@@ -9,7 +9,7 @@ namespace engine {
 /// A local date-time with microsecond resolution, counted from 0001-01-01 00:00:00. MinValue is
 /// the earliest representable moment; adding seconds saturates instead of overflowing.
 class DateTime {
-public:
+  public:
     constexpr DateTime() = default;
     static constexpr DateTime MinValue() { return DateTime(0); }
     static DateTime FromMicroseconds(std::int64_t us) { return DateTime(us); }
@@ -26,7 +26,7 @@ public:
 
     auto operator<=>(const DateTime&) const = default;
 
-private:
+  private:
     explicit constexpr DateTime(std::int64_t us) : us_(us) {}
     std::int64_t us_ = 0;
 };

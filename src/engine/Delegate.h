@@ -17,7 +17,7 @@ class Delegate;
 /// has been destroyed.
 template <class R, class... Args>
 class Delegate<R(Args...)> {
-public:
+  public:
     Delegate() = default;
 
     /// `Method` on `target`; its identity is the pair.
@@ -85,7 +85,7 @@ public:
         return a.target_ == b.target_ && a.thunk_ == b.thunk_;
     }
 
-private:
+  private:
     template <auto Method, class C>
     static R MemberThunk(void* target, Args... args) {
         return (static_cast<C*>(target)->*Method)(std::forward<Args>(args)...);

@@ -40,7 +40,9 @@ StaticCallbackList<void(const std::string&, const std::string&, LogType)>& Log::
     return list;
 }
 
-void Log::SetConsoleEnabled(bool enabled) { consoleEnabled.store(enabled); }
+void Log::SetConsoleEnabled(bool enabled) {
+    consoleEnabled.store(enabled);
+}
 
 void Log::Write(LogType type, std::string_view text, std::string_view stackTrace) {
     if (consoleEnabled.load()) {
@@ -62,8 +64,14 @@ void Log::Write(LogType type, std::string_view text, std::string_view stackTrace
     }
 }
 
-void Log::Info(std::string_view text) { Write(LogType::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogType::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogType::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogType::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogType::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogType::Error, text);
+}
 
 }  // namespace engine

@@ -12,7 +12,7 @@ enum class LogType { Info, Warning, Error };
 /// The engine's log: every line goes to the console (through spdlog) and to the subscribers
 /// of MessageReceived, on the thread that wrote it. Safe from any thread.
 class Log {
-public:
+  public:
     /// text, stack trace (empty when there is none), level.
     using Listener = Delegate<void(const std::string&, const std::string&, LogType)>;
 

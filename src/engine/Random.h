@@ -6,7 +6,7 @@ namespace engine {
 
 /// The engine's random numbers: a seeded generator, identical run to run for one seed.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { Seed(seed); }
     void Seed(std::uint64_t seed);
 
@@ -16,7 +16,7 @@ public:
     /// A uniform float in [min, max].
     float Range(float min, float max);
 
-private:
+  private:
     std::uint64_t Next();
     std::uint64_t state_[2] = {0, 0};
 };

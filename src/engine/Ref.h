@@ -20,15 +20,15 @@ using LivenessPtr = std::shared_ptr<Liveness>;
 /// A handle never owns its target.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): none converts implicitly
     Ref(T* target, std::shared_ptr<const Liveness> life)
         : target_(target), life_(target ? std::move(life) : nullptr) {}
 
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other)  // NOLINT(google-explicit-constructor): upcasts are implicit
+    requires std::is_convertible_v<U*, T*> Ref(
+        const Ref<U>& other)  // NOLINT(google-explicit-constructor): upcasts are implicit
         : target_(other.target_), life_(other.life_) {}
 
     /// The target, or nullptr when it was never set or has been destroyed.
@@ -63,7 +63,7 @@ public:
         return p ? Ref<U>(p, life_) : Ref<U>();
     }
 
-private:
+  private:
     template <class U>
     friend class Ref;
 

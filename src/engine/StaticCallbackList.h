@@ -17,7 +17,7 @@ class StaticCallbackList;
 
 template <class... Args>
 class StaticCallbackList<void(Args...)> {
-public:
+  public:
     using Callback = Delegate<void(Args...)>;
     using List = std::vector<Callback>;
 
@@ -60,7 +60,7 @@ public:
     bool Empty() const { return Count() == 0; }
     void Clear() { list_.store(std::make_shared<const List>(), std::memory_order_release); }
 
-private:
+  private:
     template <class Make>
     void Replace(Make make) {
         std::shared_ptr<const List> expected = list_.load(std::memory_order_acquire);

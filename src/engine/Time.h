@@ -8,7 +8,7 @@ namespace engine {
 
 /// Frame time, sampled from the clock source once at the start of every frame.
 class Time {
-public:
+  public:
     explicit Time(const ClockSource& clock);
 
     /// The global time scale; 0 stops game time (scaled waits, delayed calls, physics).
@@ -36,7 +36,7 @@ public:
     /// Called by the engine at the start of each frame.
     void BeginFrame();
 
-private:
+  private:
     const ClockSource& clock_;
     float timeScale_ = 1.0f;
     float deltaTime_ = 0.0f;

@@ -85,9 +85,8 @@ TEST(StaticCallbackListConcurrent, NoSubscriberLostUnderConcurrentSubscribeAndUn
 TEST(CallbackList, InvokesInOrderAndTakesListenersPresentAtStart) {
     engine::CallbackList<void(int)> list;
     std::vector<int> seen;
-    engine::Delegate<void(int)> late = engine::Delegate<void(int)>::Lambda([&](int v) {
-        seen.push_back(v * 10);
-    });
+    engine::Delegate<void(int)> late =
+        engine::Delegate<void(int)>::Lambda([&](int v) { seen.push_back(v * 10); });
     list.AddListener(engine::Delegate<void(int)>::Lambda([&](int v) {
         seen.push_back(v);
         list.AddListener(late);

@@ -1,0 +1,49 @@
+#include "engine/GameObject.h"
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+GameObject::GameObject(Engine& engine, std::string name, int sceneHandle)
+    : engine_(engine), name_(std::move(name)), transform_(*this), sceneHandle_(sceneHandle) {}
+
+GameObject::~GameObject() {
+    life_->alive = false;
+    for (auto& c : components_) {
+        c->life_->alive = false;
+    }
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+        if (!t->gameObject().activeSelf_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == activeSelf_ || IsDestroyed()) {
+        return;
+    }
+    const bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    const bool isActive = activeInHierarchy();
+    if (!wasActive && isActive) {
+        engine_.OnActivated(*this);
+    } else if (wasActive && !isActive) {
+        engine_.OnDeactivated(*this);
+    }
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component, bool wake) {
+    Component& c = *component;
+    c.owner_ = this;
+    components_.push_back(std::move(component));
+    if (wake && activeInHierarchy() && !IsDestroyed()) {
+        engine_.Wake(c);
+    }
+}
+
+}  // namespace engine

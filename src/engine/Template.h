@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+
+/// A packaged tree of scene objects that the engine can copy into the loaded scene.
+class Template {
+  public:
+    virtual ~Template() = default;
+    /// Builds a new copy of the tree, not yet woken, under `parent` (at the root when null). The
+    /// copy's root takes the template root's own position and rotation: world values at the
+    /// root, local values under a parent.
+    virtual GameObject* BuildUnwoken(Engine& engine, Transform* parent) const = 0;
+    /// The asset path it was loaded from.
+    virtual const std::string& Path() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+const ComponentType* TypeRegistry::Find(std::string_view name) const {
+    for (const auto& t : types_) {
+        if (t->name == name) {
+            return t.get();
+        }
+    }
+    return nullptr;
+}
+
+const ComponentType* TypeRegistry::Find(std::type_index type) const {
+    for (const auto& t : types_) {
+        if (t->type == type) {
+            return t.get();
+        }
+    }
+    return nullptr;
+}
+
+const MethodInfo* TypeRegistry::FindMethod(const ComponentType& type,
+                                           std::string_view methodName) const {
+    if (const MethodInfo* m = type.FindOwnMethod(methodName)) {
+        return m;
+    }
+    for (const std::type_index& base : type.bases) {
+        if (const ComponentType* b = Find(base)) {
+            if (const MethodInfo* m = FindMethod(*b, methodName)) {
+                return m;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Delegate.h"
+
+namespace engine {
+
+/// One operation of a component type that scene files and delayed calls may name.
+struct MethodInfo {
+    std::string name;
+    /// typeid of the operation's signature, e.g. void(int).
+    std::type_index signature = typeid(void);
+    /// An erased `void (*)(void* component, Args...)`; the component pointer is a Component*.
+    void (*thunk)() = nullptr;
+};
+
+/// What the engine knows of a component type: its name, how to make one, the operations that
+/// may be named from data, and the fields a scene file may set (added by the serialization layer).
+struct ComponentType {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<MethodInfo> methods;
+    /// Registered base types whose operations and fields this type inherits.
+    std::vector<std::type_index> bases;
+
+    const MethodInfo* FindOwnMethod(std::string_view methodName) const {
+        for (const MethodInfo& m : methods) {
+            if (m.name == methodName) {
+                return &m;
+            }
+        }
+        return nullptr;
+    }
+};
+
+/// The component types of the app, each declared next to its class through a static
+/// `Describe(TypeBuilder<T>&)`. Held by the engine; filled by the app and by tests.
+class TypeRegistry {
+  public:
+    template <class T>
+    class Builder;
+
+    /// Registers T under `name`; T::Describe(Builder<T>&) is called when T declares one.
+    template <class T>
+    ComponentType& Register(std::string name);
+
+    const ComponentType* Find(std::string_view name) const;
+    const ComponentType* Find(std::type_index type) const;
+    /// An operation of the type or of one of its registered bases.
+    const MethodInfo* FindMethod(const ComponentType& type, std::string_view methodName) const;
+
+    /// A delegate that calls `methodName` on `target`, when the target's type declares that
+    /// operation with exactly this signature; it turns inert when the target is destroyed.
+    template <class... Args>
+    std::optional<Delegate<void(Args...)>> MakeListener(Component& target,
+                                                        std::string_view methodName) const {
+        const ComponentType* type = Find(std::type_index(typeid(target)));
+        if (!type) {
+            return std::nullopt;
+        }
+        const MethodInfo* m = FindMethod(*type, methodName);
+        if (!m || m->signature != std::type_index(typeid(void(Args...)))) {
+            return std::nullopt;
+        }
+        auto thunk = reinterpret_cast<void (*)(void*, Args...)>(m->thunk);
+        return Delegate<void(Args...)>::Erased(static_cast<void*>(&target), thunk, target.Life());
+    }
+
+    const std::vector<std::unique_ptr<ComponentType>>& types() const { return types_; }
+
+  private:
+    std::vector<std::unique_ptr<ComponentType>> types_;
+};
+
+/// Declares a component type's operations, bases and (through the serialization layer) fields.
+template <class T>
+class TypeRegistry::Builder {
+  public:
+    explicit Builder(ComponentType& type) : type_(type) {}
+
+    /// An operation that scene files may wire as a listener and delayed calls may name.
+    template <auto M>
+    Builder& Method(std::string name) {
+        AddMethod<M>(std::move(name), M);
+        return *this;
+    }
+    /// A registered base class whose operations and fields this type inherits.
+    template <class Base>
+    Builder& BaseType() {
+        static_assert(std::is_base_of_v<Base, T>);
+        type_.bases.emplace_back(typeid(Base));
+        return *this;
+    }
+    ComponentType& type() { return type_; }
+
+  private:
+    template <auto M, class C, class... Args>
+    void AddMethod(std::string name, void (C::*)(Args...)) {
+        static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
+        auto thunk = +[](void* target, Args... args) {
+            (static_cast<T*>(static_cast<Component*>(target))->*M)(std::forward<Args>(args)...);
+        };
+        type_.methods.push_back(MethodInfo{std::move(name), typeid(void(Args...)),
+                                           reinterpret_cast<void (*)()>(thunk)});
+    }
+
+    ComponentType& type_;
+};
+
+namespace detail {
+template <class T>
+concept HasDescribe = requires(TypeRegistry::Builder<T>& b) {
+    T::Describe(b);
+};
+}  // namespace detail
+
+template <class T>
+ComponentType& TypeRegistry::Register(std::string name) {
+    static_assert(std::is_base_of_v<Component, T>);
+    if (const ComponentType* existing = Find(std::type_index(typeid(T)))) {
+        return const_cast<ComponentType&>(*existing);
+    }
+    auto type = std::make_unique<ComponentType>();
+    type->name = std::move(name);
+    type->type = typeid(T);
+    if constexpr (std::is_default_constructible_v<T>) {
+        type->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    }
+    ComponentType& ref = *type;
+    types_.push_back(std::move(type));
+    if constexpr (detail::HasDescribe<T>) {
+        Builder<T> builder(ref);
+        T::Describe(builder);
+    }
+    return ref;
+}
+
+}  // namespace engine
