@@ -14,7 +14,13 @@ using testing_support::EngineFixture;
 class Host : public engine::Component {
   public:
     int calls = 0;
-    void Ping() { ++calls; }
+    int* sink = nullptr;  // outlives the host
+    void Ping() {
+        ++calls;
+        if (sink) {
+            ++*sink;
+        }
+    }
     void Fail() { throw std::runtime_error("delayed failure"); }
     static void Describe(engine::TypeRegistry::Builder<Host>& t) {
         t.Method<&Host::Ping>("Ping").Method<&Host::Fail>("Fail");
@@ -179,6 +185,8 @@ TEST_F(DelayedCallTest, SeveralCallsOfOneNameCoexistAndAZeroDelayRunsNextFrame) 
 }
 
 TEST_F(DelayedCallTest, EndWithTheComponentAndCountGameTime) {
+    int pings = 0;
+    host->sink = &pings;
     engine().time().SetTimeScale(0.0f);
     host->Invoke("Ping", 0.5);
     RunFor(2.0);
@@ -186,7 +194,7 @@ TEST_F(DelayedCallTest, EndWithTheComponentAndCountGameTime) {
     engine().time().SetTimeScale(1.0f);
     engine().Destroy(host->gameObject());
     RunFor(2.0);
-    EXPECT_EQ(host->calls, 0);
+    EXPECT_EQ(pings, 0);
 }
 
 TEST_F(DelayedCallTest, FailingCallIsLoggedAndUnknownNameIsAnError) {

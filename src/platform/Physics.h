@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace platform {
+
+/// The 3D physics world: colliders on 32 layers, rigid bodies, ray casts and the drag joint.
+/// Main thread only; the engine steps it at a fixed rate (FrameListener::FixedStep) and the
+/// physics components write body poses back to their objects after each step. Handles are
+/// plain numbers, 0 meaning none; a handle that no longer names anything is ignored.
+class PhysicsWorld {
+  public:
+    using BodyHandle = std::uint32_t;
+    using ColliderHandle = std::uint32_t;
+    using JointHandle = std::uint32_t;
+
+    enum class ShapeKind { Box, Sphere, Capsule };
+    struct Shape {
+        ShapeKind kind = ShapeKind::Box;
+        glm::vec3 halfExtents{0.5f};  // Box
+        float radius = 0.5f;          // Sphere, Capsule
+        float height = 2.0f;          // Capsule, along its local Y, caps included
+        glm::vec3 center{0.0f};       // offset from the owner's origin, owner space
+    };
+    struct Pose {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    struct BodySettings {
+        float mass = 1.0f;
+        float linearDamping = 0.0f;
+        float angularDamping = 0.05f;
+        /// Kinematic bodies follow their pose as set (an animation drives them) and are not
+        /// moved by the simulation.
+        bool kinematic = false;
+        bool useGravity = true;
+    };
+    struct RaycastHit {
+        glm::vec3 point{0.0f};
+        glm::vec3 normal{0.0f};
+        float distance = 0.0f;
+        ColliderHandle collider = 0;
+    };
+    enum class JointKind { Spring, PointToPoint };
+    struct JointSettings {
+        JointKind kind = JointKind::Spring;
+        /// Spring stiffness (N/m) and damping of a spring joint.
+        float spring = 50.0f;
+        float damper = 5.0f;
+    };
+
+    virtual ~PhysicsWorld() = default;
+
+    virtual BodyHandle CreateBody(const BodySettings& settings, const Pose& pose) = 0;
+    virtual void DestroyBody(BodyHandle body) = 0;
+    virtual Pose GetBodyPose(BodyHandle body) const = 0;
+    /// Moves the body at once (a teleport), keeping its velocity.
+    virtual void SetBodyPose(BodyHandle body, const Pose& pose) = 0;
+    virtual void SetKinematic(BodyHandle body, bool kinematic) = 0;
+    virtual float GetMass(BodyHandle body) const = 0;
+    virtual glm::vec3 GetVelocity(BodyHandle body) const = 0;
+    virtual void SetVelocity(BodyHandle body, const glm::vec3& velocity) = 0;
+    /// An instant change of momentum: the velocity changes by impulse / mass.
+    virtual void ApplyImpulse(BodyHandle body, const glm::vec3& impulse) = 0;
+
+    /// A collider on `layer` (0..31), moving with `body`, or fixed at `staticPose` when body is 0.
+    virtual ColliderHandle CreateCollider(const Shape& shape, int layer, BodyHandle body,
+                                          const Pose& staticPose) = 0;
+    virtual void DestroyCollider(ColliderHandle collider) = 0;
+    virtual void SetStaticColliderPose(ColliderHandle collider, const Pose& pose) = 0;
+
+    /// Joins two bodies at a world point, as the parts of one character are joined.
+    virtual JointHandle CreateLink(BodyHandle a, BodyHandle b, const glm::vec3& worldPivot) = 0;
+
+    /// The nearest collider on a layer of `layerMask` that the ray from `origin` along the unit
+    /// vector `direction` meets within `maxDistance`.
+    virtual std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                              float maxDistance, std::uint32_t layerMask) const = 0;
+
+    /// A drag anchor at a world point; it pulls its connected body toward the anchor.
+    virtual JointHandle CreateDragJoint(const JointSettings& settings, const glm::vec3& anchor) = 0;
+    virtual void SetDragAnchor(JointHandle joint, const glm::vec3& anchor) = 0;
+    /// Connects `body` at the world point `grabPoint` (on its surface); body 0 disconnects.
+    virtual void ConnectDragJoint(JointHandle joint, BodyHandle body,
+                                  const glm::vec3& grabPoint) = 0;
+    virtual void DestroyJoint(JointHandle joint) = 0;
+
+    /// Advances the simulation by `dt` seconds.
+    virtual void Step(float dt) = 0;
+};
+
+}  // namespace platform
