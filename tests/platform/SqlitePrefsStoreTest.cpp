@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Log.h"
+#include "platform/sqlite/SqlitePrefsStore.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using platform::SqlitePrefsStore;
+
+// Collects the log's lines and keeps them off the console.
+class LogCapture {
+  public:
+    LogCapture() {
+        engine::Log::MessageReceived().Subscribe(listener_);
+        engine::Log::SetConsoleEnabled(false);
+    }
+    ~LogCapture() {
+        engine::Log::SetConsoleEnabled(true);
+        engine::Log::MessageReceived().Unsubscribe(listener_);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool Has(engine::LogType type, std::string_view part) const {
+        for (const auto& [lineType, text] : lines_) {
+            if (lineType == type && text.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    int Count(engine::LogType type) const {
+        int count = 0;
+        for (const auto& line : lines_) {
+            count += line.first == type ? 1 : 0;
+        }
+        return count;
+    }
+
+  private:
+    std::vector<std::pair<engine::LogType, std::string>> lines_;
+    engine::Log::Listener listener_ = engine::Log::Listener::Lambda(
+        [this](const std::string& text, const std::string&, engine::LogType type) {
+            lines_.emplace_back(type, text);
+        });
+};
+
+// A plain connection to the store's file, as another program (the sqlite3 tool) opens it.
+class RawDb {
+  public:
+    explicit RawDb(const std::filesystem::path& file) {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~RawDb() { sqlite3_close_v2(db_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+    // Every row, each column as text and NULL as "NULL".
+    std::vector<std::vector<std::string>> Query(const char* sql) {
+        std::vector<std::vector<std::string>> rows;
+        const int result = sqlite3_exec(
+            db_, sql,
+            [](void* out, int columns, char** values, char**) {
+                std::vector<std::string> row;
+                for (int i = 0; i < columns; ++i) {
+                    row.emplace_back(values[i] ? values[i] : "NULL");
+                }
+                static_cast<std::vector<std::vector<std::string>>*>(out)->push_back(row);
+                return 0;
+            },
+            &rows, nullptr);
+        EXPECT_EQ(result, SQLITE_OK) << sql << ": " << sqlite3_errmsg(db_);
+        return rows;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// Runs `body` in a child process that ends with _exit(the body's result) and never returns
+// into the test framework. No store may be open in the parent while it forks.
+template <class Body>
+pid_t Spawn(Body body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 100;
+        try {
+            code = body();
+        } catch (...) {
+            code = 101;
+        }
+        _exit(code);
+    }
+    return pid;
+}
+
+// The child's exit code, or -signal when a signal ended it.
+int Wait(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return INT_MIN;
+        }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SqlitePrefsStoreTest : public ::testing::Test {
+  protected:
+    test::TempFolder folder;
+    std::filesystem::path file = folder / SqlitePrefsStore::kFileName;
+};
+
+TEST_F(SqlitePrefsStoreTest, SavedValuesReachTheFileWholeAndReadBackExactly) {
+    struct IntCase {
+        std::string key;
+        int value;
+    };
+    struct StringCase {
+        std::string key;
+        std::string value;
+    };
+    const IntCase ints[] = {
+        {"CurrentLevel", 0}, {"ActualLevel", -1}, {"min", INT_MIN}, {"max", INT_MAX}, {"", 7}};
+    const StringCase strings[] = {
+        {"empty", ""},
+        {"nul", std::string("a\0b", 3)},
+        {"utf8",
+         "\xC3\x9Cn\xC3\xAF"
+         "code \xF0\x9F\x95\xB8"},
+        {"quote'); DROP TABLE prefs; --", "it's \"quoted\""},
+        {"long", std::string(100000, 'x')},
+        {std::string("k\0ey", 4), "a key with a NUL"},
+    };
+
+    SqlitePrefsStore writer(file);
+    ASSERT_TRUE(writer.IsOpen());
+    for (const IntCase& c : ints) {
+        writer.SetInt(c.key, c.value);
+    }
+    for (const StringCase& c : strings) {
+        writer.SetString(c.key, c.value);
+    }
+    ASSERT_TRUE(writer.Commit());
+
+    // A second store reads the file while the writer is still open: the Save alone wrote it.
+    SqlitePrefsStore reader(file);
+    for (const IntCase& c : ints) {
+        EXPECT_TRUE(reader.HasKey(c.key)) << c.key;
+        EXPECT_EQ(reader.GetInt(c.key, 12345), c.value) << c.key;
+    }
+    for (const StringCase& c : strings) {
+        EXPECT_EQ(reader.GetString(c.key, "absent"), c.value) << c.key;
+    }
+    EXPECT_FALSE(reader.HasKey("k"));
+}
+
+TEST_F(SqlitePrefsStoreTest, ChangesWithoutSaveReachTheFileAtAnOrderlyQuit) {
+    {
+        SqlitePrefsStore store(file);
+        store.SetInt("GameSession", 1);
+        store.SetString("name", "first");
+        store.SetInt("AppOpenSplash", 1);
+        ASSERT_TRUE(store.Commit());
+    }
+    {
+        SqlitePrefsStore store(file);
+        store.SetInt("GameSession", store.GetInt("GameSession") + 1);
+        store.SetString("name", "second");
+        store.DeleteKey("AppOpenSplash");
+    }
+    SqlitePrefsStore store(file);
+    EXPECT_EQ(store.GetInt("GameSession"), 2);
+    EXPECT_EQ(store.GetString("name"), "second");
+    EXPECT_FALSE(store.HasKey("AppOpenSplash"));
+}
+
+TEST_F(SqlitePrefsStoreTest, ChangesWithoutSaveAreLostWhenTheProcessDies) {
+    const pid_t child = Spawn([&] {
+        SqlitePrefsStore store(file);
+        store.SetInt("ADS_KEY", 0);
+        store.SetString("name", "saved");
+        store.SetInt("CP_Menu", 0);
+        if (!store.Commit()) {
+            return 3;
+        }
+        store.SetInt("ADS_KEY", 1);
+        store.SetString("name", "unsaved");
+        store.SetInt("GameSession", 5);
+        store.DeleteKey("CP_Menu");
+        // Ends with the store still alive, so its destructor never runs, as in a crash.
+        _exit(0);
+    });
+    ASSERT_EQ(Wait(child), 0);
+
+    SqlitePrefsStore store(file);
+    EXPECT_EQ(store.GetInt("ADS_KEY", 1), 0);
+    EXPECT_EQ(store.GetString("name"), "saved");
+    EXPECT_FALSE(store.HasKey("GameSession"));
+    EXPECT_EQ(store.GetInt("CP_Menu", 1), 0);
+}
+
+// A child saves a counter in a tight loop, under several int keys and as a string in the same
+// save, and reports each completed save through a pipe; it is killed at an arbitrary moment,
+// often in the middle of a save. Each round starts from what the previous kill left.
+TEST_F(SqlitePrefsStoreTest, AKillDuringSavesKeepsTheLastSaveWhole) {
+    constexpr int kRounds = 6;
+    constexpr int kSavesBeforeKill = 20;
+    constexpr int kKillDelaysMicroseconds[kRounds] = {0, 70, 150, 300, 600, 1200};
+    // More keys per save widen the window in which a save that is not one transaction would be
+    // caught half-written.
+    const std::string copies[] = {"copy 1", "copy 2", "copy 3"};
+    int lastReported = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = Spawn([&] {
+            close(fds[0]);
+            SqlitePrefsStore store(file);
+            if (!store.IsOpen()) {
+                return 3;
+            }
+            const int start = store.GetInt("counter");
+            for (int i = start + 1; i < start + 1000000; ++i) {
+                store.SetInt("counter", i);
+                for (const std::string& copy : copies) {
+                    store.SetInt(copy, i);
+                }
+                store.SetString("counterText", std::to_string(i));
+                if (!store.Commit()) {
+                    return 4;
+                }
+                if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) {
+                    return 5;
+                }
+            }
+            return 6;
+        });
+        close(fds[1]);
+
+        const int roundStart = lastReported;
+        int value = 0;
+        bool killed = false;
+        ssize_t got = 0;
+        while ((got = read(fds[0], &value, sizeof value)) != 0) {
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            ASSERT_EQ(got, static_cast<ssize_t>(sizeof value));
+            EXPECT_EQ(value, lastReported + 1) << "round " << round;
+            lastReported = value;
+            if (!killed && value >= roundStart + kSavesBeforeKill) {
+                // The report arrives just after a save; a short pause of its own length in each
+                // round moves the kill to other points of the next save.
+                usleep(static_cast<useconds_t>(kKillDelaysMicroseconds[round]));
+                kill(child, SIGKILL);
+                killed = true;
+            }
+        }
+        close(fds[0]);
+        ASSERT_EQ(Wait(child), -SIGKILL) << "round " << round;
+
+        {
+            RawDb raw(file);
+            EXPECT_EQ(raw.Query("PRAGMA integrity_check"), (Rows{{"ok"}})) << "round " << round;
+        }
+        SqlitePrefsStore store(file);
+        ASSERT_TRUE(store.IsOpen());
+        const int counter = store.GetInt("counter", -1);
+        // The save after the last report may have completed before the kill.
+        EXPECT_GE(counter, lastReported) << "round " << round;
+        EXPECT_LE(counter, lastReported + 1) << "round " << round;
+        EXPECT_EQ(store.GetString("counterText"), std::to_string(counter)) << "round " << round;
+        for (const std::string& copy : copies) {
+            EXPECT_EQ(store.GetInt(copy, -1), counter) << copy << ", round " << round;
+        }
+        lastReported = counter;
+    }
+}
+
+TEST_F(SqlitePrefsStoreTest, AFileThatCannotBeOpenedIsLeftAloneAndTheStoreRunsInMemory) {
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        const char* content;  // Written before the store opens; null: no file.
+    };
+    const Case cases[] = {
+        {"missing folder", folder / "missing" / "prefs.sqlite3", nullptr},
+        {"parent is a file", folder / "plain" / "prefs.sqlite3", nullptr},
+        {"not a database", folder / "damaged.sqlite3",
+         "These are not the bytes of a database, but a user's file all the same. "
+         "These are not the bytes of a database, but a user's file all the same."},
+    };
+    std::ofstream(folder / "plain") << "a plain file where a folder should be";
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.content) {
+            std::ofstream(c.file, std::ios::binary) << c.content;
+        }
+        const std::optional<std::string> before = ReadFile(c.file);
+        LogCapture log;
+        {
+            SqlitePrefsStore store(c.file);
+            EXPECT_FALSE(store.IsOpen());
+            EXPECT_TRUE(log.Has(engine::LogType::Error, c.file.string()));
+            EXPECT_EQ(store.GetInt("ADS_KEY", 1), 1);
+            store.SetInt("ADS_KEY", 0);
+            EXPECT_EQ(store.GetInt("ADS_KEY", 1), 0);
+            EXPECT_FALSE(store.Commit());
+            EXPECT_TRUE(log.Has(engine::LogType::Error, "not saved"));
+        }
+        EXPECT_EQ(ReadFile(c.file), before);
+        EXPECT_FALSE(std::filesystem::exists(c.file.string() + "-wal"));
+    }
+}
+
+TEST_F(SqlitePrefsStoreTest, ASaveOpensTheFileOnceItCanAndKeepsWhatWasSetMeanwhile) {
+    const std::filesystem::path late = folder / "later" / "prefs.sqlite3";
+    {
+        std::filesystem::create_directories(late.parent_path());
+        SqlitePrefsStore earlier(late);
+        earlier.SetInt("GameSession", 4);
+        earlier.SetInt("RATE_KEY", 0);
+        earlier.SetString("name", "from the file");
+    }
+    const std::filesystem::path hidden = folder / "hidden";
+    std::filesystem::rename(late.parent_path(), hidden);
+
+    LogCapture log;
+    SqlitePrefsStore store(late);
+    ASSERT_FALSE(store.IsOpen());
+    store.SetInt("GameSession", 5);
+    store.DeleteKey("RATE_KEY");
+    EXPECT_FALSE(store.Commit());
+
+    std::filesystem::rename(hidden, late.parent_path());
+    EXPECT_TRUE(store.Commit());
+    EXPECT_TRUE(store.IsOpen());
+    // What was set or deleted while the file was away wins; the rest comes from the file.
+    EXPECT_EQ(store.GetInt("GameSession"), 5);
+    EXPECT_EQ(store.GetInt("RATE_KEY", 1), 1);
+    EXPECT_EQ(store.GetString("name"), "from the file");
+
+    SqlitePrefsStore reader(late);
+    EXPECT_EQ(reader.GetInt("GameSession"), 5);
+    EXPECT_FALSE(reader.HasKey("RATE_KEY"));
+}
+
+TEST_F(SqlitePrefsStoreTest, ASaveBlockedByAnotherWriterWritesNothingAndSucceedsLater) {
+    SqlitePrefsStore store(file, std::chrono::milliseconds(0));
+    store.SetInt("ADS_KEY", 1);
+    ASSERT_TRUE(store.Commit());
+
+    RawDb other(file);
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    store.SetInt("ADS_KEY", 0);
+    store.SetString("name", "pending");
+    {
+        LogCapture log;
+        EXPECT_FALSE(store.Commit());
+        EXPECT_TRUE(log.Has(engine::LogType::Error, file.string()));
+        EXPECT_TRUE(log.Has(engine::LogType::Error, "locked"));
+    }
+    EXPECT_EQ(store.GetInt("ADS_KEY"), 0);
+    EXPECT_EQ(other.Query("SELECT key, int_value FROM prefs"), (Rows{{"ADS_KEY", "1"}}));
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(other.Query("SELECT key, int_value, text_value FROM prefs ORDER BY key"),
+              (Rows{{"ADS_KEY", "0", "NULL"}, {"name", "NULL", "pending"}}));
+}
+
+TEST_F(SqlitePrefsStoreTest, UnreadableRowsReadAsDefaultsAndADeleteRemovesThem) {
+    {
+        SqlitePrefsStore store(file);
+        store.SetInt("good", 7);
+    }
+    const char* badKeys[] = {"too big", "words", "no number", "bytes"};
+    {
+        RawDb raw(file);
+        ASSERT_EQ(raw.Exec("INSERT INTO prefs VALUES"
+                           " ('too big', 'int', 4294967296, NULL),"
+                           " ('words', 'int', 'seven', NULL),"
+                           " ('no number', 'int', NULL, NULL),"
+                           " ('bytes', 'string', NULL, x'00ff')"),
+                  SQLITE_OK);
+    }
+
+    LogCapture log;
+    SqlitePrefsStore store(file);
+    ASSERT_TRUE(store.IsOpen());
+    EXPECT_EQ(store.GetInt("good"), 7);
+    for (const char* key : badKeys) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(store.HasKey(key));
+        EXPECT_EQ(store.GetInt(key, 42), 42);
+        EXPECT_EQ(store.GetString(key, "d"), "d");
+        EXPECT_TRUE(log.Has(engine::LogType::Warning, "'" + std::string(key) + "'"));
+    }
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 4);
+    EXPECT_TRUE(log.Has(engine::LogType::Warning, file.string()));
+
+    store.DeleteKey("too big");
+    store.SetInt("words", 3);
+    ASSERT_TRUE(store.Commit());
+    RawDb raw(file);
+    EXPECT_EQ(raw.Query("SELECT key FROM prefs WHERE key IN ('too big', 'words') ORDER BY key"),
+              (Rows{{"words"}}));
+}
+
+TEST_F(SqlitePrefsStoreTest, TheFileIsOnePlainTableInWalMode) {
+    {
+        SqlitePrefsStore store(file);
+        store.SetInt("GameSession", 3);
+        store.SetString("name", "web");
+        store.SetInt("gone", 1);
+        ASSERT_TRUE(store.Commit());
+        store.DeleteKey("gone");
+    }
+    RawDb raw(file);
+    EXPECT_EQ(raw.Query("PRAGMA journal_mode"), (Rows{{"wal"}}));
+    EXPECT_EQ(raw.Query("SELECT name FROM sqlite_schema WHERE type = 'table'"), (Rows{{"prefs"}}));
+    EXPECT_EQ(raw.Query("SELECT key, kind, int_value, text_value FROM prefs ORDER BY key"),
+              (Rows{{"GameSession", "int", "3", "NULL"}, {"name", "string", "NULL", "web"}}));
+}
+
+}  // namespace
