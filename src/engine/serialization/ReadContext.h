@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine::serial {
+
+/// The JSON value type of the reader and writer: objects keep their members in insertion
+/// order, which is what gives written records their declaration order.
+using Json = nlohmann::ordered_json;
+
+/// Base of the extra state a reader of a particular kind of file carries for its own codecs
+/// (the scene loader's tables of objects, components and assets, for instance). A codec that
+/// needs it dynamic_casts ReadContext::extension to its own kind and fails the reading with
+/// ReadContext::Fail when it is absent.
+class ReadExtension {
+  public:
+    virtual ~ReadExtension() = default;
+};
+
+/// The state of one reading: its mode, the file being read and where in it the reader is.
+/// Codecs keep the member path current with MemberScope and IndexScope and report bad data
+/// through the Fail operations, which raise JsonError naming the file and the member path.
+/// Not shared between threads.
+class ReadContext {
+  public:
+    /// When set, a member that a record does not declare is an error (scene files, where it is
+    /// a typo); otherwise such members are ignored (documents from other writers).
+    bool strict = false;
+    /// The file or key being read, for messages; empty when unknown.
+    std::string fileName;
+    /// Not owned; may be null.
+    ReadExtension* extension = nullptr;
+
+    /// The deepest member path a reading may reach. Deeper data is rejected with an error
+    /// instead of exhausting the stack on a hostile document.
+    static constexpr std::size_t kMaxDepth = 256;
+
+    /// Appends a member name to the path for its lifetime.
+    /// NOTE: the name is not copied; it must outlive the scope (schema names and the keys of
+    /// the document being read both do).
+    class MemberScope {
+      public:
+        MemberScope(ReadContext& context, std::string_view name);
+        ~MemberScope();
+        MemberScope(const MemberScope&) = delete;
+        MemberScope& operator=(const MemberScope&) = delete;
+
+      private:
+        ReadContext& context_;
+    };
+
+    /// Appends an array index to the path for its lifetime.
+    class IndexScope {
+      public:
+        IndexScope(ReadContext& context, std::size_t index);
+        ~IndexScope();
+        IndexScope(const IndexScope&) = delete;
+        IndexScope& operator=(const IndexScope&) = delete;
+
+      private:
+        ReadContext& context_;
+    };
+
+    /// The current member path, "androidSettings[1].deviceHardware.threshold_SystemMemory";
+    /// empty at the top level.
+    std::string Path() const;
+
+    /// Raises "expected <expected> for member '<path>' in '<file>', got <what got is>".
+    /// `expected` reads as a noun phrase: "an integer", "an array", "true or false".
+    [[noreturn]] void FailExpected(std::string_view expected, const Json& got) const;
+    /// Raises the error for a member, named `member` inside the current path, that the record
+    /// does not declare (strict mode).
+    [[noreturn]] void FailUnknownMember(std::string_view member) const;
+    /// Raises "<problem> (member '<path>' in '<file>')", for codecs whose trouble is not the
+    /// type of a value ("no object with id 12 in this scene").
+    [[noreturn]] void Fail(std::string_view problem) const;
+
+  private:
+    struct Segment {
+        std::string_view name;
+        std::size_t index = 0;
+        bool isIndex = false;
+    };
+
+    void Push(Segment segment);
+    void Pop() { path_.pop_back(); }
+    std::string Where(const std::string& path) const;
+
+    std::vector<Segment> path_;
+};
+
+}  // namespace engine::serial
