@@ -278,6 +278,8 @@ void Engine::ApplySceneLoad() {
     }
     std::vector<GameObject*> roots;
     sceneSource_->BuildScene(*this, name, roots);
+    // A scene that failed half-way has removed what it built; release it now.
+    FlushDestroyed();
     for (GameObject* root : roots) {
         WakeTree(*root);
     }

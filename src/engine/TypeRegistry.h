@@ -10,6 +10,7 @@
 
 #include "engine/Component.h"
 #include "engine/Delegate.h"
+#include "engine/serialization/Codec.h"
 
 namespace engine {
 
@@ -22,6 +23,13 @@ struct MethodInfo {
     void (*thunk)() = nullptr;
 };
 
+/// One field of a component type that scene files may set.
+struct ComponentField {
+    std::string name;
+    /// Reads the member's value into the component; raises serial::JsonError on bad data.
+    std::function<void(Component&, const serial::Json&, serial::ReadContext&)> read;
+};
+
 /// What the engine knows of a component type: its name, how to make one, the operations that
 /// may be named from data, and the fields a scene file may set (added by the serialization layer).
 struct ComponentType {
@@ -29,8 +37,19 @@ struct ComponentType {
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     std::vector<MethodInfo> methods;
+    /// Own fields, then those of the bases, in declaration order.
+    std::vector<ComponentField> fields;
     /// Registered base types whose operations and fields this type inherits.
     std::vector<std::type_index> bases;
+
+    const ComponentField* FindField(std::string_view fieldName) const {
+        for (const ComponentField& f : fields) {
+            if (f.name == fieldName) {
+                return &f;
+            }
+        }
+        return nullptr;
+    }
 
     const MethodInfo* FindOwnMethod(std::string_view methodName) const {
         for (const MethodInfo& m : methods) {
@@ -85,7 +104,20 @@ class TypeRegistry {
 template <class T>
 class TypeRegistry::Builder {
   public:
-    explicit Builder(ComponentType& type) : type_(type) {}
+    Builder(TypeRegistry& registry, ComponentType& type) : registry_(registry), type_(type) {}
+
+    /// A field that scene files may set. Its type needs a codec: component types include
+    /// "engine/Describe.h", which brings those of references, assets and listeners.
+    template <class C, class F>
+    requires std::is_base_of_v<C, T> Builder& Field(std::string name, F C::*member) {
+        F T::*own = member;
+        type_.fields.push_back(ComponentField{
+            std::move(name),
+            [own](Component& c, const serial::Json& in, serial::ReadContext& context) {
+                serial::ReadValue<F>(in, static_cast<T&>(c).*own, context);
+            }});
+        return *this;
+    }
 
     /// An operation that scene files may wire as a listener and delayed calls may name.
     template <auto M>
@@ -94,10 +126,16 @@ class TypeRegistry::Builder {
         return *this;
     }
     /// A registered base class whose operations and fields this type inherits.
+    /// Base must be registered first; its fields are added at this point of the order.
     template <class Base>
     Builder& BaseType() {
         static_assert(std::is_base_of_v<Base, T>);
         type_.bases.emplace_back(typeid(Base));
+        if (const ComponentType* base = registry_.Find(std::type_index(typeid(Base)))) {
+            for (const ComponentField& f : base->fields) {
+                type_.fields.push_back(f);
+            }
+        }
         return *this;
     }
     ComponentType& type() { return type_; }
@@ -113,6 +151,7 @@ class TypeRegistry::Builder {
                                            reinterpret_cast<void (*)()>(thunk)});
     }
 
+    TypeRegistry& registry_;
     ComponentType& type_;
 };
 
@@ -138,7 +177,7 @@ ComponentType& TypeRegistry::Register(std::string name) {
     ComponentType& ref = *type;
     types_.push_back(std::move(type));
     if constexpr (detail::HasDescribe<T>) {
-        Builder<T> builder(ref);
+        Builder<T> builder(*this, ref);
         T::Describe(builder);
     }
     return ref;

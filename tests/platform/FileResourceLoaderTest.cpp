@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Describe.h"
+#include "platform/assets/FileResourceLoader.h"
+#include "support/EngineFixture.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using testing_support::EngineFixture;
+
+class Target : public engine::Component {
+  public:
+    int hits = 0;
+    int lastValue = 0;
+    void Hit() { ++hits; }
+    void Take(int v) { lastValue = v; }
+    static void Describe(engine::TypeRegistry::Builder<Target>& t) {
+        t.Method<&Target::Hit>("Hit").Method<&Target::Take>("Take");
+    }
+};
+
+class Wired : public engine::Component {
+  public:
+    float speed = 1.0f;
+    std::string label = "none";
+    glm::vec3 offset{0.0f};
+    engine::Ref<engine::GameObject> other;
+    engine::Ref<Target> target;
+    std::vector<engine::Ref<Target>> targets;
+    std::shared_ptr<engine::Material> material;
+    engine::CallbackList<void()> onEvent;
+    engine::CallbackList<void(int)> onValue;
+    static void Describe(engine::TypeRegistry::Builder<Wired>& t) {
+        t.Field("speed", &Wired::speed)
+            .Field("label", &Wired::label)
+            .Field("offset", &Wired::offset)
+            .Field("other", &Wired::other)
+            .Field("target", &Wired::target)
+            .Field("targets", &Wired::targets)
+            .Field("material", &Wired::material)
+            .Field("onEvent", &Wired::onEvent)
+            .Field("onValue", &Wired::onValue);
+    }
+};
+
+class FileResourceLoaderTest : public EngineFixture {
+  protected:
+    FileResourceLoaderTest() {
+        engine().types().Register<Target>("Target");
+        engine().types().Register<Wired>("Wired");
+        engine().SetSceneSource(&scenes_);
+        engine().SetSceneList({"Main"});
+    }
+
+    void Write(const std::string& relative, const std::string& text) {
+        const auto file = folder_.Path() / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+
+    test::TempFolder folder_;
+    platform::FileResourceLoader loader_{engine(), folder_.Path()};
+    platform::FileSceneSource scenes_{loader_};
+};
+
+constexpr const char* kGoodScene = R"({"kind": "scene", "objects": [
+  {"name": "A", "id": "a", "position": [1, 2, 3], "layer": 5, "components": [
+     {"type": "Wired", "id": "wired", "fields": {
+        "speed": 2.5, "label": 42, "offset": [0, 1, 0],
+        "other": {"ref": "b"}, "target": {"ref": "b"}, "targets": [{"ref": "t2"}, {"ref": "b"}],
+        "material": {"asset": "Skins/Red"},
+        "onEvent": [{"target": "t2", "method": "Hit"}, {"target": "b", "method": "Hit"}],
+        "onValue": [{"target": "t2", "method": "Take"}]}}]},
+  {"name": "B", "id": "b", "active": false, "components": [{"type": "Target"}],
+   "children": [{"name": "C", "components": [{"type": "Target", "id": "t2"}]}]}
+]})";
+
+TEST_F(FileResourceLoaderTest, SceneFileSetsFieldsReferencesAssetsAndListeners) {
+    Write("Skins/Red.json", R"({"kind": "material", "color": [1, 0, 0, 1]})");
+    Write("Scenes/Main.json", kGoodScene);
+    engine().LoadScene("Main");
+    Frame();
+    ASSERT_TRUE(log_.Errors().empty()) << log_.Errors().front();
+
+    engine::Ref<Wired> w = engine().FindObjectOfType<Wired>();
+    ASSERT_TRUE(w);
+    EXPECT_FLOAT_EQ(w->speed, 2.5f);
+    EXPECT_EQ(w->label, "42");
+    EXPECT_EQ(w->gameObject().layer(), 5);
+    EXPECT_EQ(w->transform().position(), glm::vec3(1, 2, 3));
+    ASSERT_TRUE(w->other);
+    EXPECT_EQ(w->other->name(), "B");
+    EXPECT_FALSE(w->other->activeSelf());
+    ASSERT_TRUE(w->target);
+    EXPECT_EQ(&w->target->gameObject(), w->other.Get());
+    ASSERT_EQ(w->targets.size(), 2u);
+    EXPECT_EQ(w->targets[0]->gameObject().name(), "C");
+    ASSERT_TRUE(w->material);
+    EXPECT_EQ(w->material->color, glm::vec4(1, 0, 0, 1));
+
+    w->onEvent.Invoke();
+    w->onValue.Invoke(9);
+    EXPECT_EQ(w->targets[0]->hits, 1);
+    EXPECT_EQ(w->target->hits, 1);
+    EXPECT_EQ(w->targets[0]->lastValue, 9);
+}
+
+struct BadFile {
+    const char* name;
+    const char* scene;
+    const char* mustMention;
+};
+
+class RejectedSceneTest : public FileResourceLoaderTest,
+                          public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(RejectedSceneTest, IsRejectedWithAnErrorNamingTheFileAndTheMember) {
+    Write("Scenes/Main.json", GetParam().scene);
+    engine().LoadScene("Main");
+    Frame();
+    EXPECT_EQ(engine().ObjectCount(), 0u);
+    const auto errors = log_.Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Main.json"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(GetParam().mustMention), std::string::npos) << errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RejectedSceneTest,
+    ::testing::Values(
+        BadFile{"UnknownType",
+                R"({"kind":"scene","objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
+                "Nope"},
+        BadFile{
+            "UnknownField",
+            R"({"kind":"scene","objects":[{"name":"A","components":[{"type":"Wired","fields":{"sped":1}}]}]})",
+            "sped"},
+        BadFile{"UnknownObjectMember", R"({"kind":"scene","objects":[{"name":"A","colour":1}]})",
+                "colour"},
+        BadFile{
+            "UnknownMethod",
+            R"({"kind":"scene","objects":[{"name":"A","components":[{"type":"Target","id":"t"},{"type":"Wired","fields":{"onEvent":[{"target":"t","method":"Hti"}]}}]}]})",
+            "Hti"},
+        BadFile{
+            "WrongListenerSignature",
+            R"({"kind":"scene","objects":[{"name":"A","components":[{"type":"Target","id":"t"},{"type":"Wired","fields":{"onValue":[{"target":"t","method":"Hit"}]}}]}]})",
+            "Hit"},
+        BadFile{
+            "UnknownRef",
+            R"({"kind":"scene","objects":[{"name":"A","components":[{"type":"Wired","fields":{"other":{"ref":"ghost"}}}]}]})",
+            "ghost"},
+        BadFile{
+            "WrongValueType",
+            R"({"kind":"scene","objects":[{"name":"A","components":[{"type":"Wired","fields":{"speed":"fast"}}]}]})",
+            "speed"},
+        BadFile{"DuplicateId",
+                R"({"kind":"scene","objects":[{"name":"A","id":"x"},{"name":"B","id":"x"}]})", "x"},
+        BadFile{"NotJson", R"({"kind":"scene", "objects": [)", "Main.json"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(FileResourceLoaderTest, TemplateCopiesAreIndependentAndAsyncLoadsCompleteOnALaterFrame) {
+    Write("Props/Thing.json",
+          R"({"kind": "template", "root": {"name": "Thing", "position": [0, 1, 0],
+        "components": [{"type": "Target", "id": "t"}, {"type": "Wired",
+        "fields": {"target": {"ref": "t"}, "onEvent": [{"target": "t", "method": "Hit"}]}}]}})");
+    auto op = loader_.LoadAsync("Props/Thing");
+    EXPECT_FALSE(op.IsDone());
+    Frame();
+    ASSERT_TRUE(op.IsDone());
+    auto thing = std::dynamic_pointer_cast<const engine::Template>(op.Result());
+    ASSERT_TRUE(thing);
+
+    engine::Ref<engine::GameObject> first = engine().Instantiate(*thing);
+    engine::Ref<engine::GameObject> second = engine().Instantiate(*thing);
+    ASSERT_TRUE(first && second);
+    first->GetComponent<Wired>()->onEvent.Invoke();
+    // Each copy's references point inside that copy.
+    EXPECT_EQ(first->GetComponent<Target>()->hits, 1);
+    EXPECT_EQ(second->GetComponent<Target>()->hits, 0);
+    EXPECT_EQ(first->GetComponent<Wired>()->target, first->GetComponent<Target>());
+}
+
+TEST_F(FileResourceLoaderTest, MissingAssetsYieldNoneAndUnusedAssetsAreReleased) {
+    Write("Skins/Red.json", R"({"kind": "material", "color": [1, 0, 0, 1]})");
+    EXPECT_EQ(loader_.LoadMaterial("Skins/Blue"), nullptr);
+    EXPECT_EQ(loader_.LoadTemplate("Skins/Red"), nullptr);  // a material, not a template
+    EXPECT_EQ(loader_.LoadMaterial("../outside"), nullptr);
+    EXPECT_EQ(loader_.LoadMaterial("/etc/passwd"), nullptr);
+    EXPECT_EQ(log_.Errors().size(), 2u);  // only the unsafe paths are reported
+
+    auto held = loader_.LoadMaterial("Skins/Red");
+    EXPECT_EQ(held, loader_.LoadMaterial("Skins/Red"));
+    loader_.UnloadUnusedAssets();
+    EXPECT_EQ(loader_.LoadedCount(), 1u);
+    held.reset();
+    loader_.UnloadUnusedAssets();
+    EXPECT_EQ(loader_.LoadedCount(), 0u);
+}
+
+TEST_F(FileResourceLoaderTest, ReadsSixteenBitWaveClips) {
+    // A 10-sample mono clip at 8 kHz.
+    const std::int16_t samples[10] = {0, 1000, -1000, 32767, -32768, 5, 6, 7, 8, 9};
+    std::ofstream out(folder_.Path() / "beep.wav", std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + sizeof samples);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(sizeof samples);
+    out.write(reinterpret_cast<const char*>(samples), sizeof samples);
+    out.close();
+
+    auto clip = loader_.LoadClip("beep");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->sampleRate, 8000);
+    EXPECT_EQ(clip->samples.size(), 10u);
+    EXPECT_EQ(clip->samples[3], 32767);
+}
+
+}  // namespace
