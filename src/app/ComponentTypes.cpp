@@ -1,11 +1,12 @@
 #include "app/ComponentTypes.h"
 
 #include "engine/TypeRegistry.h"
+#include "platform/PlatformTypes.h"
 
 namespace app {
 
 void RegisterComponentTypes(engine::TypeRegistry& types) {
-    (void)types;
+    platform::RegisterTypes(types);
 }
 
 }  // namespace app
