@@ -20,6 +20,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         ->check(CLI::ExistingDirectory);
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to FILE");
     cli.add_flag("--bot", out.bot, "Let the bot play");
+    cli.add_flag("--stats", out.stats, "Show the stats overlay from the start (F1 toggles it)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -25,6 +25,8 @@ struct Options {
     std::filesystem::path screenshot;
     /// Let the bot play in a window or a screenshot run.
     bool bot = false;
+    /// Show the stats overlay from the start (F1 toggles it).
+    bool stats = false;
 };
 
 /// Parses the command line. Returns the exit code to end with when the program should stop at

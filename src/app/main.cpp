@@ -3,6 +3,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/WindowedGame.h"
 #include "engine/Log.h"
 
 int main(int argc, char** argv) {
@@ -17,11 +18,19 @@ int main(int argc, char** argv) {
                      "WEBGRAB_ASSETS\n");
         return 2;
     }
-    const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!options.headless && !haveDisplay) {
-        engine::Log::Info("No display found: running headless");
-        options.headless = true;
+    if (options.headless) {
+        return app::RunHeadless(options, assets);
     }
-    // The window comes with the desktop frontend; until then every run is headless.
+    const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = driver && *driver;
+    if (!options.screenshot.empty()) {
+        // A screenshot needs no display: SDL's offscreen driver draws through EGL.
+        return app::RunWindowed(options, assets, !haveDisplay && !driverChosen);
+    }
+    if (haveDisplay || driverChosen) {
+        return app::RunWindowed(options, assets, false);
+    }
+    engine::Log::Info("No display found: running headless");
     return app::RunHeadless(options, assets);
 }

@@ -89,6 +89,16 @@ class Engine {
         }
         return {};
     }
+    /// Calls `visit(GameObject&)` for every live object of the loaded scenes (surviving objects
+    /// included), in creation order. `visit` must not create objects; destroying is fine.
+    template <class F>
+    void ForEachObject(F&& visit) const {
+        for (const auto& o : objects_) {
+            if (!o->IsDestroyed()) {
+                visit(*o);
+            }
+        }
+    }
     /// The first live object named `name`, or none.
     Ref<GameObject> Find(std::string_view name) const;
     std::size_t ObjectCount() const { return objects_.size(); }

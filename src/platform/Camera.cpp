@@ -4,7 +4,7 @@
 
 #include "engine/Describe.h"
 #include "engine/Engine.h"
-#include "platform/DeviceInfo.h"
+#include "platform/Screen.h"
 
 namespace platform {
 
@@ -16,14 +16,7 @@ void Camera::Describe(engine::TypeRegistry::Builder<Camera>& t) {
 }
 
 glm::vec2 Camera::PixelSize() const {
-    if (const auto* device = engine().services().Get<DeviceInfo>()) {
-        const int w = device->ScreenWidth();
-        const int h = device->ScreenHeight();
-        if (w > 0 && h > 0) {
-            return {static_cast<float>(w), static_cast<float>(h)};
-        }
-    }
-    return {720.0f, 1280.0f};
+    return ScreenPixelSize(engine());
 }
 
 glm::mat4 Camera::ViewMatrix() const {

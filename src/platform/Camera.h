@@ -28,7 +28,8 @@ class Camera : public engine::Component {
     /// The screen point of a world position (z: distance along the view direction).
     glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
 
-    /// The viewport in pixels: the device screen when a DeviceInfo service exists, else 720x1280.
+    /// The viewport in pixels (ScreenPixelSize): the render backend's, else the device screen's,
+    /// else 720x1280.
     glm::vec2 PixelSize() const;
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix() const;

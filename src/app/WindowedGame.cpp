@@ -1,0 +1,173 @@
+#include "app/WindowedGame.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+#include "app/HeadlessRunner.h"
+#include "engine/Log.h"
+#include "platform/AudioOutput.h"
+#include "platform/PointerInput.h"
+#include "platform/RenderBackend.h"
+
+namespace app {
+namespace {
+
+constexpr double kVirtualFrameSeconds = 1.0 / 60.0;
+/// Frames a screenshot run draws when --frames does not say.
+constexpr std::int64_t kDefaultScreenshotFrames = 60;
+/// The overlay's figures are averages over windows of this many seconds.
+constexpr double kStatsWindowSeconds = 0.5;
+
+}  // namespace
+
+WindowedGame::WindowedGame(const Options& options, bool virtualTime)
+    : options_(options), virtualTime_(virtualTime) {}
+
+WindowedGame::~WindowedGame() {
+    // The game goes first: its components may still call the frontend's services.
+    game_.reset();
+    frontend_.reset();
+}
+
+std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
+                                                 const std::filesystem::path& assetsDir,
+                                                 const platform::sdl::FrontendSettings& settings,
+                                                 std::string& error) {
+    const bool virtualTime = !options.screenshot.empty();
+    std::unique_ptr<WindowedGame> windowed(new WindowedGame(options, virtualTime));
+    windowed->frontend_ = platform::sdl::DesktopFrontend::Open(settings, windowed->pointer_, error);
+    if (!windowed->frontend_) {
+        return nullptr;
+    }
+    const engine::ClockSource& clock =
+        virtualTime ? static_cast<const engine::ClockSource&>(windowed->virtualClock_)
+                    : windowed->realClock_;
+    windowed->game_ = std::make_unique<Game>(options, clock, assetsDir);
+    engine::Engine& engine = windowed->game_->engine();
+    engine::Services& services = engine.services();
+    services.Set<platform::RenderBackend>(windowed->frontend_.get());
+    services.Set<platform::PointerInput>(&windowed->pointer_);
+    services.Set<platform::UiEventSystem>(&windowed->uiEvents_);
+    if (platform::AudioOutput* audio = windowed->frontend_->audio()) {
+        services.Set<platform::AudioOutput>(audio);
+    }
+    // The pointer is sampled first in each frame, then the UI sees the sampled state.
+    engine.AddFrameListener(&windowed->pointer_);
+    engine.AddFrameListener(&windowed->uiEvents_);
+    windowed->windowStart_ = windowed->realClock_.RealSeconds();
+    windowed->lastPresent_ = windowed->windowStart_;
+    windowed->game_->Boot();
+    return windowed;
+}
+
+bool WindowedGame::Step() {
+    const double start = realClock_.RealSeconds();
+    const platform::sdl::DesktopFrontend::Events events = frontend_->PumpEvents();
+    if (events.quit) {
+        return false;
+    }
+    engine::Engine& engine = game_->engine();
+    if (events.paused) {
+        engine.SetApplicationPaused(true);
+    }
+    if (events.resumed) {
+        engine.SetApplicationPaused(false);
+    }
+    if (virtualTime_) {
+        virtualClock_.Advance(kVirtualFrameSeconds);
+    }
+    engine.Tick();
+    frontend_->FrameDone();
+    frontend_->Render(engine);
+    if (events.screenshotRequested) {
+        const std::string file = "webgrab-" + std::to_string(++screenshotCount_) + ".png";
+        if (frontend_->SaveScreenshot(file)) {
+            engine::Log::Info("Screenshot written to " + file);
+        }
+    }
+    UpdateStats(realClock_.RealSeconds() - start);
+    frontend_->Present();
+
+    if (!virtualTime_) {
+        // A cap at the display's rate, for when swaps do not wait (no vsync, or a virtual
+        // display that has none).
+        const double period = 1.0 / static_cast<double>(std::max(frontend_->refreshRate(), 1));
+        const double target = lastPresent_ + period;
+        const double now = realClock_.RealSeconds();
+        if (now < target) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(target - now));
+        }
+        // After a long frame the cap starts again from now instead of rushing to catch up.
+        lastPresent_ = now > target + period ? now : target;
+    }
+    return true;
+}
+
+void WindowedGame::UpdateStats(double workSeconds) {
+    ++windowFrames_;
+    windowWork_ += workSeconds;
+    const double now = realClock_.RealSeconds();
+    const double elapsed = now - windowStart_;
+    if (elapsed >= kStatsWindowSeconds || shown_.fps == 0.0) {
+        shown_.fps = elapsed > 0.0 ? windowFrames_ / elapsed : 0.0;
+        shown_.frameMs = 1000.0 * windowWork_ / windowFrames_;
+        windowStart_ = now;
+        windowFrames_ = 0;
+        windowWork_ = 0.0;
+    }
+    shown_.drawCalls = frontend_->drawCalls();
+    shown_.objects = static_cast<int>(game_->engine().ObjectCount());
+    frontend_->SetStats(shown_);
+}
+
+int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, bool offscreen) {
+    platform::sdl::FrontendSettings settings;
+    const bool screenshot = !options.screenshot.empty();
+    settings.hidden = screenshot;
+    settings.offscreen = offscreen;
+    settings.vsync = !screenshot;
+    settings.audio = !screenshot;
+    settings.showStats = options.stats;
+    std::string error;
+    std::unique_ptr<WindowedGame> windowed;
+    try {
+        windowed = WindowedGame::Open(options, assetsDir, settings, error);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("webgrab could not run: ") + e.what());
+        return 1;
+    }
+    if (!windowed) {
+        if (screenshot) {
+            engine::Log::Error("No window for the screenshot (" + error +
+                               "); with no display, run with SDL_VIDEODRIVER=offscreen");
+            return 1;
+        }
+        engine::Log::Warning("No window could be opened (" + error + "): running headless");
+        return RunHeadless(options, assetsDir);
+    }
+    const std::int64_t frames =
+        options.frames > 0 ? options.frames : (screenshot ? kDefaultScreenshotFrames : 0);
+    std::int64_t drawn = 0;
+    while (frames == 0 || drawn < frames) {
+        if (!windowed->Step()) {
+            break;
+        }
+        ++drawn;
+    }
+    const platform::sdl::FrameStats& stats = windowed->stats();
+    std::printf("summary: frames %lld, %.1f fps, frame %.2f ms, physics %.3f ms, video %s\n",
+                static_cast<long long>(drawn), stats.fps, stats.frameMs, stats.physicsMs,
+                windowed->frontend().videoDriver().c_str());
+    if (screenshot) {
+        if (!windowed->frontend().SaveScreenshot(options.screenshot)) {
+            return 1;
+        }
+        engine::Log::Info("Screenshot of frame " + std::to_string(drawn) + " written to " +
+                          options.screenshot.string());
+    }
+    return 0;
+}
+
+}  // namespace app

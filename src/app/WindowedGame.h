@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Game.h"
+#include "app/Options.h"
+#include "engine/Clock.h"
+#include "platform/ScriptedPointer.h"
+#include "platform/UiEventSystem.h"
+#include "platform/sdl/DesktopFrontend.h"
+
+namespace app {
+
+/// The game in a desktop window: the Game wiring with the desktop frontend as its renderer,
+/// sound and pointer source. Interactive runs follow the real clock, paced to the display;
+/// screenshot runs step a virtual clock by 1/60 s a frame as fast as they can, so a seeded run
+/// draws the same picture every time.
+class WindowedGame {
+  public:
+    /// None, with `error` set, when the window cannot be opened. Throws std::runtime_error
+    /// when the game itself cannot be set up (see Game).
+    static std::unique_ptr<WindowedGame> Open(const Options& options,
+                                              const std::filesystem::path& assetsDir,
+                                              const platform::sdl::FrontendSettings& settings,
+                                              std::string& error);
+    ~WindowedGame();
+    WindowedGame(const WindowedGame&) = delete;
+    WindowedGame& operator=(const WindowedGame&) = delete;
+
+    /// One frame: window events, the engine's frame, drawing, showing it, and in interactive
+    /// runs the wait for the next one. False once the player has closed the window.
+    bool Step();
+
+    Game& game() { return *game_; }
+    platform::sdl::DesktopFrontend& frontend() { return *frontend_; }
+    platform::ScriptedPointer& pointer() { return pointer_; }
+    /// Frame time figures averaged over the last half second (what the stats overlay shows).
+    const platform::sdl::FrameStats& stats() const { return shown_; }
+
+  private:
+    WindowedGame(const Options& options, bool virtualTime);
+    void UpdateStats(double workSeconds);
+
+    Options options_;
+    bool virtualTime_;
+    engine::VirtualClock virtualClock_;
+    engine::RealClock realClock_;
+    platform::ScriptedPointer pointer_;
+    platform::UiEventSystem uiEvents_{pointer_};
+    std::unique_ptr<Game> game_;
+    std::unique_ptr<platform::sdl::DesktopFrontend> frontend_;
+    std::int64_t screenshotCount_ = 0;
+    double lastPresent_ = 0.0;
+
+    // Stats accumulated since the overlay's figures were last updated.
+    double windowStart_ = 0.0;
+    int windowFrames_ = 0;
+    double windowWork_ = 0.0;
+    platform::sdl::FrameStats shown_;
+};
+
+/// Plays in a window until the player closes it, or for --frames frames; with --screenshot
+/// writes a PNG of the last frame. Returns the process exit code.
+int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, bool offscreen);
+
+}  // namespace app

@@ -1,0 +1,293 @@
+#include "platform/sdl/DesktopFrontend.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "platform/ScriptedPointer.h"
+#include "platform/sdl/GlRenderTarget.h"
+#include "platform/sdl/GlSceneRenderer.h"
+#include "platform/sdl/PointerFeed.h"
+#include "platform/sdl/RenderList.h"
+#include "platform/sdl/SdlAudioOutput.h"
+
+namespace platform::sdl {
+
+struct DesktopFrontend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool vsync = false;
+    int refreshRate = 60;
+    std::unique_ptr<PointerFeed> pointer;
+    // GL objects go before the context: they are declared after it and destroyed first.
+    std::unique_ptr<GlRenderTarget> target;
+    std::unique_ptr<GlSceneRenderer> scene;
+    std::unique_ptr<UiLayer> ui;
+    std::unique_ptr<SdlAudioOutput> audio;
+
+    ~Impl() {
+        audio.reset();
+        ui.reset();
+        scene.reset();
+        target.reset();
+        if (context) {
+            SDL_GL_DeleteContext(context);
+        }
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_Quit();
+    }
+
+    glm::ivec2 Drawable() const {
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {std::max(w, 1), std::max(h, 1)};
+    }
+    void UpdateSizes() const {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        pointer->SetSizes(glm::vec2(static_cast<float>(w), static_cast<float>(h)),
+                          glm::vec2(Drawable()));
+    }
+};
+
+std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const FrontendSettings& settings,
+                                                       ScriptedPointer& pointer,
+                                                       std::string& error) {
+    if (settings.offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    // The mouse is the mouse and a touch a touch: no events made up from the other.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("SDL video did not start: ") + SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    impl->window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(settings.width, 1), std::max(settings.height, 1), flags);
+    if (!impl->window) {
+        error = std::string("no window: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 33) {
+        error = "the OpenGL context is older than 3.3";
+        return nullptr;
+    }
+    impl->vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!impl->vsync) {
+        SDL_GL_SetSwapInterval(0);
+    }
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(impl->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        impl->refreshRate = mode.refresh_rate;
+    }
+    impl->target = std::make_unique<GlRenderTarget>();
+    impl->scene = GlSceneRenderer::Create(error);
+    if (!impl->scene) {
+        error = "the scene shaders did not build: " + error;
+        return nullptr;
+    }
+    impl->ui = UiLayer::Create(error);
+    if (!impl->ui) {
+        return nullptr;
+    }
+    impl->pointer = std::make_unique<PointerFeed>(pointer);
+    impl->UpdateSizes();
+    if (settings.audio) {
+        impl->audio = SdlAudioOutput::Open();
+    }
+    engine::Log::Info(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", OpenGL " +
+                      reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+                      (impl->vsync ? ", vsync" : ", frame cap") + " at " +
+                      std::to_string(impl->refreshRate) + " Hz");
+    std::unique_ptr<DesktopFrontend> frontend(new DesktopFrontend(std::move(impl)));
+    frontend->showStats_ = settings.showStats;
+    return frontend;
+}
+
+DesktopFrontend::DesktopFrontend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+DesktopFrontend::~DesktopFrontend() = default;
+
+DesktopFrontend::Events DesktopFrontend::PumpEvents() {
+    Events events;
+    SDL_Event e;
+    PointerFeed& feed = *impl_->pointer;
+    auto point = [](int x, int y) {
+        return glm::vec2(static_cast<float>(x), static_cast<float>(y));
+    };
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                events.quit = true;
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) {
+                    break;
+                }
+                switch (e.key.keysym.sym) {
+                    case SDLK_ESCAPE:
+                        events.quit = true;
+                        break;
+                    case SDLK_F1:
+                        showStats_ = !showStats_;
+                        break;
+                    case SDLK_F11: {
+                        const bool full = (SDL_GetWindowFlags(impl_->window) &
+                                           SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                        SDL_SetWindowFullscreen(impl_->window,
+                                                full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                        break;
+                    }
+                    case SDLK_F12:
+                        events.screenshotRequested = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    feed.MouseButton(e.type == SDL_MOUSEBUTTONDOWN, point(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                    feed.MouseMove(point(e.motion.x, e.motion.y));
+                }
+                break;
+            case SDL_FINGERDOWN:
+                feed.FingerDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                break;
+            case SDL_FINGERMOTION:
+                feed.FingerMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                break;
+            case SDL_FINGERUP:
+                feed.FingerUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        impl_->UpdateSizes();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        events.paused = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        events.resumed = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return events;
+}
+
+void DesktopFrontend::FrameDone() {
+    impl_->pointer->FrameDone();
+}
+
+int DesktopFrontend::ViewportWidth() const {
+    return impl_->Drawable().x;
+}
+
+int DesktopFrontend::ViewportHeight() const {
+    return impl_->Drawable().y;
+}
+
+void DesktopFrontend::Render(engine::Engine& engine) {
+    const glm::ivec2 size = impl_->Drawable();
+    if (!impl_->target->Resize(size.x, size.y)) {
+        engine::Log::Error("The frame buffer of " + std::to_string(size.x) + "x" +
+                           std::to_string(size.y) + " pixels could not be made; nothing is drawn");
+        return;
+    }
+    impl_->target->Bind();
+    const RenderList list = RenderList::Collect(engine);
+    impl_->scene->Draw(list, size.x, size.y);
+    stats_.drawCalls = impl_->scene->drawCalls();
+    stats_.objects = static_cast<int>(engine.ObjectCount());
+    impl_->ui->Draw(engine, glm::vec2(size), engine.time().unscaledDeltaTime(), *impl_->scene,
+                    showStats_ ? &stats_ : nullptr);
+    impl_->target->BlitToWindow();
+}
+
+void DesktopFrontend::Present() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+std::vector<std::uint8_t> DesktopFrontend::ReadPixels() const {
+    return impl_->target->ReadRgb();
+}
+
+bool DesktopFrontend::SaveScreenshot(const std::filesystem::path& file) const {
+    const std::vector<std::uint8_t> rgb = ReadPixels();
+    const int w = impl_->target->width();
+    const int h = impl_->target->height();
+    if (rgb.empty()) {
+        engine::Log::Error("No frame has been drawn yet, so there is no screenshot for " +
+                           file.string());
+        return false;
+    }
+    // GL rows run bottom to top; PNG rows top to bottom.
+    stbi_flip_vertically_on_write(1);
+    const bool ok = stbi_write_png(file.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
+    if (!ok) {
+        engine::Log::Error("The screenshot could not be written to " + file.string() +
+                           "; check that its folder exists and is writable");
+    }
+    return ok;
+}
+
+AudioOutput* DesktopFrontend::audio() {
+    return impl_->audio.get();
+}
+
+int DesktopFrontend::refreshRate() const {
+    return impl_->refreshRate;
+}
+
+bool DesktopFrontend::vsync() const {
+    return impl_->vsync;
+}
+
+int DesktopFrontend::drawCalls() const {
+    return impl_->scene->drawCalls();
+}
+
+std::string DesktopFrontend::videoDriver() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "";
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/RenderBackend.h"
+#include "platform/sdl/UiLayer.h"
+
+namespace platform {
+class AudioOutput;
+class ScriptedPointer;
+}  // namespace platform
+
+namespace platform::sdl {
+
+struct FrontendSettings {
+    std::string title = "webgrab";
+    /// Window size in window units; a phone's portrait shape.
+    int width = 540;
+    int height = 960;
+    /// No window on screen (screenshot runs); the frame is still drawn in full.
+    bool hidden = false;
+    /// Draw through SDL's offscreen (EGL) video driver: no display needed. $SDL_VIDEODRIVER,
+    /// when set, chooses instead.
+    bool offscreen = false;
+    bool vsync = true;
+    bool audio = true;
+    bool showStats = false;
+};
+
+/// The desktop frontend: an SDL2 window with an OpenGL 3.3 core context, the scene renderer
+/// and the UI drawn from the engine's components, SDL audio, and the window's mouse and touch
+/// fed to the game's primary pointer. It is the engine's RenderBackend: its viewport is the
+/// window's drawable size, so camera rays and UI hit tests follow resizes. Keys: Escape quits,
+/// F1 toggles the stats overlay, F11 toggles full screen, F12 asks for a screenshot.
+/// Main thread only; one at a time per process.
+class DesktopFrontend final : public RenderBackend {
+  public:
+    /// Opens everything; none, with `error` set, when no window or GL context can be made.
+    /// Sound is optional: without it audio() is none.
+    static std::unique_ptr<DesktopFrontend> Open(const FrontendSettings& settings,
+                                                 ScriptedPointer& pointer, std::string& error);
+    ~DesktopFrontend() override;
+    DesktopFrontend(const DesktopFrontend&) = delete;
+    DesktopFrontend& operator=(const DesktopFrontend&) = delete;
+
+    struct Events {
+        bool quit = false;
+        /// The window was minimised (paused) or brought back (resumed).
+        bool paused = false;
+        bool resumed = false;
+        bool screenshotRequested = false;
+    };
+    /// Handles the window's events since the last call. Call before the engine's frame.
+    Events PumpEvents();
+    /// Call after the engine's frame (see PointerFeed::FrameDone).
+    void FrameDone();
+
+    /// Draws the scene, the UI and (when shown) the stats overlay into the frame.
+    void Render(engine::Engine& engine) override;
+    int ViewportWidth() const override;
+    int ViewportHeight() const override;
+    /// Shows the frame drawn last (swaps the window's buffers).
+    void Present();
+
+    /// The frame drawn last as RGB rows, bottom row first.
+    std::vector<std::uint8_t> ReadPixels() const;
+    /// Writes the frame drawn last as a PNG; false, with a log line, when it cannot.
+    bool SaveScreenshot(const std::filesystem::path& file) const;
+
+    /// The sound output, or none when SDL has no audio at all.
+    AudioOutput* audio();
+    void SetStats(const FrameStats& stats) { stats_ = stats; }
+    bool statsVisible() const { return showStats_; }
+    void SetStatsVisible(bool visible) { showStats_ = visible; }
+    /// The display's refresh rate in Hz (60 when it does not say), and whether swaps wait for it.
+    int refreshRate() const;
+    bool vsync() const;
+    /// Draw calls of the last frame.
+    int drawCalls() const;
+    /// "x11", "offscreen", "wayland", ...
+    std::string videoDriver() const;
+
+  private:
+    struct Impl;
+    explicit DesktopFrontend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+    FrameStats stats_;
+    bool showStats_ = false;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <epoxy/gl.h>
+
+#include "platform/sdl/GlMesh.h"
+#include "platform/sdl/GlProgram.h"
+#include "platform/sdl/GlTexture.h"
+#include "platform/sdl/RenderList.h"
+
+namespace platform::sdl {
+
+/// Draws a RenderList with OpenGL 3.3: the solid meshes lit by one directional light and an
+/// ambient share that keeps a material's hue (a lit colour is the material colour times a
+/// brightness; tiling textures laid on the world, so scenery of any size shows them at one
+/// scale), then the camera-facing pictures and the web lines, blended, far to near.
+/// Meshes and textures are generated on first use and kept. Needs a current GL context for
+/// its whole life; main thread only.
+class GlSceneRenderer {
+  public:
+    /// None, with `error` set, when the shaders do not build.
+    static std::unique_ptr<GlSceneRenderer> Create(std::string& error);
+    ~GlSceneRenderer();
+    GlSceneRenderer(const GlSceneRenderer&) = delete;
+    GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
+
+    /// Draws into the bound framebuffer of `width` x `height` pixels, clearing it first.
+    void Draw(const RenderList& list, int width, int height);
+
+    /// The texture generated for `name` (white for an unknown name); for the UI's images.
+    const GlTexture& Texture(const std::string& name);
+    /// Draw calls of the last Draw.
+    int drawCalls() const { return drawCalls_; }
+
+    /// The share of a material's brightness that faces turned from the light keep.
+    static constexpr float kAmbient = 0.42f;
+
+  private:
+    explicit GlSceneRenderer(std::unique_ptr<GlProgram> program);
+    const GlMesh& Mesh(const MeshDraw& draw);
+    void DrawMesh(const MeshDraw& draw, bool lit, bool billboard);
+    void DrawLine(const LineDraw& line, const RenderList& list);
+    void SetMaterial(const engine::Material* material, bool worldUv);
+
+    std::unique_ptr<GlProgram> program_;
+    std::map<MeshShape, std::unique_ptr<GlMesh>> meshes_;
+    std::map<int, std::unique_ptr<GlMesh>> capsules_;
+    std::map<std::string, std::unique_ptr<GlTexture>> textures_;
+    std::unique_ptr<GlMesh> lineMesh_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,166 @@
+#include "platform/sdl/UiLayer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "platform/Ui.h"
+#include "platform/UiCanvas.h"
+#include "platform/UiEventSystem.h"
+#include "platform/sdl/GlSceneRenderer.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+/// Glyphs are rasterised once at this size and scaled to each text's size.
+constexpr float kUiFontPixels = 64.0f;
+constexpr float kStatsFontPixels = 16.0f;
+
+ImU32 ToColor(const glm::vec4& c) {
+    auto byte = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return IM_COL32(byte(c.x), byte(c.y), byte(c.z), byte(c.w));
+}
+
+ImFont* LoadFont(const char* file, float pixels) {
+    const std::string path = std::string(kFontFolder) + file;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return nullptr;
+    }
+    return ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), pixels);
+}
+
+}  // namespace
+
+struct UiLayer::Fonts {
+    ImFont* ui = nullptr;
+    ImFont* stats = nullptr;
+};
+
+std::unique_ptr<UiLayer> UiLayer::Create(std::string& error) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    std::unique_ptr<UiLayer> layer(new UiLayer());
+    layer->fonts_ = std::make_unique<Fonts>();
+    layer->fonts_->stats = LoadFont("DejaVuSans.ttf", kStatsFontPixels);
+    layer->fonts_->ui = LoadFont("DejaVuSans-Bold.ttf", kUiFontPixels);
+    if (!layer->fonts_->stats || !layer->fonts_->ui) {
+        engine::Log::Warning(
+            std::string("The DejaVu fonts are not in ") + kFontFolder +
+            "; the UI uses ImGui's small built-in font. Install fonts-dejavu-core");
+        ImFont* fallback = io.Fonts->AddFontDefault();
+        layer->fonts_->stats = layer->fonts_->stats ? layer->fonts_->stats : fallback;
+        layer->fonts_->ui = layer->fonts_->ui ? layer->fonts_->ui : fallback;
+    }
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "Dear ImGui's OpenGL 3 renderer did not start";
+        ImGui::DestroyContext();
+        layer->fonts_.reset();
+        return nullptr;
+    }
+    return layer;
+}
+
+UiLayer::~UiLayer() {
+    if (fonts_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext();
+    }
+}
+
+void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaSeconds,
+                   GlSceneRenderer& textures, const FrameStats* stats) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(screen.x, screen.y);
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.DeltaTime = std::max(deltaSeconds, 1e-4f);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+
+    engine::Ref<Button> pressed;
+    if (const auto* events = engine.services().Get<UiEventSystem>()) {
+        pressed = events->pressedButton();
+    }
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    for (UiElement* element : UiElementsInDrawOrder(engine)) {
+        // Elements are placed from the bottom left; ImGui draws from the top left.
+        const glm::vec2 centre = element->anchor * screen + element->offset;
+        const glm::vec2 half = 0.5f * glm::abs(element->size);
+        const ImVec2 min(centre.x - half.x, screen.y - (centre.y + half.y));
+        const ImVec2 max(centre.x + half.x, screen.y - (centre.y - half.y));
+        auto centred = [&](const std::string& text, float size, ImU32 color, bool shadow) {
+            if (text.empty() || size <= 0.0f) {
+                return;
+            }
+            const ImVec2 extent = fonts_->ui->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+            const ImVec2 at(0.5f * (min.x + max.x - extent.x), 0.5f * (min.y + max.y - extent.y));
+            if (shadow) {
+                const float d = std::max(1.0f, size * 0.05f);
+                draw->AddText(fonts_->ui, size, ImVec2(at.x + d, at.y + d), IM_COL32(0, 0, 0, 140),
+                              text.c_str());
+            }
+            draw->AddText(fonts_->ui, size, at, color, text.c_str());
+        };
+        if (auto* text = dynamic_cast<Text*>(element)) {
+            centred(text->text, text->fontSize, ToColor(text->color), true);
+        } else if (auto* image = dynamic_cast<Image*>(element)) {
+            if (image->sprite.empty()) {
+                draw->AddRectFilled(min, max, ToColor(image->color), 16.0f);
+            } else {
+                const auto id = static_cast<std::uintptr_t>(textures.Texture(image->sprite).id());
+                draw->AddImage(reinterpret_cast<ImTextureID>(id), min, max, ImVec2(0, 0),
+                               ImVec2(1, 1), ToColor(image->color));
+            }
+        } else if (auto* button = dynamic_cast<Button*>(element)) {
+            glm::vec4 color = button->color;
+            if (pressed == button) {
+                color = glm::vec4(glm::vec3(color) * 0.7f, color.w);
+            }
+            if (!button->interactable) {
+                color.w *= 0.45f;
+            }
+            draw->AddRectFilled(min, max, ToColor(color), 14.0f);
+            draw->AddRect(min, max, IM_COL32(0, 0, 0, 90), 14.0f, 0, 2.0f);
+            const float luminance = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
+            const ImU32 labelColor =
+                luminance > 0.6f ? IM_COL32(20, 20, 20, 255) : IM_COL32(255, 255, 255, 255);
+            centred(button->label, std::min(half.y * 1.1f, 40.0f), labelColor, false);
+        }
+    }
+
+    if (stats) {
+        ImGui::PushFont(fonts_->stats);
+        ImGui::SetNextWindowPos(ImVec2(8.0f, 8.0f));
+        ImGui::SetNextWindowBgAlpha(0.6f);
+        constexpr ImGuiWindowFlags kFlags =
+            ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+            ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
+            ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+        if (ImGui::Begin("Stats", nullptr, kFlags)) {
+            ImGui::Text("%.1f fps", stats->fps);
+            ImGui::Text("frame %.2f ms", stats->frameMs);
+            ImGui::Text("physics %.3f ms", stats->physicsMs);
+            ImGui::Text("%d draw calls, %d objects", stats->drawCalls, stats->objects);
+            ImGui::Text("%.0f x %.0f", screen.x, screen.y);
+        }
+        ImGui::End();
+        ImGui::PopFont();
+    }
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class Engine;
+}
+
+namespace platform::sdl {
+
+class GlSceneRenderer;
+
+/// The figures of the stats overlay.
+struct FrameStats {
+    double fps = 0.0;
+    /// Work of a frame (input, game, physics, drawing), without the wait for the next frame.
+    double frameMs = 0.0;
+    double physicsMs = 0.0;
+    int drawCalls = 0;
+    int objects = 0;
+};
+
+/// Draws the UI over the 3D view with Dear ImGui's draw lists: texts, images and buttons
+/// where their anchors put them (UiElementsInDrawOrder), and the stats overlay. Clicks do not
+/// come through here (UiEventSystem routes the pointer); a pressed button is drawn darker, a
+/// button that is not interactable faded. Needs a current GL context for its whole life; one
+/// per process (ImGui keeps one context); main thread only.
+class UiLayer {
+  public:
+    /// None, with `error` set, when ImGui's GL renderer does not start.
+    static std::unique_ptr<UiLayer> Create(std::string& error);
+    ~UiLayer();
+    UiLayer(const UiLayer&) = delete;
+    UiLayer& operator=(const UiLayer&) = delete;
+
+    /// Draws into the bound framebuffer of `screen` pixels. `stats` is drawn when given.
+    void Draw(engine::Engine& engine, const glm::vec2& screen, float deltaSeconds,
+              GlSceneRenderer& textures, const FrameStats* stats);
+
+  private:
+    UiLayer() = default;
+    struct Fonts;
+    std::unique_ptr<Fonts> fonts_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/ScriptedPointer.h"
+#include "platform/UiEventSystem.h"
+#include "platform/sdl/DesktopFrontend.h"
+#include "support/EngineFixture.h"
+#include "support/GlTestEnvironment.h"
+#include "support/PictureChecks.h"
+#include "support/RenderTestScene.h"
+
+namespace {
+
+using testing_support::Picture;
+using testing_support::RenderTestScene;
+
+class DesktopFrontendTest : public testing_support::EngineFixture {
+  protected:
+    void SetUp() override {
+        testing_support::PrepareOffscreenGl();
+        platform::sdl::FrontendSettings settings;
+        settings.offscreen = true;
+        settings.hidden = true;
+        settings.vsync = false;
+        settings.audio = false;
+        std::string error;
+        frontend_ = platform::sdl::DesktopFrontend::Open(settings, pointer_, error);
+        if (!frontend_) {
+            GTEST_SKIP() << "No OpenGL 3.3 context through SDL's offscreen (EGL) driver (" << error
+                         << "); the picture tests need Mesa's EGL (libegl-mesa0, libgl1-mesa-dri)";
+        }
+        engine().services().Set<platform::RenderBackend>(frontend_.get());
+        engine().services().Set<platform::UiEventSystem>(&ui_);
+        engine().AddFrameListener(&pointer_);
+        engine().AddFrameListener(&ui_);
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        frontend_.reset();
+    }
+
+    Picture Draw() {
+        Frame();
+        frontend_->FrameDone();
+        frontend_->Render(engine());
+        Picture p;
+        p.width = frontend_->ViewportWidth();
+        p.height = frontend_->ViewportHeight();
+        p.rgb = frontend_->ReadPixels();
+        return p;
+    }
+
+    platform::ScriptedPointer pointer_;
+    platform::UiEventSystem ui_{pointer_};
+    std::unique_ptr<platform::sdl::DesktopFrontend> frontend_;
+};
+
+TEST_F(DesktopFrontendTest, RenderTestSceneShowsBothSkinsAndTheWebLine) {
+    RenderTestScene scene(engine());
+    const Picture picture = Draw();
+    ASSERT_EQ(picture.width, 540);
+    ASSERT_EQ(picture.height, 960);
+    frontend_->SaveScreenshot(std::string(WEBGRAB_BINARY_DIR) + "/render-test.png");
+
+    EXPECT_GT(testing_support::DistinctColors(picture), 200) << "the picture is nearly blank";
+    EXPECT_GT(testing_support::CountHue(picture, RenderTestScene::kSkinRed), 2000);
+    EXPECT_GT(testing_support::CountHue(picture, RenderTestScene::kSkinBlue), 2000);
+    EXPECT_GT(testing_support::ShareAlongLine(picture, *scene.camera, *scene.line,
+                                              RenderTestScene::kWebColor),
+              0.8);
+}
+
+}  // namespace
