@@ -246,6 +246,11 @@ void DesktopFrontend::Present() {
     SDL_GL_SwapWindow(impl_->window);
 }
 
+void DesktopFrontend::SetWindowSize(int width, int height) {
+    SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1));
+    impl_->UpdateSizes();
+}
+
 std::vector<std::uint8_t> DesktopFrontend::ReadPixels() const {
     return impl_->target->ReadRgb();
 }

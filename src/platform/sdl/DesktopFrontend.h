@@ -65,6 +65,8 @@ class DesktopFrontend final : public RenderBackend {
     int ViewportHeight() const override;
     /// Shows the frame drawn last (swaps the window's buffers).
     void Present();
+    /// Resizes the window (window units), as the player dragging its border would.
+    void SetWindowSize(int width, int height);
 
     /// The frame drawn last as RGB rows, bottom row first.
     std::vector<std::uint8_t> ReadPixels() const;

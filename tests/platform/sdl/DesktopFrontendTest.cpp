@@ -72,4 +72,39 @@ TEST_F(DesktopFrontendTest, RenderTestSceneShowsBothSkinsAndTheWebLine) {
               0.8);
 }
 
+TEST_F(DesktopFrontendTest, AfterAResizeThePictureAndTheCameraRaysAgree) {
+    RenderTestScene scene(engine());
+    struct Case {
+        int width;
+        int height;
+    };
+    const Case sizes[] = {{800, 500}, {300, 900}, {540, 960}};
+    for (const Case& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        frontend_->SetWindowSize(size.width, size.height);
+        const Picture picture = Draw();
+        ASSERT_EQ(picture.width, size.width);
+        ASSERT_EQ(picture.height, size.height);
+        // Where the camera says each head is, the picture shows its skin; and the ray back
+        // through that pixel passes through the head.
+        const struct {
+            engine::GameObject* body;
+            glm::vec3 skin;
+        } bodies[] = {{scene.redCharacter.Get(), RenderTestScene::kSkinRed},
+                      {scene.blueCharacter.Get(), RenderTestScene::kSkinBlue}};
+        for (const auto& b : bodies) {
+            const glm::vec3 head = b.body->transform().children()[1]->position();
+            const glm::vec3 at = scene.camera->WorldToScreenPoint(head);
+            ASSERT_TRUE(picture.Inside(static_cast<int>(at.x), static_cast<int>(at.y)));
+            EXPECT_TRUE(testing_support::SameHue(
+                picture.At(static_cast<int>(at.x), static_cast<int>(at.y)), b.skin));
+            const platform::Camera::Ray ray = scene.camera->ScreenPointToRay({at.x, at.y});
+            const glm::vec3 toHead = head - ray.origin;
+            const float miss =
+                glm::length(toHead - ray.direction * glm::dot(toHead, ray.direction));
+            EXPECT_LT(miss, 0.05f);
+        }
+    }
+}
+
 }  // namespace
