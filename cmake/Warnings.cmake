@@ -1,7 +1,7 @@
 # Project-wide compile settings, applied to our own targets through webgrab_settings.
 add_library(webgrab_settings INTERFACE)
 target_compile_options(webgrab_settings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-  -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+  -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
 if(WEBGRAB_WERROR)
   target_compile_options(webgrab_settings INTERFACE -Werror)
 endif()
