@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -56,6 +57,15 @@ TEST(StaticCallbackListConcurrent, NoSubscriberLostUnderConcurrentSubscribeAndUn
     constexpr int kThreads = 4;
     constexpr int kPerThread = 400;
     std::vector<std::vector<engine::Delegate<void()>>> kept(kThreads);
+    std::atomic<bool> done{false};
+    std::atomic<long> fired{0};
+    // A reader fires all along, so replaced lists are read while they are retired.
+    std::thread reader([&] {
+        while (!done.load()) {
+            list.Fire();
+            fired.fetch_add(1);
+        }
+    });
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
@@ -73,6 +83,9 @@ TEST(StaticCallbackListConcurrent, NoSubscriberLostUnderConcurrentSubscribeAndUn
     for (auto& th : threads) {
         th.join();
     }
+    done.store(true);
+    reader.join();
+    EXPECT_GT(fired.load(), 0);
     EXPECT_EQ(list.Count(), static_cast<std::size_t>(kThreads * kPerThread));
     for (auto& perThread : kept) {
         for (auto& d : perThread) {
