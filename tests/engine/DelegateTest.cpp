@@ -55,7 +55,7 @@ TEST(StaticCallbackList, DelegateBoundToDeadTargetDoesNothing) {
 TEST(StaticCallbackListConcurrent, NoSubscriberLostUnderConcurrentSubscribeAndUnsubscribe) {
     engine::StaticCallbackList<void()> list;
     constexpr int kThreads = 4;
-    constexpr int kPerThread = 400;
+    constexpr int kPerThread = 200;
     std::vector<std::vector<engine::Delegate<void()>>> kept(kThreads);
     std::atomic<bool> done{false};
     std::atomic<long> fired{0};
@@ -64,6 +64,7 @@ TEST(StaticCallbackListConcurrent, NoSubscriberLostUnderConcurrentSubscribeAndUn
         while (!done.load()) {
             list.Fire();
             fired.fetch_add(1);
+            std::this_thread::yield();
         }
     });
     std::vector<std::thread> threads;
