@@ -12,12 +12,26 @@ class FileResourceLoader;
 class FileSceneSource;
 class SqlitePrefsStore;
 }  // namespace platform
+namespace platform::sim {
+class JsonLinesFile;
+class SimAnalyticsService;
+class SimAndroidBridge;
+class SimEngineAnalytics;
+class SimNativeAlert;
+class SimReviewApi;
+class SimTimers;
+}  // namespace platform::sim
 
 namespace app {
 
 /// The game wired together: the clock, the engine with every component type, the platform
 /// backends as services, and the scene list. The same wiring serves the window, the headless
 /// runner and the scenario tests.
+///
+/// The data folder holds, besides the preferences: "ads-settings.json", the mediation build
+/// settings (ads::AdsIds; without it every ad format is off), "sim-settings.json", what the
+/// simulated SDKs do (platform::sim::SimSettings), and "analytics.jsonl", the record of every
+/// call the simulated analytics SDKs received.
 class Game {
   public:
     /// The scenes of the build, in order: the splash first, the gameplay scene at index 1.
@@ -42,6 +56,14 @@ class Game {
     std::unique_ptr<platform::SqlitePrefsStore> prefs_;
     std::unique_ptr<platform::FileResourceLoader> loader_;
     std::unique_ptr<platform::FileSceneSource> scenes_;
+    // The simulated SDKs; the timers and the record file outlive the services that use them.
+    std::unique_ptr<platform::sim::SimTimers> simTimers_;
+    std::unique_ptr<platform::sim::JsonLinesFile> analyticsFile_;
+    std::unique_ptr<platform::sim::SimAnalyticsService> analytics_;
+    std::unique_ptr<platform::sim::SimEngineAnalytics> engineAnalytics_;
+    std::unique_ptr<platform::sim::SimNativeAlert> alerts_;
+    std::unique_ptr<platform::sim::SimReviewApi> review_;
+    std::unique_ptr<platform::sim::SimAndroidBridge> android_;
 };
 
 }  // namespace app
