@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <thread>
 
 #include "app/HeadlessRunner.h"
@@ -56,8 +57,7 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
     // The pointer is sampled first in each frame, then the UI sees the sampled state.
     engine.AddFrameListener(&windowed->pointer_);
     engine.AddFrameListener(&windowed->uiEvents_);
-    windowed->windowStart_ = windowed->realClock_.RealSeconds();
-    windowed->lastPresent_ = windowed->windowStart_;
+    windowed->lastPresent_ = windowed->realClock_.RealSeconds();
     windowed->game_->Boot();
     return windowed;
 }
@@ -87,7 +87,8 @@ bool WindowedGame::Step() {
             engine::Log::Info("Screenshot written to " + file);
         }
     }
-    UpdateStats(realClock_.RealSeconds() - start);
+    UpdateStats(realClock_.RealSeconds() - start,
+                physicsTimer_ ? physicsTimer_->TakeSeconds() : 0.0);
     frontend_->Present();
 
     if (!virtualTime_) {
@@ -105,21 +106,45 @@ bool WindowedGame::Step() {
     return true;
 }
 
-void WindowedGame::UpdateStats(double workSeconds) {
-    ++windowFrames_;
-    windowWork_ += workSeconds;
+platform::sdl::FrameStats WindowedGame::Averages(const Totals& totals, double now) {
+    platform::sdl::FrameStats stats;
+    const double elapsed = now - totals.start;
+    if (totals.frames > 0) {
+        stats.fps = elapsed > 0.0 ? totals.frames / elapsed : 0.0;
+        stats.frameMs = 1000.0 * totals.work / totals.frames;
+        stats.physicsMs = 1000.0 * totals.physics / totals.frames;
+    }
+    return stats;
+}
+
+void WindowedGame::UpdateStats(double workSeconds, double physicsSeconds) {
     const double now = realClock_.RealSeconds();
-    const double elapsed = now - windowStart_;
-    if (elapsed >= kStatsWindowSeconds || shown_.fps == 0.0) {
-        shown_.fps = elapsed > 0.0 ? windowFrames_ / elapsed : 0.0;
-        shown_.frameMs = 1000.0 * windowWork_ / windowFrames_;
-        windowStart_ = now;
-        windowFrames_ = 0;
-        windowWork_ = 0.0;
+    if (firstFrame_) {
+        // The first frame builds everything; the averages start after it.
+        firstFrame_ = false;
+        window_ = run_ = Totals{now, 0, 0.0, 0.0};
+        shown_ = Averages(Totals{now - workSeconds, 1, workSeconds, physicsSeconds}, now);
+    } else {
+        for (Totals* t : {&window_, &run_}) {
+            ++t->frames;
+            t->work += workSeconds;
+            t->physics += physicsSeconds;
+        }
+        if (now - window_.start >= kStatsWindowSeconds) {
+            shown_ = Averages(window_, now);
+            window_ = Totals{now, 0, 0.0, 0.0};
+        }
     }
     shown_.drawCalls = frontend_->drawCalls();
     shown_.objects = static_cast<int>(game_->engine().ObjectCount());
     frontend_->SetStats(shown_);
+}
+
+platform::sdl::FrameStats WindowedGame::RunAverages() const {
+    platform::sdl::FrameStats stats = Averages(run_, realClock_.RealSeconds());
+    stats.drawCalls = shown_.drawCalls;
+    stats.objects = shown_.objects;
+    return stats;
 }
 
 int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, bool offscreen) {
@@ -156,7 +181,7 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
         }
         ++drawn;
     }
-    const platform::sdl::FrameStats& stats = windowed->stats();
+    const platform::sdl::FrameStats stats = windowed->RunAverages();
     std::printf("summary: frames %lld, %.1f fps, frame %.2f ms, physics %.3f ms, video %s\n",
                 static_cast<long long>(drawn), stats.fps, stats.frameMs, stats.physicsMs,
                 windowed->frontend().videoDriver().c_str());

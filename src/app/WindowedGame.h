@@ -6,6 +6,7 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "app/TimedFrameListener.h"
 #include "engine/Clock.h"
 #include "platform/ScriptedPointer.h"
 #include "platform/UiEventSystem.h"
@@ -38,10 +39,20 @@ class WindowedGame {
     platform::ScriptedPointer& pointer() { return pointer_; }
     /// Frame time figures averaged over the last half second (what the stats overlay shows).
     const platform::sdl::FrameStats& stats() const { return shown_; }
+    /// The same figures averaged over the whole run but its first frame (which builds the
+    /// shaders, the font atlas and the first level).
+    platform::sdl::FrameStats RunAverages() const;
 
   private:
+    struct Totals {
+        double start = 0.0;
+        int frames = 0;
+        double work = 0.0;
+        double physics = 0.0;
+    };
     WindowedGame(const Options& options, bool virtualTime);
-    void UpdateStats(double workSeconds);
+    void UpdateStats(double workSeconds, double physicsSeconds);
+    static platform::sdl::FrameStats Averages(const Totals& totals, double now);
 
     Options options_;
     bool virtualTime_;
@@ -54,10 +65,11 @@ class WindowedGame {
     std::int64_t screenshotCount_ = 0;
     double lastPresent_ = 0.0;
 
-    // Stats accumulated since the overlay's figures were last updated.
-    double windowStart_ = 0.0;
-    int windowFrames_ = 0;
-    double windowWork_ = 0.0;
+    std::unique_ptr<TimedFrameListener> physicsTimer_;
+    // Figures since the overlay's were last updated, and since the first frame.
+    Totals window_;
+    Totals run_;
+    bool firstFrame_ = true;
     platform::sdl::FrameStats shown_;
 };
 

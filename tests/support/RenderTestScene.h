@@ -87,7 +87,7 @@ struct RenderTestScene {
 
     static engine::GameObject& Scenery(engine::Engine& engine, const std::string& name,
                                        glm::vec3 at, glm::vec3 size, glm::vec3 color,
-                                       const std::string& texture) {
+                                       const std::string& texture, glm::vec2 tiles) {
         engine::GameObject& o = engine.CreateObject(name);
         o.transform().localPosition = at;
         auto& collider = o.AddComponent<platform::Collider>();
@@ -95,6 +95,7 @@ struct RenderTestScene {
         auto& mesh = o.AddComponent<platform::MeshRenderer>();
         mesh.mesh = "box";
         mesh.material = MakeMaterial("Materials/" + name, color, texture);
+        mesh.material->mainTextureScale = tiles;
         return o;
     }
 
@@ -105,13 +106,13 @@ struct RenderTestScene {
         camera = cam.AddComponent<platform::Camera>().GetRef<platform::Camera>();
 
         Scenery(engine, "Floor", {0.0f, -0.25f, 2.0f}, {10.0f, 0.5f, 16.0f}, {0.78f, 0.76f, 0.7f},
-                "floor");
+                "floor", {5.0f, 8.0f});
         Scenery(engine, "BackWall", {0.0f, 3.5f, 9.0f}, {10.0f, 8.0f, 0.5f}, {0.86f, 0.8f, 0.68f},
-                "wall");
+                "wall", {5.0f, 4.0f});
         Scenery(engine, "WallL", {-5.0f, 3.5f, 2.0f}, {0.5f, 8.0f, 16.0f}, {0.7f, 0.78f, 0.72f},
-                "wall");
+                "wall", {8.0f, 4.0f});
         Scenery(engine, "WallR", {5.0f, 3.5f, 2.0f}, {0.5f, 8.0f, 16.0f}, {0.7f, 0.78f, 0.72f},
-                "wall");
+                "wall", {8.0f, 4.0f});
 
         redCharacter = Character(engine, "Red", {-1.8f, 0.0f, 2.0f}, kSkinRed, 7).GetRef();
         blueCharacter = Character(engine, "Blue", {1.8f, 0.0f, 3.0f}, kSkinBlue, 21).GetRef();

@@ -21,10 +21,8 @@ uniform int uFlatDepth;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vColor;
-out vec3 vWorld;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = aColor;
@@ -41,25 +39,14 @@ constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vColor;
-in vec3 vWorld;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
-uniform vec4 uUvTransform;
-uniform int uWorldUv;
 uniform int uLit;
 uniform vec3 uLightDirection;
 uniform float uAmbient;
 out vec4 fragColor;
 void main() {
-    vec2 uv = vUv;
-    if (uWorldUv == 1) {
-        // Tiling textures repeat every two world units on the face's own plane, whatever the
-        // size of the object.
-        vec3 n = abs(vNormal);
-        vec2 planar = n.y >= n.x && n.y >= n.z ? vWorld.xz : (n.x >= n.z ? vWorld.zy : vWorld.xy);
-        uv = planar * 0.5 * uUvTransform.xy + uUvTransform.zw;
-    }
-    vec4 base = texture(uTexture, uv) * uColor * vec4(vColor, 1.0);
+    vec4 base = texture(uTexture, vUv) * uColor * vec4(vColor, 1.0);
     if (base.a < 0.004) {
         discard;
     }
@@ -142,16 +129,14 @@ const GlMesh& GlSceneRenderer::Mesh(const MeshDraw& draw) {
     return *slot;
 }
 
-void GlSceneRenderer::SetMaterial(const engine::Material* material, bool worldUv) {
+void GlSceneRenderer::SetMaterial(const engine::Material* material) {
     // A renderer without a material draws in neutral grey.
     const glm::vec4 color = material ? material->color : glm::vec4(0.7f, 0.7f, 0.7f, 1.0f);
     program_->Set("uColor", color);
     const glm::vec2 scale = material ? material->mainTextureScale : glm::vec2(1.0f);
     const glm::vec2 offset = material ? material->mainTextureOffset : glm::vec2(0.0f);
     program_->Set("uUvTransform", glm::vec4(scale, offset));
-    const GlTexture& texture = Texture(material ? material->texture : std::string());
-    program_->Set("uWorldUv", worldUv && texture.repeats() ? 1 : 0);
-    texture.Bind(0);
+    Texture(material ? material->texture : std::string()).Bind(0);
 }
 
 void GlSceneRenderer::DrawMesh(const MeshDraw& draw, bool lit, bool billboard) {
@@ -164,7 +149,7 @@ void GlSceneRenderer::DrawMesh(const MeshDraw& draw, bool lit, bool billboard) {
     program_->Set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
     program_->Set("uLit", lit ? 1 : 0);
     program_->Set("uFlatDepth", billboard ? 1 : 0);
-    SetMaterial(draw.material.get(), lit);
+    SetMaterial(draw.material.get());
     Mesh(draw).Draw();
     ++drawCalls_;
 }
@@ -196,7 +181,7 @@ void GlSceneRenderer::DrawLine(const LineDraw& line, const RenderList& list) {
     program_->Set("uNormalMatrix", glm::mat3(1.0f));
     program_->Set("uLit", 0);
     program_->Set("uFlatDepth", 0);
-    SetMaterial(line.material.get(), false);
+    SetMaterial(line.material.get());
     lineMesh_->Draw();
     ++drawCalls_;
 }

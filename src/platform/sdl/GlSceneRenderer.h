@@ -15,8 +15,8 @@ namespace platform::sdl {
 
 /// Draws a RenderList with OpenGL 3.3: the solid meshes lit by one directional light and an
 /// ambient share that keeps a material's hue (a lit colour is the material colour times a
-/// brightness; tiling textures laid on the world, so scenery of any size shows them at one
-/// scale), then the camera-facing pictures and the web lines, blended, far to near.
+/// brightness; textures on each face's own 0..1 square, times the material's scale), then the
+/// camera-facing pictures and the web lines, blended, far to near.
 /// Meshes and textures are generated on first use and kept. Needs a current GL context for
 /// its whole life; main thread only.
 class GlSceneRenderer {
@@ -43,7 +43,7 @@ class GlSceneRenderer {
     const GlMesh& Mesh(const MeshDraw& draw);
     void DrawMesh(const MeshDraw& draw, bool lit, bool billboard);
     void DrawLine(const LineDraw& line, const RenderList& list);
-    void SetMaterial(const engine::Material* material, bool worldUv);
+    void SetMaterial(const engine::Material* material);
 
     std::unique_ptr<GlProgram> program_;
     std::map<MeshShape, std::unique_ptr<GlMesh>> meshes_;

@@ -2,7 +2,7 @@
 
 namespace platform::sdl {
 
-GlTexture::GlTexture(const TextureImage& image) : repeat_(image.repeat) {
+GlTexture::GlTexture(const TextureImage& image) {
     glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -16,12 +16,10 @@ class GlTexture {
     GlTexture& operator=(const GlTexture&) = delete;
 
     GLuint id() const { return id_; }
-    bool repeats() const { return repeat_; }
     void Bind(int unit) const;
 
   private:
     GLuint id_ = 0;
-    bool repeat_ = false;
 };
 
 }  // namespace platform::sdl

@@ -278,7 +278,7 @@ std::optional<TextureImage> GenerateTexture(std::string_view name) {
     if (name == "web") {
         return WebStrand();
     }
-    if (name == "webSplat" || name == "splat") {
+    if (name == "webSplat" || name == "websplat" || name == "splat") {
         return WebSplat();
     }
     if (name == "checker") {

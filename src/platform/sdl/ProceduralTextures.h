@@ -23,7 +23,7 @@ struct TextureImage {
 /// The game's textures, generated here: no picture files. Names a material may give:
 ///   "white"                       plain white (also what no name draws)
 ///   "web"                         a strand of web along U, tiling, for the web line
-///   "webSplat" ("splat")          a round web, for the image where the web lands
+///   "webSplat" ("websplat")       a round web, for the image where the web lands
 ///   "emoji0", "emoji1", ...       round faces, each index its own expression (forty kinds,
 ///                                 then they repeat); white, so the material colour tints them
 ///   "checker", "floor", "wall"    greys for the scenery (checks, tiles, bricks)

@@ -93,7 +93,7 @@ TEST(ProceduralTexturesTest, EveryNamedTextureIsGeneratedAndUnknownNamesAreNot) 
     };
     const Case cases[] = {
         {"white", true, false},   {"web", true, true},     {"webSplat", false, true},
-        {"splat", false, true},   {"emoji0", false, true}, {"emoji39", false, true},
+        {"websplat", false, true},   {"emoji0", false, true}, {"emoji39", false, true},
         {"checker", true, false}, {"floor", true, false},  {"wall", true, false},
         {"panel", false, true},
     };
