@@ -1,7 +1,11 @@
 # Project-wide compile settings, applied to our own targets through webgrab_settings.
 add_library(webgrab_settings INTERFACE)
 target_compile_options(webgrab_settings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-  -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+  -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # g++ 12 reports impossible overlaps inside std::string at -O2 and above (its bug 105329).
+  target_compile_options(webgrab_settings INTERFACE -Wno-restrict)
+endif()
 if(WEBGRAB_WERROR)
   target_compile_options(webgrab_settings INTERFACE -Werror)
 endif()

@@ -68,7 +68,7 @@ std::string DateTime::ToString() const {
     CivilFromDays(days, y, m, d);
     const int hh = static_cast<int>(rest / 3600);
     rest %= 3600;
-    char text[32];
+    char text[96];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", m, d, y, hh,
                   static_cast<int>(rest / 60), static_cast<int>(rest % 60));
     return text;

@@ -1,0 +1,616 @@
+#include "platform/bullet/BulletPhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <numbers>
+#include <vector>
+
+#include "platform/bullet/BulletMath.h"
+#include "platform/bullet/ContactPairFilter.h"
+#include "platform/bullet/LayerRayCallback.h"
+
+namespace platform {
+
+namespace {
+
+using namespace bullet;
+
+constexpr float kGravity = -9.81f;
+constexpr float kDefaultBoxMargin = 0.04f;
+/// Longest ray cast; an endless ray would put Bullet's end point at infinity.
+constexpr float kMaxRayDistance = 100000.0f;
+
+template <typename Map>
+auto* Find(Map& map, std::uint32_t id) {
+    const auto it = map.find(id);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+std::uint32_t Take(std::uint32_t& next) {
+    const std::uint32_t id = next;
+    next = next == UINT32_MAX ? 1 : next + 1;
+    return id;
+}
+
+}  // namespace
+
+struct BulletPhysicsWorld::Impl {
+    struct Collider {
+        std::unique_ptr<btCollisionShape> shape;
+        /// The collision object of a static collider; a body's colliders are compound children.
+        std::unique_ptr<btCollisionObject> object;
+        BodyHandle body = 0;
+        std::uint32_t layerBit = 0;
+        btVector3 center{0, 0, 0};
+        float volume = 0.0f;
+    };
+    struct Body {
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btDefaultMotionState> motionState;
+        std::unique_ptr<btRigidBody> rigid;
+        float mass = 1.0f;
+        bool kinematic = false;
+        bool useGravity = true;
+        std::vector<ColliderHandle> colliders;
+    };
+    struct Joint {
+        bool drag = false;
+        JointSettings settings;
+        btVector3 anchor{0, 0, 0};
+        /// A drag joint's connected body and grab point in its space; 0 when none.
+        BodyHandle body = 0;
+        btVector3 grabInBody{0, 0, 0};
+        /// A link's two bodies.
+        BodyHandle a = 0;
+        BodyHandle b = 0;
+        /// The link, or a point-to-point drag joint's hold on its body; none for a spring.
+        std::unique_ptr<btPoint2PointConstraint> constraint;
+    };
+
+    Impl() : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+        world.setGravity(btVector3(0, kGravity, 0));
+        world.getPairCache()->setOverlapFilterCallback(&pairFilter);
+        // Sleeping and static objects keep their bounds; whatever moves them refreshes them.
+        world.setForceUpdateAllAabbs(false);
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, nullptr);
+        anchorBody = std::make_unique<btRigidBody>(info);
+    }
+
+    ~Impl() {
+        for (auto& [id, joint] : joints) {
+            if (joint.constraint) {
+                world.removeConstraint(joint.constraint.get());
+            }
+        }
+        for (auto& [id, body] : bodies) {
+            world.removeRigidBody(body.rigid.get());
+        }
+        for (auto& [id, collider] : colliders) {
+            if (collider.object) {
+                world.removeCollisionObject(collider.object.get());
+            }
+        }
+    }
+
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    const Body* FindBody(BodyHandle id) const { return Find(bodies, id); }
+    Body* FindBody(BodyHandle id) { return Find(bodies, id); }
+
+    bool IsHeld(BodyHandle id) const {
+        return std::any_of(joints.begin(), joints.end(), [id](const auto& entry) {
+            return entry.second.drag && entry.second.body == id;
+        });
+    }
+
+    int Group(const Body& body) const {
+        std::uint32_t bits = 0;
+        for (ColliderHandle id : body.colliders) {
+            bits |= colliders.at(id).layerBit;
+        }
+        return AsFilter(bits);
+    }
+
+    /// Diagonal inertia about the body's origin: each collider's own, with the mass shared by
+    /// volume, plus its offset from the origin.
+    btVector3 Inertia(const Body& body) const {
+        float volume = 0.0f;
+        for (ColliderHandle id : body.colliders) {
+            volume += colliders.at(id).volume;
+        }
+        btVector3 inertia(0, 0, 0);
+        if (!(volume > 0.0f)) {
+            return inertia;
+        }
+        for (ColliderHandle id : body.colliders) {
+            const Collider& collider = colliders.at(id);
+            const float mass = body.mass * collider.volume / volume;
+            btVector3 own;
+            collider.shape->calculateLocalInertia(mass, own);
+            const btVector3 c2 = collider.center * collider.center;
+            inertia += own + mass * btVector3(c2.y() + c2.z(), c2.x() + c2.z(), c2.x() + c2.y());
+        }
+        return inertia;
+    }
+
+    /// Applies the body's kind, mass, gravity and layers, re-entering it into the world so that
+    /// Bullet files it anew (static, kinematic and dynamic bodies live in different lists).
+    void Refresh(Body& body, BodyHandle id) {
+        btRigidBody& rigid = *body.rigid;
+        if (rigid.getBroadphaseHandle() != nullptr) {
+            world.removeRigidBody(&rigid);
+        }
+        const int flags = rigid.getCollisionFlags();
+        if (body.kinematic) {
+            rigid.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            rigid.setMassProps(0, btVector3(0, 0, 0));
+            rigid.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            rigid.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            rigid.setMassProps(body.mass, Inertia(body));
+            rigid.forceActivationState(IsHeld(id) ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        }
+        rigid.updateInertiaTensor();
+        if (body.useGravity) {
+            rigid.setFlags(rigid.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        } else {
+            rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            rigid.setGravity(btVector3(0, 0, 0));
+        }
+        world.addRigidBody(&rigid, Group(body), btBroadphaseProxy::AllFilter);
+        rigid.activate(true);
+    }
+
+    /// Wakes every dynamic body, after a change that may take away what one rests on.
+    void WakeAll() {
+        for (auto& [id, body] : bodies) {
+            if (!body.kinematic) {
+                body.rigid->activate(true);
+            }
+        }
+    }
+
+    void Disconnect(Joint& joint) {
+        if (joint.constraint) {
+            world.removeConstraint(joint.constraint.get());
+            joint.constraint.reset();
+        }
+        const BodyHandle former = joint.body;
+        joint.body = 0;
+        Body* body = FindBody(former);
+        if (body != nullptr && !body->kinematic && !IsHeld(former)) {
+            body->rigid->forceActivationState(ACTIVE_TAG);
+            body->rigid->activate(true);
+        }
+    }
+
+    /// One implicit spring-damper step on the grab point: the impulse that, applied now, gives
+    /// the spring and damper force at the end of the step. Solving for the end state keeps it
+    /// stable at any stiffness, mass and step.
+    static void PullBySpring(const Joint& joint, btRigidBody& rigid, float dt) {
+        const float k = joint.settings.spring;
+        const float c = joint.settings.damper;
+        if (k <= 0.0f && c <= 0.0f) {
+            return;
+        }
+        const btTransform& frame = rigid.getCenterOfMassTransform();
+        const btVector3 grab = frame * joint.grabInBody;
+        const btVector3 r = grab - frame.getOrigin();
+        // The grab point's velocity at the end of the step without the spring: gravity is
+        // part of it, or the spring would sag by more than m g / k.
+        const btVector3 velocity = rigid.getVelocityInLocalPoint(r) + rigid.getGravity() * dt;
+        // Velocity change at the grab point per unit impulse there: 1/m - [r]x I^-1 [r]x.
+        const btMatrix3x3 cross(0, -r.z(), r.y(), r.z(), 0, -r.x(), -r.y(), r.x(), 0);
+        btMatrix3x3 response = cross.transpose() * rigid.getInvInertiaTensorWorld() * cross;
+        const float inverseMass = rigid.getInvMass();
+        for (int i = 0; i < 3; ++i) {
+            response[i][i] += inverseMass;
+        }
+        const float beta = dt * dt * k + dt * c;
+        btMatrix3x3 system = response * beta;
+        for (int i = 0; i < 3; ++i) {
+            system[i][i] += 1.0f;
+        }
+        const btVector3 impulse =
+            system.inverse() * ((joint.anchor - grab) * (dt * k) - velocity * beta);
+        rigid.applyImpulse(impulse, r);
+    }
+
+    ContactPairFilter pairFilter;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    /// The fixed end of point-to-point drag joints: it never moves, so its space is the world's.
+    std::unique_ptr<btRigidBody> anchorBody;
+
+    std::map<BodyHandle, Body> bodies;
+    std::map<ColliderHandle, Collider> colliders;
+    std::map<JointHandle, Joint> joints;
+    std::uint32_t nextBody = 1;
+    std::uint32_t nextCollider = 1;
+    std::uint32_t nextJoint = 1;
+};
+
+BulletPhysicsWorld::BulletPhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+BulletPhysicsWorld::~BulletPhysicsWorld() = default;
+
+PhysicsWorld::BodyHandle BulletPhysicsWorld::CreateBody(const BodySettings& settings,
+                                                        const Pose& pose) {
+    const std::optional<btTransform> transform = ToTransform(pose);
+    if (!transform) {
+        return 0;
+    }
+    Impl::Body body;
+    body.mass = std::isfinite(settings.mass) && settings.mass > 0.0f ? settings.mass : 1.0f;
+    body.kinematic = settings.kinematic;
+    body.useGravity = settings.useGravity;
+    body.compound = std::make_unique<btCompoundShape>();
+    body.motionState = std::make_unique<btDefaultMotionState>(*transform);
+    btRigidBody::btRigidBodyConstructionInfo info(0, body.motionState.get(), body.compound.get());
+    info.m_linearDamping = std::clamp(Sanitised(settings.linearDamping, 0.0f), 0.0f, 1.0f);
+    info.m_angularDamping = std::clamp(Sanitised(settings.angularDamping, 0.0f), 0.0f, 1.0f);
+    body.rigid = std::make_unique<btRigidBody>(info);
+
+    const BodyHandle id = Take(impl_->nextBody);
+    Impl::Body& stored = impl_->bodies.emplace(id, std::move(body)).first->second;
+    impl_->Refresh(stored, id);
+    return id;
+}
+
+void BulletPhysicsWorld::DestroyBody(BodyHandle id) {
+    Impl::Body* body = impl_->FindBody(id);
+    if (body == nullptr) {
+        return;
+    }
+    for (auto it = impl_->joints.begin(); it != impl_->joints.end();) {
+        Impl::Joint& joint = it->second;
+        if (joint.drag && joint.body == id) {
+            impl_->Disconnect(joint);
+        }
+        if (!joint.drag && (joint.a == id || joint.b == id)) {
+            impl_->world.removeConstraint(joint.constraint.get());
+            it = impl_->joints.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    impl_->world.removeRigidBody(body->rigid.get());
+    // The compound refers to the colliders' shapes: it goes first.
+    const std::vector<ColliderHandle> owned = std::move(body->colliders);
+    impl_->bodies.erase(id);
+    for (ColliderHandle collider : owned) {
+        impl_->colliders.erase(collider);
+    }
+    impl_->WakeAll();
+}
+
+PhysicsWorld::Pose BulletPhysicsWorld::GetBodyPose(BodyHandle id) const {
+    const Impl::Body* body = impl_->FindBody(id);
+    return body == nullptr ? Pose{} : ToPose(body->rigid->getWorldTransform());
+}
+
+void BulletPhysicsWorld::SetBodyPose(BodyHandle id, const Pose& pose) {
+    Impl::Body* body = impl_->FindBody(id);
+    const std::optional<btTransform> transform = ToTransform(pose);
+    if (body == nullptr || !transform) {
+        return;
+    }
+    btRigidBody& rigid = *body->rigid;
+    body->motionState->setWorldTransform(*transform);
+    if (body->kinematic) {
+        // The last step's pose stays as the interpolation pose: the next step derives the
+        // body's velocity from the move, which is how it pushes what it meets.
+        rigid.setWorldTransform(*transform);
+    } else {
+        rigid.setCenterOfMassTransform(*transform);
+        rigid.activate(true);
+    }
+    impl_->world.updateSingleAabb(&rigid);
+}
+
+void BulletPhysicsWorld::SetKinematic(BodyHandle id, bool kinematic) {
+    Impl::Body* body = impl_->FindBody(id);
+    if (body == nullptr || body->kinematic == kinematic) {
+        return;
+    }
+    btRigidBody& rigid = *body->rigid;
+    body->kinematic = kinematic;
+    rigid.setLinearVelocity(btVector3(0, 0, 0));
+    rigid.setAngularVelocity(btVector3(0, 0, 0));
+    rigid.clearForces();
+    rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+    rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    body->motionState->setWorldTransform(rigid.getWorldTransform());
+    impl_->Refresh(*body, id);
+}
+
+float BulletPhysicsWorld::GetMass(BodyHandle id) const {
+    const Impl::Body* body = impl_->FindBody(id);
+    return body == nullptr ? 0.0f : body->mass;
+}
+
+glm::vec3 BulletPhysicsWorld::GetVelocity(BodyHandle id) const {
+    const Impl::Body* body = impl_->FindBody(id);
+    return body == nullptr ? glm::vec3(0.0f) : ToGlm(body->rigid->getLinearVelocity());
+}
+
+void BulletPhysicsWorld::SetVelocity(BodyHandle id, const glm::vec3& velocity) {
+    Impl::Body* body = impl_->FindBody(id);
+    if (body == nullptr || body->kinematic || !IsFinite(velocity)) {
+        return;
+    }
+    body->rigid->setLinearVelocity(ToBt(velocity));
+    body->rigid->activate(true);
+}
+
+void BulletPhysicsWorld::ApplyImpulse(BodyHandle id, const glm::vec3& impulse) {
+    Impl::Body* body = impl_->FindBody(id);
+    if (body == nullptr || body->kinematic || !IsFinite(impulse)) {
+        return;
+    }
+    body->rigid->applyCentralImpulse(ToBt(impulse));
+    body->rigid->activate(true);
+}
+
+PhysicsWorld::ColliderHandle BulletPhysicsWorld::CreateCollider(const Shape& shape, int layer,
+                                                                BodyHandle bodyId,
+                                                                const Pose& staticPose) {
+    Impl::Body* body = nullptr;
+    std::optional<btTransform> staticTransform;
+    if (bodyId != 0) {
+        body = impl_->FindBody(bodyId);
+        if (body == nullptr) {
+            return 0;
+        }
+    } else {
+        staticTransform = ToTransform(staticPose);
+        if (!staticTransform) {
+            return 0;
+        }
+    }
+    if (!IsFinite(shape.center)) {
+        return 0;
+    }
+
+    Impl::Collider collider;
+    collider.body = bodyId;
+    collider.layerBit = LayerBit(layer);
+    collider.center = ToBt(shape.center);
+    constexpr float kPi = std::numbers::pi_v<float>;
+    switch (shape.kind) {
+        case ShapeKind::Box: {
+            const btVector3 half(Size(shape.halfExtents.x), Size(shape.halfExtents.y),
+                                 Size(shape.halfExtents.z));
+            auto box = std::make_unique<btBoxShape>(half);
+            // NOTE: Bullet keeps the margin inside the box; a margin above a fifth of the
+            // smallest half extent would round a thin box off.
+            box->setMargin(std::min(kDefaultBoxMargin, 0.2f * half[half.minAxis()]));
+            collider.volume = 8.0f * half.x() * half.y() * half.z();
+            collider.shape = std::move(box);
+            break;
+        }
+        case ShapeKind::Sphere: {
+            const float radius = Size(shape.radius);
+            collider.volume = 4.0f / 3.0f * kPi * radius * radius * radius;
+            collider.shape = std::make_unique<btSphereShape>(radius);
+            break;
+        }
+        case ShapeKind::Capsule: {
+            const float radius = Size(shape.radius);
+            // Bullet's capsule height is the distance between the caps' centres.
+            const float between = std::max(Sanitised(shape.height, 0.0f) - 2.0f * radius, 0.0f);
+            collider.volume = kPi * radius * radius * (between + 4.0f / 3.0f * radius);
+            collider.shape = std::make_unique<btCapsuleShape>(radius, between);
+            break;
+        }
+    }
+
+    const ColliderHandle id = Take(impl_->nextCollider);
+    collider.shape->setUserIndex(static_cast<int>(id));
+    collider.shape->setUserIndex2(static_cast<int>(std::countr_zero(collider.layerBit)));
+    btCollisionShape* shapePtr = collider.shape.get();
+    const btVector3 center = collider.center;
+
+    if (body == nullptr) {
+        collider.object = std::make_unique<btCollisionObject>();
+        collider.object->setCollisionShape(shapePtr);
+        collider.object->setWorldTransform(*staticTransform *
+                                           btTransform(btQuaternion::getIdentity(), center));
+        impl_->world.addCollisionObject(collider.object.get(), AsFilter(collider.layerBit),
+                                        btBroadphaseProxy::AllFilter);
+        impl_->colliders.emplace(id, std::move(collider));
+        impl_->WakeAll();
+        return id;
+    }
+    impl_->colliders.emplace(id, std::move(collider));
+    body->compound->addChildShape(btTransform(btQuaternion::getIdentity(), center), shapePtr);
+    body->colliders.push_back(id);
+    impl_->Refresh(*body, bodyId);
+    return id;
+}
+
+void BulletPhysicsWorld::DestroyCollider(ColliderHandle id) {
+    Impl::Collider* collider = Find(impl_->colliders, id);
+    if (collider == nullptr) {
+        return;
+    }
+    if (collider->object) {
+        impl_->world.removeCollisionObject(collider->object.get());
+    } else if (Impl::Body* body = impl_->FindBody(collider->body)) {
+        body->compound->removeChildShape(collider->shape.get());
+        std::erase(body->colliders, id);
+        impl_->Refresh(*body, collider->body);
+    }
+    impl_->colliders.erase(id);
+    impl_->WakeAll();
+}
+
+void BulletPhysicsWorld::SetStaticColliderPose(ColliderHandle id, const Pose& pose) {
+    Impl::Collider* collider = Find(impl_->colliders, id);
+    const std::optional<btTransform> transform = ToTransform(pose);
+    if (collider == nullptr || !collider->object || !transform) {
+        return;
+    }
+    collider->object->setWorldTransform(*transform *
+                                        btTransform(btQuaternion::getIdentity(), collider->center));
+    impl_->world.updateSingleAabb(collider->object.get());
+    impl_->WakeAll();
+}
+
+PhysicsWorld::JointHandle BulletPhysicsWorld::CreateLink(BodyHandle a, BodyHandle b,
+                                                         const glm::vec3& worldPivot) {
+    Impl::Body* bodyA = impl_->FindBody(a);
+    Impl::Body* bodyB = impl_->FindBody(b);
+    if (bodyA == nullptr || bodyB == nullptr || a == b || !IsFinite(worldPivot)) {
+        return 0;
+    }
+    btRigidBody& rigidA = *bodyA->rigid;
+    btRigidBody& rigidB = *bodyB->rigid;
+    const btVector3 pivot = ToBt(worldPivot);
+    Impl::Joint joint;
+    joint.a = a;
+    joint.b = b;
+    joint.constraint = std::make_unique<btPoint2PointConstraint>(
+        rigidA, rigidB, rigidA.getCenterOfMassTransform().inverse() * pivot,
+        rigidB.getCenterOfMassTransform().inverse() * pivot);
+    impl_->world.addConstraint(joint.constraint.get(), true);
+    rigidA.activate(true);
+    rigidB.activate(true);
+    const JointHandle id = Take(impl_->nextJoint);
+    impl_->joints.emplace(id, std::move(joint));
+    return id;
+}
+
+std::optional<PhysicsWorld::RaycastHit> BulletPhysicsWorld::Raycast(const glm::vec3& origin,
+                                                                    const glm::vec3& direction,
+                                                                    float maxDistance,
+                                                                    std::uint32_t layerMask) const {
+    const float length = glm::length(direction);
+    if (!IsFinite(origin) || !std::isfinite(length) || length < 1e-6f || !(maxDistance > 0.0f) ||
+        layerMask == 0) {
+        return std::nullopt;
+    }
+    const float distance = std::min(maxDistance, kMaxRayDistance);
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = from + ToBt(direction / length) * distance;
+    LayerRayCallback callback(layerMask);
+    impl_->world.rayTest(from, to, callback);
+    if (!callback.hasHit()) {
+        return std::nullopt;
+    }
+    RaycastHit hit;
+    hit.point = ToGlm(from.lerp(to, callback.m_closestHitFraction));
+    const btScalar normalLength = callback.normal.length();
+    hit.normal = normalLength > 0.0f ? ToGlm(callback.normal / normalLength) : glm::vec3(0.0f);
+    hit.distance = callback.m_closestHitFraction * distance;
+    hit.collider = callback.collider;
+    return hit;
+}
+
+PhysicsWorld::JointHandle BulletPhysicsWorld::CreateDragJoint(const JointSettings& settings,
+                                                              const glm::vec3& anchor) {
+    if (!IsFinite(anchor)) {
+        return 0;
+    }
+    Impl::Joint joint;
+    joint.drag = true;
+    joint.settings = settings;
+    joint.settings.spring = std::max(Sanitised(settings.spring, 0.0f), 0.0f);
+    joint.settings.damper = std::max(Sanitised(settings.damper, 0.0f), 0.0f);
+    joint.anchor = ToBt(anchor);
+    const JointHandle id = Take(impl_->nextJoint);
+    impl_->joints.emplace(id, std::move(joint));
+    return id;
+}
+
+void BulletPhysicsWorld::SetDragAnchor(JointHandle id, const glm::vec3& anchor) {
+    Impl::Joint* joint = Find(impl_->joints, id);
+    if (joint == nullptr || !joint->drag || !IsFinite(anchor)) {
+        return;
+    }
+    joint->anchor = ToBt(anchor);
+    if (joint->constraint) {
+        joint->constraint->setPivotB(joint->anchor);
+    }
+}
+
+void BulletPhysicsWorld::ConnectDragJoint(JointHandle id, BodyHandle bodyId,
+                                          const glm::vec3& grabPoint) {
+    Impl::Joint* joint = Find(impl_->joints, id);
+    if (joint == nullptr || !joint->drag) {
+        return;
+    }
+    impl_->Disconnect(*joint);
+    Impl::Body* body = impl_->FindBody(bodyId);
+    if (body == nullptr || !IsFinite(grabPoint)) {
+        return;
+    }
+    btRigidBody& rigid = *body->rigid;
+    joint->body = bodyId;
+    joint->grabInBody = rigid.getCenterOfMassTransform().inverse() * ToBt(grabPoint);
+    if (joint->settings.kind == JointKind::PointToPoint) {
+        joint->constraint = std::make_unique<btPoint2PointConstraint>(
+            rigid, *impl_->anchorBody, joint->grabInBody, joint->anchor);
+        impl_->world.addConstraint(joint->constraint.get(), false);
+    }
+    if (!body->kinematic) {
+        rigid.forceActivationState(DISABLE_DEACTIVATION);
+    }
+    rigid.activate(true);
+}
+
+void BulletPhysicsWorld::DestroyJoint(JointHandle id) {
+    Impl::Joint* joint = Find(impl_->joints, id);
+    if (joint == nullptr) {
+        return;
+    }
+    if (joint->drag) {
+        impl_->Disconnect(*joint);
+    } else {
+        impl_->world.removeConstraint(joint->constraint.get());
+        if (Impl::Body* a = impl_->FindBody(joint->a)) {
+            a->rigid->activate(true);
+        }
+        if (Impl::Body* b = impl_->FindBody(joint->b)) {
+            b->rigid->activate(true);
+        }
+    }
+    impl_->joints.erase(id);
+}
+
+void BulletPhysicsWorld::Step(float dt) {
+    if (!std::isfinite(dt) || dt <= 0.0f) {
+        return;
+    }
+    for (auto& [id, joint] : impl_->joints) {
+        if (!joint.drag || joint.body == 0) {
+            continue;
+        }
+        Impl::Body* body = impl_->FindBody(joint.body);
+        if (body == nullptr) {
+            continue;
+        }
+        if (joint.constraint) {
+            joint.constraint->setPivotB(joint.anchor);
+            // A kinematic body follows its pose, not the joint.
+            joint.constraint->setEnabled(!body->kinematic);
+        } else if (!body->kinematic) {
+            Impl::PullBySpring(joint, *body->rigid, dt);
+        }
+    }
+    impl_->world.stepSimulation(dt, 0);
+    // Ray casts between steps see bodies where this step left them.
+    impl_->world.updateAabbs();
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Physics.h"
+
+namespace platform {
+
+/// The physics world on Bullet: one discrete dynamics world, Y up, gravity -9.81 m/s² on Y.
+/// Main thread only. Every Step is exactly one simulation step of the given length, and the
+/// same calls in the same order give bit-identical results run to run.
+///
+/// What the backend adds to the interface's contract:
+/// - A body's origin is its centre of mass; its inertia comes from its colliders (mass shared
+///   by volume, offsets included). A body without colliders falls but does not turn.
+/// - A mass that is not a positive finite number is taken as 1 kg; sizes below 1 mm are raised
+///   to 1 mm; damping is clamped to [0, 1].
+/// - Kinematic bodies: their velocity is derived from the pose changes between steps, and
+///   SetVelocity and ApplyImpulse leave them alone. A body made dynamic keeps its pose and
+///   starts from rest; one made kinematic stays where it is until its pose is set.
+/// - Calls with a non-finite number in a pose, point or vector are ignored; such a Create call
+///   returns 0. A layer outside 0..31 is taken modulo 32, as a layer mask bit test does.
+/// - Spring drag joints pull the grab point with an implicit spring and damper (stable at any
+///   stiffness and step); point-to-point ones hold the grab point on the anchor. A held body
+///   never sleeps; once let go it is awake and free.
+/// - Linked bodies do not collide with each other.
+class BulletPhysicsWorld final : public PhysicsWorld {
+  public:
+    BulletPhysicsWorld();
+    ~BulletPhysicsWorld() override;
+    BulletPhysicsWorld(const BulletPhysicsWorld&) = delete;
+    BulletPhysicsWorld& operator=(const BulletPhysicsWorld&) = delete;
+
+    BodyHandle CreateBody(const BodySettings& settings, const Pose& pose) override;
+    void DestroyBody(BodyHandle body) override;
+    Pose GetBodyPose(BodyHandle body) const override;
+    void SetBodyPose(BodyHandle body, const Pose& pose) override;
+    void SetKinematic(BodyHandle body, bool kinematic) override;
+    float GetMass(BodyHandle body) const override;
+    glm::vec3 GetVelocity(BodyHandle body) const override;
+    void SetVelocity(BodyHandle body, const glm::vec3& velocity) override;
+    void ApplyImpulse(BodyHandle body, const glm::vec3& impulse) override;
+
+    ColliderHandle CreateCollider(const Shape& shape, int layer, BodyHandle body,
+                                  const Pose& staticPose) override;
+    void DestroyCollider(ColliderHandle collider) override;
+    void SetStaticColliderPose(ColliderHandle collider, const Pose& pose) override;
+
+    JointHandle CreateLink(BodyHandle a, BodyHandle b, const glm::vec3& worldPivot) override;
+
+    std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                      float maxDistance, std::uint32_t layerMask) const override;
+
+    JointHandle CreateDragJoint(const JointSettings& settings, const glm::vec3& anchor) override;
+    void SetDragAnchor(JointHandle joint, const glm::vec3& anchor) override;
+    void ConnectDragJoint(JointHandle joint, BodyHandle body, const glm::vec3& grabPoint) override;
+    void DestroyJoint(JointHandle joint) override;
+
+    /// One step of `dt` seconds; a dt that is not positive and finite does nothing.
+    void Step(float dt) override;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
