@@ -2,7 +2,10 @@
 
 #include "app/ComponentTypes.h"
 #include "platform/DataDir.h"
+#include "platform/PhysicsSystem.h"
+#include "platform/ScriptedPointer.h"
 #include "platform/assets/FileResourceLoader.h"
+#include "platform/bullet/BulletPhysicsWorld.h"
 #include "platform/sqlite/SqlitePrefsStore.h"
 
 namespace app {
@@ -20,10 +23,18 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
                                                           platform::SqlitePrefsStore::kFileName);
     loader_ = std::make_unique<platform::FileResourceLoader>(*engine_, assetsDir);
     scenes_ = std::make_unique<platform::FileSceneSource>(*loader_);
+    physicsWorld_ = std::make_unique<platform::BulletPhysicsWorld>();
+    physics_ = std::make_unique<platform::PhysicsSystem>(*physicsWorld_);
+    pointer_ = std::make_unique<platform::ScriptedPointer>();
 
     engine::Services& services = engine_->services();
     services.Set<platform::PrefsStore>(prefs_.get());
     services.Set<platform::ResourceLoader>(loader_.get());
+    services.Set<platform::PhysicsSystem>(physics_.get());
+    services.Set<platform::PointerInput>(pointer_.get());
+    // The pointer samples first in the frame; the physics system steps at the fixed rate.
+    engine_->AddFrameListener(pointer_.get());
+    engine_->AddFrameListener(physics_.get());
 
     engine_->SetSceneSource(scenes_.get());
     engine_->SetSceneList({std::begin(kSceneList), std::end(kSceneList)});
@@ -32,10 +43,18 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
 Game::~Game() {
     // Components are destroyed while every service they may call still exists.
     engine_->Shutdown();
+    engine_->RemoveFrameListener(physics_.get());
+    engine_->RemoveFrameListener(pointer_.get());
+    // The orderly quit: what the game set reaches the file now.
+    prefs_->Save();
 }
 
 void Game::Boot() {
-    engine_->LoadScene(0);
+    Boot(0);
+}
+
+void Game::Boot(int buildIndex) {
+    engine_->LoadScene(buildIndex);
 }
 
 }  // namespace app

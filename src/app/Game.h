@@ -10,14 +10,18 @@
 namespace platform {
 class FileResourceLoader;
 class FileSceneSource;
+class PhysicsSystem;
+class PhysicsWorld;
+class ScriptedPointer;
 class SqlitePrefsStore;
 }  // namespace platform
 
 namespace app {
 
 /// The game wired together: the clock, the engine with every component type, the platform
-/// backends as services, and the scene list. The same wiring serves the window, the headless
-/// runner and the scenario tests.
+/// backends as services (prefs, assets, the physics world with its system, the primary
+/// pointer), and the scene list. No DeviceInfo service: cameras see a 720x1280 screen. The same
+/// wiring serves the window, the headless runner and the scenario tests.
 class Game {
   public:
     /// The scenes of the build, in order: the splash first, the gameplay scene at index 1.
@@ -32,9 +36,16 @@ class Game {
 
     engine::Engine& engine() { return *engine_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    /// The primary pointer of the game (the PointerInput service): the bot, the tests and the
+    /// desktop frontend drive it.
+    platform::ScriptedPointer& pointer() { return *pointer_; }
+    platform::PhysicsSystem& physics() { return *physics_; }
+    platform::SqlitePrefsStore& prefs() { return *prefs_; }
 
     /// Loads the first scene of the list at the end of the next frame.
     void Boot();
+    /// Loads the scene at `buildIndex` of the list at the end of the next frame.
+    void Boot(int buildIndex);
 
   private:
     std::filesystem::path dataDir_;
@@ -42,6 +53,9 @@ class Game {
     std::unique_ptr<platform::SqlitePrefsStore> prefs_;
     std::unique_ptr<platform::FileResourceLoader> loader_;
     std::unique_ptr<platform::FileSceneSource> scenes_;
+    std::unique_ptr<platform::PhysicsWorld> physicsWorld_;
+    std::unique_ptr<platform::PhysicsSystem> physics_;
+    std::unique_ptr<platform::ScriptedPointer> pointer_;
 };
 
 }  // namespace app
