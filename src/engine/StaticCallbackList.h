@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
 #include <vector>
 
 #include "engine/Delegate.h"
@@ -12,23 +11,30 @@ namespace engine {
 /// a compare-and-swap retry loop, so both are safe from any thread without a lock; Fire reads
 /// the published list once and calls every subscriber synchronously, in subscription order, on
 /// the calling thread. A subscriber's exception reaches the caller of Fire.
+///
+/// NOTE: a replaced list may still be read by a Fire on another thread. It is retired, not
+/// freed, and retired lists are freed by a later replacement that sees no Fire in progress
+/// (or when the list itself goes), so no reader ever sees freed memory.
 template <class Signature>
 class StaticCallbackList;
 
 template <class... Args>
 class StaticCallbackList<void(Args...)> {
-  public:
+public:
     using Callback = Delegate<void(Args...)>;
-    using List = std::vector<Callback>;
 
-    StaticCallbackList() : list_(std::make_shared<const List>()) {}
+    StaticCallbackList() : list_(new Node{}) {}
     StaticCallbackList(const StaticCallbackList&) = delete;
     StaticCallbackList& operator=(const StaticCallbackList&) = delete;
+    ~StaticCallbackList() {
+        delete list_.load();
+        FreeChain(retired_.exchange(nullptr));
+    }
 
     void Subscribe(const Callback& callback) {
-        Replace([&](const List& old) {
-            auto next = std::make_shared<List>(old);
-            next->push_back(callback);
+        Replace([&](const Node& old) {
+            Node* next = new Node{old.callbacks, nullptr};
+            next->callbacks.push_back(callback);
             return next;
         });
     }
@@ -36,11 +42,12 @@ class StaticCallbackList<void(Args...)> {
     /// Removes the last registration of `callback`; a callback that is not in the list leaves it
     /// unchanged.
     void Unsubscribe(const Callback& callback) {
-        Replace([&](const List& old) -> std::shared_ptr<List> {
-            for (auto it = old.rbegin(); it != old.rend(); ++it) {
+        Replace([&](const Node& old) -> Node* {
+            for (auto it = old.callbacks.rbegin(); it != old.callbacks.rend(); ++it) {
                 if (*it == callback) {
-                    auto next = std::make_shared<List>(old);
-                    next->erase(next->begin() + (old.rend() - it - 1));
+                    Node* next = new Node{old.callbacks, nullptr};
+                    next->callbacks.erase(next->callbacks.begin() +
+                                          (old.callbacks.rend() - it - 1));
                     return next;
                 }
             }
@@ -50,33 +57,88 @@ class StaticCallbackList<void(Args...)> {
 
     void Fire(Args... args) const {
         // One read of the list: subscribers added or removed while firing take effect next time.
-        const std::shared_ptr<const List> snapshot = list_.load(std::memory_order_acquire);
-        for (const Callback& callback : *snapshot) {
+        ReaderScope reading(readers_);
+        const Node* snapshot = list_.load();
+        for (const Callback& callback : snapshot->callbacks) {
             callback(args...);
         }
     }
 
-    std::size_t Count() const { return list_.load(std::memory_order_acquire)->size(); }
+    std::size_t Count() const {
+        ReaderScope reading(readers_);
+        return list_.load()->callbacks.size();
+    }
     bool Empty() const { return Count() == 0; }
-    void Clear() { list_.store(std::make_shared<const List>(), std::memory_order_release); }
 
-  private:
+private:
+    struct Node {
+        std::vector<Callback> callbacks;
+        Node* nextRetired = nullptr;
+    };
+
+    struct ReaderScope {
+        explicit ReaderScope(std::atomic<int>& r) : readers(r) { readers.fetch_add(1); }
+        ~ReaderScope() { readers.fetch_sub(1); }
+        std::atomic<int>& readers;
+    };
+
     template <class Make>
     void Replace(Make make) {
-        std::shared_ptr<const List> expected = list_.load(std::memory_order_acquire);
-        for (;;) {
-            std::shared_ptr<const List> next = make(*expected);
-            if (!next) {
-                return;
+        Node* expected = nullptr;
+        {
+            // The list being copied must not be freed while it is copied.
+            ReaderScope reading(readers_);
+            expected = list_.load();
+            for (;;) {
+                Node* next = make(*expected);
+                if (!next) {
+                    return;
+                }
+                if (list_.compare_exchange_weak(expected, next)) {
+                    break;
+                }
+                delete next;
             }
-            if (list_.compare_exchange_weak(expected, std::move(next), std::memory_order_acq_rel,
-                                            std::memory_order_acquire)) {
-                return;
-            }
+        }
+        Retire(expected);
+        Reclaim();
+    }
+
+    void Retire(Node* node) {
+        node->nextRetired = retired_.load();
+        while (!retired_.compare_exchange_weak(node->nextRetired, node)) {
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> list_;
+    void Reclaim() {
+        Node* batch = retired_.exchange(nullptr);
+        if (!batch) {
+            return;
+        }
+        // Every list in the batch was replaced before it was taken; a Fire that began after
+        // this check reads a newer list. With readers about, hand the batch back.
+        if (readers_.load() == 0) {
+            FreeChain(batch);
+            return;
+        }
+        while (batch) {
+            Node* next = batch->nextRetired;
+            Retire(batch);
+            batch = next;
+        }
+    }
+
+    static void FreeChain(Node* node) {
+        while (node) {
+            Node* next = node->nextRetired;
+            delete node;
+            node = next;
+        }
+    }
+
+    std::atomic<Node*> list_;
+    std::atomic<Node*> retired_{nullptr};
+    mutable std::atomic<int> readers_{0};
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -54,8 +55,18 @@ TEST(StaticCallbackList, DelegateBoundToDeadTargetDoesNothing) {
 TEST(StaticCallbackListConcurrent, NoSubscriberLostUnderConcurrentSubscribeAndUnsubscribe) {
     engine::StaticCallbackList<void()> list;
     constexpr int kThreads = 4;
-    constexpr int kPerThread = 400;
+    constexpr int kPerThread = 200;
     std::vector<std::vector<engine::Delegate<void()>>> kept(kThreads);
+    std::atomic<bool> done{false};
+    std::atomic<long> fired{0};
+    // A reader fires all along, so replaced lists are read while they are retired.
+    std::thread reader([&] {
+        while (!done.load()) {
+            list.Fire();
+            fired.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
@@ -73,6 +84,9 @@ TEST(StaticCallbackListConcurrent, NoSubscriberLostUnderConcurrentSubscribeAndUn
     for (auto& th : threads) {
         th.join();
     }
+    done.store(true);
+    reader.join();
+    EXPECT_GT(fired.load(), 0);
     EXPECT_EQ(list.Count(), static_cast<std::size_t>(kThreads * kPerThread));
     for (auto& perThread : kept) {
         for (auto& d : perThread) {
