@@ -26,6 +26,7 @@ class Game {
   public:
     /// The scenes of the build, in order: the splash first, the gameplay scene at index 1.
     static constexpr const char* kSceneList[] = {"Splash", "Gameplay", "MainMenu"};
+    static constexpr int kGameplaySceneIndex = 1;
 
     /// `clock` outlives the game. Throws std::runtime_error when the data folder cannot be made.
     Game(const Options& options, const engine::ClockSource& clock,
