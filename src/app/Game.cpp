@@ -1,11 +1,20 @@
 #include "app/Game.h"
 
+#include "ads/AdsIds.h"
 #include "app/ComponentTypes.h"
 #include "platform/DataDir.h"
 #include "platform/PhysicsSystem.h"
 #include "platform/ScriptedPointer.h"
 #include "platform/assets/FileResourceLoader.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
+#include "platform/sim/JsonLinesFile.h"
+#include "platform/sim/SimAnalyticsService.h"
+#include "platform/sim/SimAndroidBridge.h"
+#include "platform/sim/SimEngineAnalytics.h"
+#include "platform/sim/SimNativeAlert.h"
+#include "platform/sim/SimReviewApi.h"
+#include "platform/sim/SimSettings.h"
+#include "platform/sim/SimTimers.h"
 #include "platform/sqlite/SqlitePrefsStore.h"
 
 namespace app {
@@ -27,6 +36,23 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     physics_ = std::make_unique<platform::PhysicsSystem>(*physicsWorld_);
     pointer_ = std::make_unique<platform::ScriptedPointer>();
 
+    ads::AdsIds::LoadFromFile(dataDir_ / ads::AdsIds::kFileName);
+
+    const platform::sim::SimSettings sim = platform::sim::SimSettings::Load(dataDir_);
+    simTimers_ = std::make_unique<platform::sim::SimTimers>(*engine_);
+    analyticsFile_ = std::make_unique<platform::sim::JsonLinesFile>(
+        dataDir_ / platform::sim::SimAnalyticsService::kFileName);
+    analytics_ =
+        std::make_unique<platform::sim::SimAnalyticsService>(*simTimers_, *analyticsFile_, sim);
+    engineAnalytics_ =
+        std::make_unique<platform::sim::SimEngineAnalytics>(*simTimers_, *analyticsFile_, sim);
+    alerts_ = std::make_unique<platform::sim::SimNativeAlert>(*simTimers_, sim.alertDismissSeconds);
+    review_ = std::make_unique<platform::sim::SimReviewApi>(
+        *simTimers_,
+        platform::sim::SimReviewApi::Timing{sim.reviewRequestSeconds, sim.reviewLaunchSeconds,
+                                            sim.reviewRequestFails});
+    android_ = std::make_unique<platform::sim::SimAndroidBridge>(sim.installedPackages);
+
     engine::Services& services = engine_->services();
     services.Set<platform::PrefsStore>(prefs_.get());
     services.Set<platform::ResourceLoader>(loader_.get());
@@ -35,6 +61,11 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     // The pointer samples first in the frame; the physics system steps at the fixed rate.
     engine_->AddFrameListener(pointer_.get());
     engine_->AddFrameListener(physics_.get());
+    services.Set<platform::AnalyticsService>(analytics_.get());
+    services.Set<platform::EngineAnalytics>(engineAnalytics_.get());
+    services.Set<platform::NativeAlert>(alerts_.get());
+    services.Set<platform::ReviewApi>(review_.get());
+    services.Set<platform::AndroidBridge>(android_.get());
 
     engine_->SetSceneSource(scenes_.get());
     engine_->SetSceneList({std::begin(kSceneList), std::end(kSceneList)});

@@ -15,13 +15,28 @@ class PhysicsWorld;
 class ScriptedPointer;
 class SqlitePrefsStore;
 }  // namespace platform
+namespace platform::sim {
+class JsonLinesFile;
+class SimAnalyticsService;
+class SimAndroidBridge;
+class SimEngineAnalytics;
+class SimNativeAlert;
+class SimReviewApi;
+class SimTimers;
+}  // namespace platform::sim
 
 namespace app {
 
 /// The game wired together: the clock, the engine with every component type, the platform
 /// backends as services (prefs, assets, the physics world with its system, the primary
-/// pointer), and the scene list. No DeviceInfo service: cameras see a 720x1280 screen. The same
-/// wiring serves the window, the headless runner and the scenario tests.
+/// pointer, the simulated SDKs), and the scene list. No DeviceInfo service: cameras see a
+/// 720x1280 screen. The same wiring serves the window, the headless runner and the scenario
+/// tests.
+///
+/// The data folder holds, besides the preferences: "ads-settings.json", the mediation build
+/// settings (ads::AdsIds; without it every ad format is off), "sim-settings.json", what the
+/// simulated SDKs do (platform::sim::SimSettings), and "analytics.jsonl", the record of every
+/// call the simulated analytics SDKs received.
 class Game {
   public:
     /// The scenes of the build, in order: the splash first, the gameplay scene at index 1.
@@ -57,6 +72,14 @@ class Game {
     std::unique_ptr<platform::PhysicsWorld> physicsWorld_;
     std::unique_ptr<platform::PhysicsSystem> physics_;
     std::unique_ptr<platform::ScriptedPointer> pointer_;
+    // The simulated SDKs; the timers and the record file outlive the services that use them.
+    std::unique_ptr<platform::sim::SimTimers> simTimers_;
+    std::unique_ptr<platform::sim::JsonLinesFile> analyticsFile_;
+    std::unique_ptr<platform::sim::SimAnalyticsService> analytics_;
+    std::unique_ptr<platform::sim::SimEngineAnalytics> engineAnalytics_;
+    std::unique_ptr<platform::sim::SimNativeAlert> alerts_;
+    std::unique_ptr<platform::sim::SimReviewApi> review_;
+    std::unique_ptr<platform::sim::SimAndroidBridge> android_;
 };
 
 }  // namespace app

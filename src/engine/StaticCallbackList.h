@@ -64,6 +64,11 @@ public:
         }
     }
 
+    /// Removes every subscriber (tests start from an empty list).
+    void Clear() {
+        Replace([](const Node& old) { return old.callbacks.empty() ? nullptr : new Node{}; });
+    }
+
     std::size_t Count() const {
         ReaderScope reading(readers_);
         return list_.load()->callbacks.size();

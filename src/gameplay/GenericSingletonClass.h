@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -14,36 +15,37 @@
 
 namespace gameplay {
 
-/// Base of a scene component of which one instance lives for the whole run: it survives scene
-/// loads, a later copy removes its own object, and a reader that finds no instance gets one made
-/// on the spot. `T` is the derived class itself, so each derived class has its own instance.
-/// Main thread only.
+/// Base of the scene components of which one instance lives for the whole run: the object of
+/// every copy survives scene loads, a second copy destroys its own object when it is created,
+/// and a reader of Instance that finds none gets one created on the spot. T is the derived
+/// class itself, so each derived class has its own instance.
+///
+/// Main thread only; Instance uses engine::Engine::Current().
 template <class T>
 class GenericSingletonClass : public engine::Component {
   public:
-    /// The registered instance. When there is none (never registered, or destroyed), the first
-    /// active T of the loaded scenes is taken; when there is none either, a new object named
-    /// after T (without namespace) is made with a T of construction defaults. Needs a current
-    /// engine.
-    static T& Instance() {
+    /// The registered instance. When there is none (or it was destroyed), the first active T of
+    /// the loaded scenes is taken; when there is none either, a new object named after T (its
+    /// registered type name, else its class name without namespace) is created with a T on it,
+    /// which starts with its construction defaults.
+    static engine::Ref<T> Instance() {
         if (!instance) {
-            engine::Engine& e = engine::Engine::Current();
-            instance = e.FindObjectOfType<T>();
-            if (!instance) {
-                engine::GameObject& object = e.CreateObject(SimpleName(e));
-                // Its creation step registers it, since no instance is live.
-                T& created = object.AddComponent<T>();
-                instance = created.template GetRef<T>();
-            }
+            instance = engine::Engine::Current().FindObjectOfType<T>();
         }
-        return *instance;
+        if (!instance) {
+            engine::GameObject& object = engine::Engine::Current().CreateObject(SimpleTypeName());
+            // Adding wakes the component at once; its creation step registers it.
+            T& created = object.AddComponent<T>();
+            instance = created.template GetRef<T>();
+        }
+        return instance;
     }
 
-    /// The creation step, run by the engine when the component is created. A derived class that
-    /// overrides it calls this one first.
+    /// The creation step. A derived class that overrides it calls this one first.
     void Awake() override {
-        // Every copy survives scene loads, also one that is about to remove itself.
         engine().DontDestroyOnLoad(gameObject());
+        // NOTE: a copy that Instance found before its own creation step is already registered
+        // and must not remove itself.
         if (instance && instance.Get() != static_cast<T*>(this)) {
             engine().Destroy(gameObject());
             return;
@@ -51,23 +53,22 @@ class GenericSingletonClass : public engine::Component {
         instance = GetRef<T>();
     }
 
+    /// Forgets the registered instance. The statics live for the process; tests call this so
+    /// that one test's instance does not reach the next.
+    static void ResetInstance() { instance.Reset(); }
+
   private:
-    /// The registered type name when T is registered, else T's C++ name without namespace.
-    static std::string SimpleName(engine::Engine& e) {
-        if (const engine::ComponentType* type = e.types().Find(std::type_index(typeid(T)))) {
+    static std::string SimpleTypeName() {
+        if (const engine::ComponentType* type =
+                engine::Engine::Current().types().Find(std::type_index(typeid(T)))) {
             return type->name;
         }
         int status = 0;
-        char* demangled = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
-        std::string name = (status == 0 && demangled) ? demangled : typeid(T).name();
-        std::free(demangled);
-        if (const auto angle = name.find('<'); angle != std::string::npos) {
-            name.erase(angle);
-        }
-        if (const auto colons = name.rfind("::"); colons != std::string::npos) {
-            name.erase(0, colons + 2);
-        }
-        return name;
+        std::unique_ptr<char, void (*)(void*)> demangled(
+            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
+        std::string name = (status == 0 && demangled) ? demangled.get() : typeid(T).name();
+        const std::size_t colon = name.rfind("::");
+        return colon == std::string::npos ? name : name.substr(colon + 2);
     }
 
     static inline engine::Ref<T> instance;

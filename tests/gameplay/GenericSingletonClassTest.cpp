@@ -1,105 +1,117 @@
+#include "gameplay/GenericSingletonClass.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
-#include "gameplay/GenericSingletonClass.h"
-#include "support/EngineFixture.h"
+#include <memory>
 
-namespace singleton_test {
+#include "ads/AdmobInitlizationManager.h"
+#include "ads/IdleMrecManager.h"
+#include "ads/LowIntersititialManager.h"
+#include "support/SystemFixture.h"
 
-class AlphaManager : public gameplay::GenericSingletonClass<AlphaManager> {
-  public:
-    int value = 3;
-};
+namespace probe {
 
-class BetaManager : public gameplay::GenericSingletonClass<BetaManager> {
-  public:
-    void Awake() override {
-        GenericSingletonClass<BetaManager>::Awake();
-        ++awakeCalls;
-    }
-    int awakeCalls = 0;
-};
+/// A singleton whose type is not registered: its object is named after the class alone.
+class AnalyticsManager : public gameplay::GenericSingletonClass<AnalyticsManager> {};
 
-class Marker : public engine::Component {};
+}  // namespace probe
 
 namespace {
 
-/// Scenes made of nothing, so that a scene load only removes what does not survive it.
-class EmptyScenes final : public engine::SceneSource {
+using ads::IdleMrecManager;
+using ads::LowIntersititialManager;
+
+class Marker : public engine::Component {};
+
+/// Scenes made in code, so that a scene load can be tried.
+class EmptyScenes : public engine::SceneSource {
   public:
-    bool BuildScene(engine::Engine&, const std::string&,
-                    std::vector<engine::GameObject*>&) override {
+    bool BuildScene(engine::Engine& e, const std::string& name,
+                    std::vector<engine::GameObject*>& roots) override {
+        roots.push_back(&e.CreateObject(name + "-root"));
         return true;
     }
 };
 
-class GenericSingletonClassTest : public testing_support::EngineFixture {
+class GenericSingletonClassTest : public testing_support::SystemFixture {
   protected:
     GenericSingletonClassTest() {
-        engine().SetSceneList({"First", "Second"});
-        engine().SetSceneSource(&scenes_);
+        engine().SetSceneSource(&scenes);
+        engine().SetSceneList({"Splash", "Gameplay"});
+        probe::AnalyticsManager::ResetInstance();
     }
-    EmptyScenes scenes_;
+    void TearDown() override {
+        SystemFixture::TearDown();
+        probe::AnalyticsManager::ResetInstance();
+    }
+    EmptyScenes scenes;
 };
 
-TEST_F(GenericSingletonClassTest, ReadingWithNoCopyMakesAnObjectNamedAfterTheClass) {
-    AlphaManager& made = AlphaManager::Instance();
-    EXPECT_EQ(made.gameObject().name(), "AlphaManager");
-    EXPECT_EQ(made.value, 3);
-    EXPECT_EQ(&AlphaManager::Instance(), &made);
-    EXPECT_EQ(engine().ObjectCount(), 1u);
+TEST_F(GenericSingletonClassTest, InstanceWithNoCopyCreatesOneNamedAfterTheClassThatSurvives) {
+    engine::Ref<IdleMrecManager> first = IdleMrecManager::Instance();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->gameObject().name(), "IdleMrecManager");
+    EXPECT_EQ(IdleMrecManager::Instance(), first);
+
+    engine::Ref<probe::AnalyticsManager> unregistered = probe::AnalyticsManager::Instance();
+    ASSERT_TRUE(unregistered);
+    EXPECT_EQ(unregistered->gameObject().name(), "AnalyticsManager");
+
+    engine().LoadScene("Gameplay");
+    Frame();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(unregistered);
+    EXPECT_EQ(engine().ObjectCount(), 3u);
 }
 
-TEST_F(GenericSingletonClassTest, FirstCopyRegistersAndSurvivesSceneLoads) {
-    engine::GameObject& first = engine().CreateObject("Managers");
-    AlphaManager& alpha = first.AddComponent<AlphaManager>();
-    alpha.value = 9;
-    engine().LoadScene("Second");
-    Frame();
-    ASSERT_FALSE(first.IsDestroyed());
-    EXPECT_EQ(&AlphaManager::Instance(), &alpha);
-    EXPECT_EQ(AlphaManager::Instance().value, 9);
-}
+TEST_F(GenericSingletonClassTest, LaterCopyDestroysItsWholeObject) {
+    engine::GameObject& a = engine().CreateObject("A");
+    IdleMrecManager& kept = a.AddComponent<IdleMrecManager>();
 
-TEST_F(GenericSingletonClassTest, SecondCopyRemovesItsWholeObject) {
-    engine::GameObject& first = engine().CreateObject("First");
-    AlphaManager& alpha = first.AddComponent<AlphaManager>();
-    engine::GameObject& second = engine().CreateObject("Second");
-    second.AddComponent<Marker>();
-    engine::GameObject& child = engine().CreateObject("Child", &second.transform());
-    second.AddComponent<AlphaManager>();
-    EXPECT_TRUE(second.IsDestroyed());
-    EXPECT_TRUE(child.IsDestroyed());
-    EXPECT_EQ(&AlphaManager::Instance(), &alpha);
+    engine::GameObject& b = engine().CreateObject("B");
+    engine::Ref<Marker> passenger = b.AddComponent<Marker>().GetRef<Marker>();
+    b.AddComponent<IdleMrecManager>();
+
+    EXPECT_TRUE(b.IsDestroyed());
+    EXPECT_FALSE(passenger);
+    EXPECT_EQ(IdleMrecManager::Instance().Get(), &kept);
     Frame();
-    EXPECT_EQ(engine().ObjectCount(), 1u);
+    EXPECT_FALSE(engine().Find("B"));
 }
 
 TEST_F(GenericSingletonClassTest, EachDerivedClassKeepsItsOwnInstance) {
-    engine::GameObject& o = engine().CreateObject("Managers");
-    AlphaManager& alpha = o.AddComponent<AlphaManager>();
-    BetaManager& beta = BetaManager::Instance();
-    EXPECT_EQ(beta.gameObject().name(), "BetaManager");
-    EXPECT_EQ(beta.awakeCalls, 1);
-    EXPECT_EQ(&AlphaManager::Instance(), &alpha);
+    engine::GameObject& o = engine().CreateObject("Both");
+    LowIntersititialManager& low = o.AddComponent<LowIntersititialManager>();
+    ads::AdmobInitlizationManager& admob = o.AddComponent<ads::AdmobInitlizationManager>();
+    EXPECT_FALSE(o.IsDestroyed());
+    EXPECT_EQ(LowIntersititialManager::Instance().Get(), &low);
+    EXPECT_EQ(ads::AdmobInitlizationManager::Instance().Get(), &admob);
+
+    // No IdleMrecManager exists yet, so reading it makes a new object.
+    engine::Ref<IdleMrecManager> idle = IdleMrecManager::Instance();
+    EXPECT_EQ(idle->gameObject().name(), "IdleMrecManager");
+    EXPECT_EQ(LowIntersititialManager::Instance().Get(), &low);
 }
 
-TEST_F(GenericSingletonClassTest, AfterTheInstanceIsDestroyedTheNextReadFindsOrMakesAnother) {
-    AlphaManager& made = AlphaManager::Instance();
-    engine().Destroy(made.gameObject());
-    // A copy made meanwhile (inactive objects are not found) ...
-    engine::GameObject& hidden = engine().CreateObject("Hidden");
-    hidden.SetActive(false);
-    hidden.AddComponent<AlphaManager>();
-    engine::GameObject& shown = engine().CreateObject("Shown");
-    AlphaManager& found = shown.AddComponent<AlphaManager>();
-    // ... registered itself at its creation.
-    EXPECT_EQ(&AlphaManager::Instance(), &found);
-    engine().Destroy(shown);
+TEST_F(GenericSingletonClassTest, ADestroyedInstanceIsReplacedAtTheNextRead) {
+    engine::Ref<IdleMrecManager> first = IdleMrecManager::Instance();
+    engine().Destroy(first->gameObject());
     Frame();
-    AlphaManager& again = AlphaManager::Instance();
-    EXPECT_EQ(again.gameObject().name(), "AlphaManager");
+    engine::Ref<IdleMrecManager> second = IdleMrecManager::Instance();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+}
+
+TEST_F(GenericSingletonClassTest, CopyFoundBeforeItsCreationStepKeepsItself) {
+    // As in a scene being built: the object exists, its components are not yet woken.
+    engine::GameObject& o = engine().CreateObject("Scene copy");
+    auto& copy =
+        static_cast<IdleMrecManager&>(o.AddComponentUnwoken(std::make_unique<IdleMrecManager>()));
+    EXPECT_EQ(IdleMrecManager::Instance().Get(), &copy);
+
+    engine().WakeTree(o);
+    EXPECT_FALSE(o.IsDestroyed());
+    EXPECT_EQ(IdleMrecManager::Instance().Get(), &copy);
 }
 
 }  // namespace
-}  // namespace singleton_test

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <string>
+
+namespace adpolicy {
+
+/// The process-wide switchboard of the advertising layer: the global ad switches and pacing
+/// delays (rewritten once at start-up by the device classification), the run-time flags the ad
+/// formats share, the persisted ad keys with their queries, and three utilities (reachability,
+/// installed-package query, log colouring).
+///
+/// Static only. Main thread only: the fields are plain statics without locking. The persisted
+/// keys and the utilities use the platform services of engine::Engine::Current()
+/// (PrefsStore, DeviceInfo, AndroidBridge); a service that is not registered is a set-up error
+/// and raises std::logic_error.
+class AdConstants {
+  public:
+    AdConstants() = delete;
+
+    /// The game's ad-relevant state, kept for game code.
+    enum class States : int {
+        OnGameOver = 0,
+        OnPlaying = 1,
+        OnBecomeActive = 2,
+        OnPause = 3,
+        OnMainMenu = 4,
+        OnMoreGames = 5,
+        OnHalfSummaryMenu = 6,
+        Default = 7,
+        OnRewarded = 8,
+        OnRewardedInterstitial = 9,
+    };
+
+    enum class RewardedAdsShowState : int {
+        None = 0,
+        Rewarded = 1,
+        RewardedInterstitial = 2,
+    };
+
+    // --- Static fields, with their initial values -------------------------------------------
+    // NOTE: ResetToInitialValues repeats these values; keep the two in step.
+
+    static inline States currentState = States::OnGameOver;
+    /// The application identifier of the build (the WEBGRAB_PACKAGE_NAME build setting).
+    static std::string packageName;
+    static inline bool shouldShowRateMenu = false;
+    static inline bool isfirstTime = false;
+    static inline bool isAdmobSDKInitilized = false;
+    /// Set (only ever to true) by the device classification: selects the low-end policy set.
+    static inline bool isLowEndDevice = false;
+    /// Set (only ever to true) by the device classification: selects the limit-ads policy set.
+    static inline bool limitAds = false;
+    static inline bool showBannerAd = true;
+    static inline bool showAdaptiveBannerAd = true;
+    /// The MREC view.
+    static inline bool showNativeBannerAd = true;
+    static inline bool showStaticAd = true;
+    static inline bool showInterstitialAd = true;
+    static inline bool showRewardedAd = true;
+    static inline bool showRewardedInterstitialAd = true;
+    static inline bool showApplovinAppOpen = true;
+    static inline bool showAdmobAppOpen = true;
+    /// Seconds after the last interstitial (and after the last app-open ad) before the next.
+    static inline int adDelay = 1;
+    /// Seconds after the last rewarded ad before the next.
+    static inline int AdDelayReward = 2;
+    /// The rewarded ad on screen has granted its reward.
+    static inline bool sawRewarded = false;
+    /// A full-screen ad is on screen.
+    static inline bool resumeFromAds = false;
+    /// Something full-screen has just been on screen: the next app-open trigger is skipped once.
+    static inline bool IsAdWasShowing = false;
+    static inline bool isUiOverNgui = false;
+    static inline bool showAppOpenAfterAd = false;
+    /// Session modulus of CanShowFirstAppOpen.
+    static inline int firstAppOpenSession = 2;
+
+    // --- Persisted keys (PrefsStore ints) -------------------------------------------------
+
+    /// 1 (the default): ads may be shown; any other value: ads are off for this user.
+    static constexpr const char* kAdsKey = "ADS_KEY";
+    /// 1 (the default): the rate prompt may still be offered.
+    static constexpr const char* kRateKey = "RATE_KEY";
+    /// Sessions counted so far (default 0).
+    static constexpr const char* kGameSessionKey = "GameSession";
+    /// 1 (the default): the menu this switch guards may be shown.
+    static constexpr const char* kCpMenuKey = "CP_Menu";
+
+    // --- Operations ------------------------------------------------------------------------
+
+    /// Same answer as isInternetReachable.
+    static bool GetInternetStatus();
+    /// True when the device reports a route through the carrier's data network or a local-area
+    /// network; asked afresh on each call. It says nothing of whether a server answers.
+    static bool isInternetReachable();
+    /// True when "GameSession" is an exact multiple of firstAppOpenSession; with a modulus of 0,
+    /// true only while the count is 0.
+    static bool CanShowFirstAppOpen();
+    /// "GameSession", 0 when absent.
+    static int getGameSession();
+    /// Stores "GameSession" + 1 (no save request; it reaches the file at the store's next save).
+    /// The count stops at the largest int.
+    static void CountGameSession();
+    /// True exactly when "ADS_KEY" (default 1) equals 1.
+    static bool shouldDisplayAds();
+    /// True exactly when "RATE_KEY" (default 1) equals 1.
+    static bool shouldDisplayRateMenu();
+    /// True when an installed Android package has exactly this identifier (case-sensitive).
+    /// Catches nothing: an error of the Java bridge reaches the caller as platform::JavaException.
+    static bool checkPackageAppIsPresent(const std::string& package);
+    /// The same installed-package query for the given identifier (not the field packageName).
+    static bool IsCurrentPackageAvailable(const std::string& packageName);
+    /// True exactly when "CP_Menu" (default 1) equals 1.
+    static bool shouldDisplayCPMenu();
+    /// Rich-text colour markup: "<color=" C ">" ["<b>"] T ["</b>"] "</color>"; neither the
+    /// colour nor the text is checked or changed.
+    static std::string Colorize(const std::string& text, const std::string& color, bool bold);
+
+    /// Gives every static field its initial value again. The statics live for the process;
+    /// tests call this so that one test's writes do not reach the next.
+    static void ResetToInitialValues();
+};
+
+}  // namespace adpolicy

@@ -1,0 +1,285 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/DateTime.h"
+#include "engine/Delegate.h"
+#include "engine/Describe.h"
+#include "engine/Ref.h"
+#include "engine/StaticCallbackList.h"
+#include "platform/MediationSdk.h"
+#include "platform/RemoteConfigService.h"
+
+namespace platform {
+class AlertPopup;
+}  // namespace platform
+namespace prompts {
+class InappReviewManager;
+}  // namespace prompts
+
+namespace ads {
+
+/// The single component through which the game shows advertising. One instance lives for the
+/// whole run on the persistent scene object; it drives the mediation SDK (platform::MediationSdk)
+/// and tells the rest of the game what happened through static callback lists.
+///
+/// Main thread only: creation, the public operations, the SDK's notifications and the delayed
+/// calls. Only subscribing and unsubscribing a callback list is safe from any thread.
+///
+/// Delayed calls by name ("LoadBanner", "LoadInterstitial", "LoadRewardedAd", "reloadAppOpen",
+/// "resetRewardedAdisbeingLoaded") go through the engine's Invoke and count scaled game time:
+/// they hold while the time scale is 0 (as during a rate dialog), like the rest of the game.
+class AdController : public engine::Component {
+  public:
+    /// The full-screen ad kinds.
+    enum class AdType : std::int32_t {
+        STATIC = 0,
+        INTERSTITIAL = 1,
+        REWARDED = 2,
+        REWARDED_INTERSTITIAL = 3,
+        NO_AD = 4,
+        OPEN_AD = 5,
+        OPEN_AD_MAX = 6,
+        INTERSTITIAL_LIMITED = 7,
+    };
+
+    /// The view ad kinds; NATIVE is the MREC view.
+    enum class BannerAdTypes : std::int32_t {
+        BANNER = 0,
+        ADAPTIVE = 1,
+        NATIVE = 2,
+        IDLE_NATIVE = 3,
+    };
+
+    // Callback types of the static lists.
+    using bannerLoadingFailed = engine::Delegate<void()>;
+    using bannerLoadingSuccessful = engine::Delegate<void()>;
+    using nativeBannerLoadingFailed = engine::Delegate<void()>;
+    using nativeBannerShow = engine::Delegate<void()>;
+    using maxSDKInitializationAddition = engine::Delegate<void()>;
+    using rewardedVideoWatched = engine::Delegate<void()>;
+    using reviewDialog = engine::Delegate<void()>;
+    using NoRewardedAd = engine::Delegate<void()>;
+    using cancelRewardedAd = engine::Delegate<void()>;
+    using rewardedAdLoad = engine::Delegate<void()>;
+    using rewardedAdLoadFailed = engine::Delegate<void()>;
+    using rewardedAdShowing = engine::Delegate<void()>;
+    using rewardedAdShowingFailed = engine::Delegate<void()>;
+    /// The complete map of remote-configuration keys to values, in the service's order.
+    using FirebaseRemoteConfig = engine::Delegate<void(const platform::RemoteValueList& keyValues)>;
+    /// soundStatus: true = game sound on.
+    using SoundDelegate = engine::Delegate<void(bool soundStatus)>;
+
+    // --- Fields, in declaration order ---------------------------------------------------
+    // Scene settings first; the scene gives their values.
+
+    /// The banner is the full screen width in pixels instead of 320.
+    bool isSmartBanner = false;
+    /// The banner gets the extra parameter "adaptive_banner" = "true".
+    bool isAdaptiveBanner = false;
+    /// Load the banner right after creating it and show it on its first successful load.
+    bool showBannerOnIntialization = false;
+    /// The banner gets an opaque black background.
+    bool shouldHaveBannerBg = false;
+    platform::BannerPosition bannerPosition = platform::BannerPosition::TopLeft;
+    /// Where the MREC view is created.
+    platform::BannerPosition NativeBannerPos = platform::BannerPosition::TopLeft;
+    /// Granting a reward restarts the interstitial pacing mark.
+    bool shouldResetIntersititialTimeOnReward = false;
+    /// The controller's scene object survives scene loads.
+    bool dontDestroyOnLoad = true;
+
+  private:
+    /// True on every launch after the first, until the first app-open load.
+    bool showMaxOpenAdOnSplashSecondTime = false;
+
+  public:
+    /// Set when the SDK reports its initialisation; every readiness test requires it.
+    bool isSdkInitialized = false;
+
+  private:
+    // Consecutive load failures per format.
+    std::int32_t bannerRetryAttempt = 0;
+
+  public:
+    std::int32_t mRecRetryAttempt = 0;
+    std::int32_t interstitialRetryAttempt = 0;
+
+  private:
+    std::int32_t rewardedRetryAttempt = 0;
+
+  public:
+    /// Interstitial pacing mark; starts at the earliest date-time, so pacing passes until set.
+    engine::DateTime currentTime_Interstitial = engine::DateTime::MinValue();
+
+  private:
+    engine::DateTime currentTime_Rewarded = engine::DateTime::MinValue();
+    engine::DateTime currentTime_AppOpenAd = engine::DateTime::MinValue();
+    bool isBannerAdShowing = false;
+    bool isMRECBannerAdShowing = false;
+    // Loads and shows in flight.
+    bool isBannerAdisbeingLoaded = false;
+    bool isMRECBannerAdisbeingLoaded = false;
+    bool isInterstitialAdisbeingLoaded = false;
+    bool isRewardedAdisbeingLoaded = false;
+    bool isAppOpenAdisbeingLoaded = false;
+
+  public:
+    /// The live controller; none before the first is created and once it is destroyed.
+    static inline engine::Ref<AdController> instance;
+
+  private:
+    // Notifications to the rest of the game; see the Subscribe operations below.
+    static inline engine::StaticCallbackList<void()> bannerLoadingFailedMethod;
+    static inline engine::StaticCallbackList<void()> bannerLoadingSuccessfulMethod;
+    static inline engine::StaticCallbackList<void()> nativeBannerLoadingFailedMethod;
+    static inline engine::StaticCallbackList<void()> nativeBannerShowMethod;
+    static inline engine::StaticCallbackList<void()> maxSdkInitializationAddition;
+    static inline engine::StaticCallbackList<void()> gaveRewardMethod;
+    static inline engine::StaticCallbackList<void()> reviewDialogMethod;
+    static inline engine::StaticCallbackList<void()> noRewardedVideoMethod;
+    static inline engine::StaticCallbackList<void()> cancelRewardedAdMethod;
+    static inline engine::StaticCallbackList<void()> rewardedAdLoadMethod;
+    static inline engine::StaticCallbackList<void()> rewardedAdLoadFailedMethod;
+    static inline engine::StaticCallbackList<void()> rewardedAdShowingMethod;
+    static inline engine::StaticCallbackList<void()> rewardedAdShowingFailedMethod;
+    static inline engine::StaticCallbackList<void(const platform::RemoteValueList&)>
+        onFirebaseRemoteConfigSuccess;
+    static inline engine::StaticCallbackList<void(bool)> updateGameSoundMethod;
+
+  public:
+    /// The review component on the controller's own object, found or added at ad start-up.
+    engine::Ref<prompts::InappReviewManager> iapInstance;
+    /// Created empty; nothing reads it.
+    std::vector<std::string> adaptersUsed;
+
+  private:
+    std::int32_t appOpenRetryAttempt = 0;
+    /// The last ad-unavailable alert shown; it keeps its value after the alert closes.
+    std::shared_ptr<platform::AlertPopup> alert;
+
+  public:
+    // Declared and kept; no behaviour uses them.
+    int staticAdCount = 0;
+    engine::DateTime currentTime_banner = engine::DateTime::MinValue();
+
+    // --- The live controller ---------------------------------------------------------------
+
+    /// `instance`; when there is none, logs the error "AdController instance is null. Make
+    /// sure the instance is initialized before accessing it." and returns none.
+    static engine::Ref<AdController> Instance();
+
+    // --- Callback lists: subscribe and unsubscribe, safe from any thread -------------------
+    // Subscribers run synchronously, in subscription order, on the thread that fires; a
+    // subscriber's exception reaches the operation that fired the list.
+
+    static void SubscribeBannerLoadingFailedMethod(const bannerLoadingFailed& callback);
+    static void UnsubscribeBannerLoadingFailedMethod(const bannerLoadingFailed& callback);
+    static void SubscribeBannerLoadingSuccessfulMethod(const bannerLoadingSuccessful& callback);
+    static void UnsubscribeBannerLoadingSuccessfulMethod(const bannerLoadingSuccessful& callback);
+    static void SubscribeNativeBannerLoadingFailedMethod(const nativeBannerLoadingFailed& callback);
+    static void UnsubscribeNativeBannerLoadingFailedMethod(
+        const nativeBannerLoadingFailed& callback);
+    static void SubscribeNativeBannerShowMethod(const nativeBannerShow& callback);
+    static void UnsubscribeNativeBannerShowMethod(const nativeBannerShow& callback);
+    /// Fired as the last step of the SDK-initialised handler.
+    static void SubscribeMaxSdkInitializationAddition(const maxSDKInitializationAddition& callback);
+    static void UnsubscribeMaxSdkInitializationAddition(
+        const maxSDKInitializationAddition& callback);
+    /// Fired when a rewarded ad closed with its reward earned.
+    static void SubscribeGaveRewardMethod(const rewardedVideoWatched& callback);
+    static void UnsubscribeGaveRewardMethod(const rewardedVideoWatched& callback);
+    /// Fired when the rate menu may still be shown.
+    static void SubscribeReviewDialogMethod(const reviewDialog& callback);
+    static void UnsubscribeReviewDialogMethod(const reviewDialog& callback);
+    /// Fired when a rewarded ad cannot be shown.
+    static void SubscribeNoRewardedVideoMethod(const NoRewardedAd& callback);
+    static void UnsubscribeNoRewardedVideoMethod(const NoRewardedAd& callback);
+    /// Fired when a rewarded ad closed without its reward.
+    static void SubscribeCancelRewardedAdMethod(const cancelRewardedAd& callback);
+    static void UnsubscribeCancelRewardedAdMethod(const cancelRewardedAd& callback);
+    static void SubscribeRewardedAdLoadMethod(const rewardedAdLoad& callback);
+    static void UnsubscribeRewardedAdLoadMethod(const rewardedAdLoad& callback);
+    static void SubscribeRewardedAdLoadFailedMethod(const rewardedAdLoadFailed& callback);
+    static void UnsubscribeRewardedAdLoadFailedMethod(const rewardedAdLoadFailed& callback);
+    static void SubscribeRewardedAdShowingMethod(const rewardedAdShowing& callback);
+    static void UnsubscribeRewardedAdShowingMethod(const rewardedAdShowing& callback);
+    static void SubscribeRewardedAdShowingFailedMethod(const rewardedAdShowingFailed& callback);
+    static void UnsubscribeRewardedAdShowingFailedMethod(const rewardedAdShowingFailed& callback);
+    /// Fired by OnFirebaseCompleteFetching with the complete remote value map.
+    static void SubscribeOnFirebaseRemoteConfigSuccess(const FirebaseRemoteConfig& callback);
+    static void UnsubscribeOnFirebaseRemoteConfigSuccess(const FirebaseRemoteConfig& callback);
+    /// Fired with false just before a full-screen ad shows and with true when it closes.
+    static void SubscribeUpdateGameSoundMethod(const SoundDelegate& callback);
+    static void UnsubscribeUpdateGameSoundMethod(const SoundDelegate& callback);
+
+    // --- Public operations of the core -------------------------------------------------
+
+    /// Same as the sound toggle: logs the new state and fires updateGameSoundMethod(status).
+    void UpdateGame_Sounds_Banners(bool status);
+    /// Fires onFirebaseRemoteConfigSuccess with `keyValues`.
+    void OnFirebaseCompleteFetching(const platform::RemoteValueList& keyValues);
+    /// Sets the interstitial pacing mark to now.
+    void ResetInterstitialTime();
+    /// Sets currentTime_banner to now; nothing reads it.
+    void ResetBannerTime();
+    /// The rewarded ad cannot be shown: logs it, shows the ad-unavailable alert and fires
+    /// noRewardedVideoMethod (also when no alert can be shown).
+    void NoAdAvailable();
+    /// A rewarded ad has closed: grants the reward when AdConstants::sawRewarded, else cancels.
+    void DecideForReward();
+    /// Clears the rewarded load-in-flight flag; also the rewarded load's watchdog.
+    void resetRewardedAdisbeingLoaded();
+
+    // Notification operations named for the lists that nothing fires; each fires its list.
+    // Nothing calls them.
+    void BannerAdLoadingSuccessful();
+    void BannerLoadingFailed();
+    void NativeBannerLoadSuccessful();
+    void NativeBannerLoadingFailed();
+    void RewardedAdLoaded();
+    void RewardedAdLoadFailed();
+    void RewardedAdShowing();
+    void RewardedAdShowingFailed();
+
+    /// The load-retry back-off shared by the formats: counts one more failure in `attempt`
+    /// and returns the seconds to wait before the next load, 2 to the power min(6, attempt):
+    /// 2, 4, 8, 16, 32, 64, 64, ... The count stops at the largest int32.
+    static double NextRetryDelay(std::int32_t& attempt);
+
+    /// Empties every static callback list and forgets `instance`. The statics live for the
+    /// process; tests call this so that one test's subscribers do not reach the next.
+    static void ResetStatics();
+
+    static void Describe(engine::TypeRegistry::Builder<AdController>& t);
+
+  protected:
+    /// The creation step: registers the first controller (a later one destroys its own
+    /// object), then declares consent to the SDK and counts the game session, for both.
+    void Awake() override;
+
+  private:
+    friend struct AdControllerProbe;
+
+    // Load operations of the formats, also the targets of their delayed calls.
+    // NOTE: they load nothing until their formats are built; a retry scheduled now runs
+    // and does nothing.
+    void LoadBanner();
+    void LoadInterstitial();
+    void LoadRewardedAd();
+    void reloadAppOpen();
+
+    void UpdateGameSound(bool status);
+    void GaveReward();
+    void CancelReward();
+    void ShowNativeAlert();
+    void OnAlertCompleteHandler(int buttonIndex);
+    /// Forwards a revenue report to the analytics manager, when there is one. `adString` is
+    /// the format label: "Banner", "Native", "Interstitial", "Rewarded" or "App_Open".
+    void TrackAdRevenue(const std::string& adString, const platform::AdInfo& adInfo);
+};
+
+}  // namespace ads

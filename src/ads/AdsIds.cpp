@@ -1,0 +1,120 @@
+#include "ads/AdsIds.h"
+
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+
+namespace ads {
+namespace {
+
+/// One member of the file: its name, where it goes, and the shape the account's values have.
+struct Member {
+    const char* name;
+    std::string AdsIds::Values::*field;
+    std::size_t length;
+    bool hexadecimal;
+};
+
+constexpr Member kMembers[] = {
+    {"SDKKey", &AdsIds::Values::SDKKey, 86, false},
+    {"BannerAdUnitId", &AdsIds::Values::BannerAdUnitId, 16, true},
+    {"InterstitialAdUnitId", &AdsIds::Values::InterstitialAdUnitId, 16, true},
+    {"AppOpenAdUnitId_MAX", &AdsIds::Values::AppOpenAdUnitId_MAX, 16, true},
+    {"MRECBannerAdUnitId", &AdsIds::Values::MRECBannerAdUnitId, 13, true},
+    {"RewardedAdUnitId", &AdsIds::Values::RewardedAdUnitId, 13, true},
+};
+
+bool HasShape(const std::string& value, const Member& member) {
+    if (value.size() != member.length) {
+        return false;
+    }
+    for (const char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool ok = member.hexadecimal ? (std::isdigit(u) || (c >= 'a' && c <= 'f'))
+                                           : (std::isalnum(u) || c == '-' || c == '_');
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string AdsIds::SDKKey() {
+    return values_.SDKKey;
+}
+std::string AdsIds::BannerAdUnitId() {
+    return values_.BannerAdUnitId;
+}
+std::string AdsIds::InterstitialAdUnitId() {
+    return values_.InterstitialAdUnitId;
+}
+std::string AdsIds::AppOpenAdUnitId_MAX() {
+    return values_.AppOpenAdUnitId_MAX;
+}
+std::string AdsIds::MRECBannerAdUnitId() {
+    return values_.MRECBannerAdUnitId;
+}
+std::string AdsIds::RewardedAdUnitId() {
+    return values_.RewardedAdUnitId;
+}
+
+void AdsIds::Set(const Values& values) {
+    values_ = values;
+}
+
+void AdsIds::LoadFromFile(const std::filesystem::path& file) {
+    // NOTE: no line written here may hold a value of the file, not even in an error message
+    // of the JSON parser (which quotes what it read).
+    Values loaded;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        engine::Log::Info("Ad settings file " + file.string() +
+                          " not found: every ad format is off. Put the SDK key and the ad unit "
+                          "identifiers there (SDKKey, BannerAdUnitId, InterstitialAdUnitId, "
+                          "AppOpenAdUnitId_MAX, MRECBannerAdUnitId, RewardedAdUnitId)");
+        Set(loaded);
+        return;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const nlohmann::json document =
+        nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (document.is_discarded() || !document.is_object()) {
+        engine::Log::Error("Ad settings file " + file.string() +
+                           " is not a JSON object of strings: every ad format is off. Fix the "
+                           "file's syntax");
+        Set(loaded);
+        return;
+    }
+    for (const Member& member : kMembers) {
+        auto it = document.find(member.name);
+        if (it == document.end()) {
+            continue;
+        }
+        if (!it->is_string()) {
+            engine::Log::Error(std::string("Ad settings file ") + file.string() + ": member '" +
+                               member.name +
+                               "' is not a string; its format is off. Write the "
+                               "identifier in quotes");
+            continue;
+        }
+        std::string value = it->get<std::string>();
+        if (!value.empty() && !HasShape(value, member)) {
+            engine::Log::Warning(std::string("Ad settings file ") + file.string() + ": member '" +
+                                 member.name + "' does not look like " +
+                                 std::to_string(member.length) +
+                                 (member.hexadecimal ? " lowercase hexadecimal digits"
+                                                     : " letters, digits, '-' and '_'") +
+                                 "; check it against the mediation account");
+        }
+        loaded.*member.field = std::move(value);
+    }
+    Set(loaded);
+}
+
+}  // namespace ads

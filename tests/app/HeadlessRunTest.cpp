@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/sim/SimAnalyticsService.h"
+#include "platform/sqlite/SqlitePrefsStore.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Runs the built game headless on `dataDir`; returns its exit code, with its output in `log`.
+int RunGame(const fs::path& dataDir, int seed, std::string& log) {
+    const fs::path out = dataDir / "run.log";
+    const std::string command = std::string("\"") + WEBGRAB_BINARY_DIR + "/webgrab\" --headless" +
+                                " --frames 120 --seed " + std::to_string(seed) + " --data-dir \"" +
+                                dataDir.string() + "\" --assets \"" + WEBGRAB_SOURCE_DIR +
+                                "/assets\" > \"" + out.string() + "\" 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    log = text.str();
+    return status;
+}
+
+std::vector<std::string> Lines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/// Index of the first record at or after `from` whose "call" is `call`; -1 when none.
+int Find(const std::vector<nlohmann::json>& records, const std::string& call, int from = 0) {
+    for (int i = from; i < static_cast<int>(records.size()); ++i) {
+        if (records[static_cast<std::size_t>(i)]["call"] == call) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+TEST(HeadlessRunTest, AnalyticsRecordIsJsonLinesWithTheStartUpCallsInOrder) {
+    test::TempFolder data;
+    std::string log;
+    ASSERT_EQ(RunGame(data.Path(), 5, log), 0) << log;
+
+    const auto lines = Lines(data / platform::sim::SimAnalyticsService::kFileName);
+    ASSERT_FALSE(lines.empty()) << log;
+    std::vector<nlohmann::json> records;
+    for (const std::string& line : lines) {
+        ASSERT_TRUE(nlohmann::json::accept(line)) << line;
+        records.push_back(nlohmann::json::parse(line));
+    }
+    const int consent = Find(records, "SetConsent");
+    const int check = Find(records, "CheckAndFixDependencies", consent + 1);
+    const int answer = Find(records, "DependencyCheckAnswer", check + 1);
+    const int crash = Find(records, "SetCrashReportCollectionEnabled", answer + 1);
+    ASSERT_GE(consent, 0) << log;
+    ASSERT_GT(check, consent) << log;
+    ASSERT_GT(answer, check) << log;
+    ASSERT_GT(crash, answer) << log;
+    EXPECT_EQ(records[static_cast<std::size_t>(consent)]["consent"].size(), 4u);
+    for (const auto& entry : records[static_cast<std::size_t>(consent)]["consent"]) {
+        EXPECT_EQ(entry["status"], "Granted");
+    }
+    EXPECT_EQ(records[static_cast<std::size_t>(answer)]["status"], "Available");
+    EXPECT_EQ(records[static_cast<std::size_t>(crash)]["enabled"], true);
+    // The answer comes in a later frame than the question.
+    EXPECT_GT(records[static_cast<std::size_t>(answer)]["frame"].get<int>(),
+              records[static_cast<std::size_t>(check)]["frame"].get<int>());
+    EXPECT_NE(log.find("=================> Firebase Initialized Successfully =================>"),
+              std::string::npos)
+        << log;
+
+    // The session was counted and reached the file at the orderly quit.
+    platform::SqlitePrefsStore prefs(data / platform::SqlitePrefsStore::kFileName);
+    EXPECT_EQ(prefs.GetInt("GameSession"), 1);
+}
+
+TEST(HeadlessRunTest, SameSeedGivesTheSameRecordAndFailureIsRecordedAsSet) {
+    test::TempFolder first;
+    test::TempFolder second;
+    std::string log;
+    ASSERT_EQ(RunGame(first.Path(), 9, log), 0) << log;
+    ASSERT_EQ(RunGame(second.Path(), 9, log), 0) << log;
+    EXPECT_EQ(Lines(first / "analytics.jsonl"), Lines(second / "analytics.jsonl"));
+
+    test::TempFolder failing;
+    std::ofstream(failing / "sim-settings.json") << R"({"dependencyStatus": "UnavailableMissing"})";
+    ASSERT_EQ(RunGame(failing.Path(), 9, log), 0) << log;
+    const auto lines = Lines(failing / "analytics.jsonl");
+    bool answered = false;
+    for (const std::string& line : lines) {
+        const auto record = nlohmann::json::parse(line);
+        if (record["call"] == "DependencyCheckAnswer") {
+            EXPECT_EQ(record["status"], "UnavailableMissing");
+            answered = true;
+        }
+        EXPECT_NE(record["call"], "ObtainDefaultAppInstance");
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_NE(log.find("=================> Firebase Initialization Failed =================>"),
+              std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ads/AdController.h"
+#include "analytics/QZAnalysisManager.h"
+#include "platform/assets/FileResourceLoader.h"
+#include "support/SystemFixture.h"
+
+namespace {
+
+using ads::AdController;
+using analytics::QZAnalysisManager;
+
+/// The packaged scenes of the app, loaded as the game loads them, over the fakes.
+class SplashSceneTest : public testing_support::SystemFixture {
+  protected:
+    SplashSceneTest() {
+        engine().SetSceneSource(&scenes);
+        engine().SetSceneList({"Splash", "Gameplay", "MainMenu"});
+    }
+
+    platform::FileResourceLoader loader{engine(),
+                                        std::filesystem::path(WEBGRAB_SOURCE_DIR) / "assets"};
+    platform::FileSceneSource scenes{loader};
+};
+
+TEST_F(SplashSceneTest, PersistentObjectStartsTheControllerAndTheAnalyticsAndSurvives) {
+    engine().LoadScene(0);
+    Frame();
+    ASSERT_TRUE(AdController::instance);
+    ASSERT_TRUE(QZAnalysisManager::Instance);
+    engine::GameObject& persistent = AdController::instance->gameObject();
+    EXPECT_EQ(&QZAnalysisManager::Instance->gameObject(), &persistent);
+    EXPECT_TRUE(AdController::instance->dontDestroyOnLoad);
+    EXPECT_EQ(QZAnalysisManager::Instance->analyticsType,
+              QZAnalysisManager::AnalyticsType::FIREBASE);
+    EXPECT_EQ(mediation.calls.Lines(),
+              (std::vector<std::string>{"SetHasUserConsent(true)", "SetDoNotSell(false)"}));
+    EXPECT_EQ(prefs.GetInt("GameSession"), 1);
+
+    Frame();
+    EXPECT_EQ(analytics.calls.Ops(),
+              (std::vector<std::string>{"SetConsent", "CheckAndFixDependencies"}));
+    analytics.CompleteDependencyCheck(platform::DependencyStatus::Available);
+    Frame();
+    EXPECT_TRUE(QZAnalysisManager::Instance->sendAnalytics);
+    EXPECT_EQ(log_.Count("=================> Firebase Initialized Successfully =================>"),
+              1);
+
+    engine::Ref<engine::GameObject> handle = persistent.GetRef();
+    engine().LoadScene("MainMenu");
+    Frame();
+    engine().LoadScene(1);
+    Frame();
+    EXPECT_TRUE(handle);
+    EXPECT_TRUE(AdController::instance);
+    EXPECT_TRUE(QZAnalysisManager::Instance);
+    EXPECT_EQ(prefs.GetInt("GameSession"), 1);
+    EXPECT_TRUE(log_.Errors().empty());
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/sim/JsonLinesFile.h"
+#include "platform/sim/SimSettings.h"
+#include "platform/sim/SimTimers.h"
+#include "support/EngineFixture.h"
+#include "support/TempFolder.h"
+
+namespace testing_support {
+
+/// The simulators' surroundings: an engine on the virtual clock, their timers and a record
+/// file in a fresh folder.
+class SimFixture : public EngineFixture {
+  protected:
+    std::vector<nlohmann::ordered_json> Records() const {
+        std::vector<nlohmann::ordered_json> records;
+        std::ifstream in(file.path());
+        for (std::string line; std::getline(in, line);) {
+            records.push_back(nlohmann::ordered_json::parse(line));
+        }
+        return records;
+    }
+
+    test::TempFolder folder;
+    platform::sim::SimSettings settings;
+    platform::sim::SimTimers timers{engine()};
+    platform::sim::JsonLinesFile file{folder / "analytics.jsonl"};
+};
+
+}  // namespace testing_support
