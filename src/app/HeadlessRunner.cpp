@@ -36,11 +36,8 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
         if (options.levels > 0) {
             bot = std::make_unique<Bot>(game.engine(), game.pointer(), options.seed, options.levels,
                                         PrintLine);
-            // The bot plays: straight to the gameplay scene.
-            game.Boot(Game::kGameplaySceneIndex);
-        } else {
-            game.Boot();
         }
+        game.Boot();
         const std::int64_t frames = options.frames > 0 ? options.frames
                                     : bot              ? bot->FrameBudget()
                                                        : kDefaultFrames;
@@ -53,6 +50,11 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             }
             clock.Advance(kFrameSeconds);
             game.engine().Tick();
+            if (bot && i == 0) {
+                // The splash has made the objects that outlive it (ads, analytics); the bot
+                // goes from there straight to the gameplay scene.
+                game.engine().LoadScene(Game::kGameplaySceneIndex);
+            }
             if (bot) {
                 bot->AfterFrame();
             }
