@@ -4,6 +4,7 @@
 
 #include "GameplaySceneFixture.h"
 #include "platform/Animator.h"
+#include "platform/ResourceLoader.h"
 
 namespace gameplay_test {
 namespace {
@@ -349,6 +350,22 @@ TEST_F(GameplaySceneTest, HandEasesBackTwoSecondsAfterTheLastTouchAndANewTouchSt
     ReleasePointer();
     RunFor(5.0);
     EXPECT_LT(AngleBetween(Hand().rotation(), rest), 1e-3f);
+}
+
+TEST_F(GameplaySceneTest, WebTextureScrollsOnTheLinesOwnMaterialWithoutWrapping) {
+    ASSERT_TRUE(Boot());
+    const auto& material = player_->lineRenderer->material;
+    ASSERT_TRUE(material);
+    const glm::vec2 start = material->mainTextureOffset;
+    const double before = engine().time().time();
+    RunFor(12.0);
+    const float elapsed = static_cast<float>(engine().time().time() - before);
+    EXPECT_NEAR(material->mainTextureOffset.x - start.x, 0.1f * elapsed, 1e-3f);
+    EXPECT_GT(material->mainTextureOffset.x, 1.0f);
+    EXPECT_EQ(material->mainTextureOffset.y, 0.0f);
+    // The packaged material itself is left alone.
+    auto* loader = engine().services().Get<platform::ResourceLoader>();
+    EXPECT_EQ(loader->LoadMaterial("Materials/Web")->mainTextureOffset, glm::vec2(0.0f));
 }
 
 }  // namespace
