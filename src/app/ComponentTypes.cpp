@@ -3,6 +3,7 @@
 #include "ads/AdsTypes.h"
 #include "analytics/AnalyticsTypes.h"
 #include "engine/TypeRegistry.h"
+#include "gameplay/GameplayTypes.h"
 #include "platform/PlatformTypes.h"
 #include "prompts/PromptsTypes.h"
 
@@ -11,6 +12,7 @@ namespace app {
 void RegisterComponentTypes(engine::TypeRegistry& types) {
     // Built-ins first: the system's types may name them as bases.
     platform::RegisterTypes(types);
+    gameplay::RegisterTypes(types);
     ads::RegisterTypes(types);
     analytics::RegisterTypes(types);
     prompts::RegisterTypes(types);

@@ -3,7 +3,10 @@
 #include "ads/AdsIds.h"
 #include "app/ComponentTypes.h"
 #include "platform/DataDir.h"
+#include "platform/PhysicsSystem.h"
+#include "platform/ScriptedPointer.h"
 #include "platform/assets/FileResourceLoader.h"
+#include "platform/bullet/BulletPhysicsWorld.h"
 #include "platform/sim/JsonLinesFile.h"
 #include "platform/sim/SimAnalyticsService.h"
 #include "platform/sim/SimAndroidBridge.h"
@@ -29,6 +32,9 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
                                                           platform::SqlitePrefsStore::kFileName);
     loader_ = std::make_unique<platform::FileResourceLoader>(*engine_, assetsDir);
     scenes_ = std::make_unique<platform::FileSceneSource>(*loader_);
+    physicsWorld_ = std::make_unique<platform::BulletPhysicsWorld>();
+    physics_ = std::make_unique<platform::PhysicsSystem>(*physicsWorld_);
+    pointer_ = std::make_unique<platform::ScriptedPointer>();
 
     ads::AdsIds::LoadFromFile(dataDir_ / ads::AdsIds::kFileName);
 
@@ -50,6 +56,11 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     engine::Services& services = engine_->services();
     services.Set<platform::PrefsStore>(prefs_.get());
     services.Set<platform::ResourceLoader>(loader_.get());
+    services.Set<platform::PhysicsSystem>(physics_.get());
+    services.Set<platform::PointerInput>(pointer_.get());
+    // The pointer samples first in the frame; the physics system steps at the fixed rate.
+    engine_->AddFrameListener(pointer_.get());
+    engine_->AddFrameListener(physics_.get());
     services.Set<platform::AnalyticsService>(analytics_.get());
     services.Set<platform::EngineAnalytics>(engineAnalytics_.get());
     services.Set<platform::NativeAlert>(alerts_.get());
@@ -63,10 +74,18 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
 Game::~Game() {
     // Components are destroyed while every service they may call still exists.
     engine_->Shutdown();
+    engine_->RemoveFrameListener(physics_.get());
+    engine_->RemoveFrameListener(pointer_.get());
+    // The orderly quit: what the game set reaches the file now.
+    prefs_->Save();
 }
 
 void Game::Boot() {
-    engine_->LoadScene(0);
+    Boot(0);
+}
+
+void Game::Boot(int buildIndex) {
+    engine_->LoadScene(buildIndex);
 }
 
 }  // namespace app

@@ -10,6 +10,9 @@
 namespace platform {
 class FileResourceLoader;
 class FileSceneSource;
+class PhysicsSystem;
+class PhysicsWorld;
+class ScriptedPointer;
 class SqlitePrefsStore;
 }  // namespace platform
 namespace platform::sim {
@@ -25,8 +28,10 @@ class SimTimers;
 namespace app {
 
 /// The game wired together: the clock, the engine with every component type, the platform
-/// backends as services, and the scene list. The same wiring serves the window, the headless
-/// runner and the scenario tests.
+/// backends as services (prefs, assets, the physics world with its system, the primary
+/// pointer, the simulated SDKs), and the scene list. No DeviceInfo service: cameras see a
+/// 720x1280 screen. The same wiring serves the window, the headless runner and the scenario
+/// tests.
 ///
 /// The data folder holds, besides the preferences: "ads-settings.json", the mediation build
 /// settings (ads::AdsIds; without it every ad format is off), "sim-settings.json", what the
@@ -36,6 +41,7 @@ class Game {
   public:
     /// The scenes of the build, in order: the splash first, the gameplay scene at index 1.
     static constexpr const char* kSceneList[] = {"Splash", "Gameplay", "MainMenu"};
+    static constexpr int kGameplaySceneIndex = 1;
 
     /// `clock` outlives the game. Throws std::runtime_error when the data folder cannot be made.
     Game(const Options& options, const engine::ClockSource& clock,
@@ -46,9 +52,16 @@ class Game {
 
     engine::Engine& engine() { return *engine_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    /// The primary pointer of the game (the PointerInput service): the bot, the tests and the
+    /// desktop frontend drive it.
+    platform::ScriptedPointer& pointer() { return *pointer_; }
+    platform::PhysicsSystem& physics() { return *physics_; }
+    platform::SqlitePrefsStore& prefs() { return *prefs_; }
 
     /// Loads the first scene of the list at the end of the next frame.
     void Boot();
+    /// Loads the scene at `buildIndex` of the list at the end of the next frame.
+    void Boot(int buildIndex);
 
   private:
     std::filesystem::path dataDir_;
@@ -56,6 +69,9 @@ class Game {
     std::unique_ptr<platform::SqlitePrefsStore> prefs_;
     std::unique_ptr<platform::FileResourceLoader> loader_;
     std::unique_ptr<platform::FileSceneSource> scenes_;
+    std::unique_ptr<platform::PhysicsWorld> physicsWorld_;
+    std::unique_ptr<platform::PhysicsSystem> physics_;
+    std::unique_ptr<platform::ScriptedPointer> pointer_;
     // The simulated SDKs; the timers and the record file outlive the services that use them.
     std::unique_ptr<platform::sim::SimTimers> simTimers_;
     std::unique_ptr<platform::sim::JsonLinesFile> analyticsFile_;

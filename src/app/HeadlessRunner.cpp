@@ -1,9 +1,12 @@
 #include "app/HeadlessRunner.h"
 
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
+#include "app/Bot.h"
 #include "app/Game.h"
 #include "engine/Log.h"
 
@@ -14,26 +17,70 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 /// Frames of a headless run that names neither frames nor levels: ten seconds of game time.
 constexpr std::int64_t kDefaultFrames = 600;
 
+void PrintLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    // The log goes to stderr unbuffered; keep the two in order when both go to one place.
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) {
     const auto wallStart = std::chrono::steady_clock::now();
     engine::VirtualClock clock;
-    std::int64_t frames = options.frames > 0 ? options.frames : kDefaultFrames;
     try {
         Game game(options, clock, assetsDir);
         engine::Log::Info("webgrab headless: seed " + std::to_string(options.seed) +
                           ", data folder " + game.dataDir().string());
+        std::unique_ptr<Bot> bot;
+        if (options.levels > 0) {
+            bot = std::make_unique<Bot>(game.engine(), game.pointer(), options.seed, options.levels,
+                                        PrintLine);
+        }
         game.Boot();
+        const std::int64_t frames = options.frames > 0 ? options.frames
+                                    : bot              ? bot->FrameBudget()
+                                                       : kDefaultFrames;
         for (std::int64_t i = 0; i < frames; ++i) {
+            if (bot) {
+                if (bot->Done()) {
+                    break;
+                }
+                bot->BeforeFrame();
+            }
             clock.Advance(kFrameSeconds);
             game.engine().Tick();
+            if (bot && i == 0) {
+                // The splash has made the objects that outlive it (ads, analytics); the bot
+                // goes from there straight to the gameplay scene.
+                game.engine().LoadScene(Game::kGameplaySceneIndex);
+            }
+            if (bot) {
+                bot->AfterFrame();
+            }
         }
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        std::printf("summary: frames %lld, game time %.2f s, wall time %.3f s, scene %s\n",
-                    static_cast<long long>(game.engine().time().frameCount()),
-                    game.engine().time().time(), wall, game.engine().activeSceneName().c_str());
+        if (!bot) {
+            std::printf("summary: frames %lld, game time %.2f s, wall time %.3f s, scene %s\n",
+                        static_cast<long long>(game.engine().time().frameCount()),
+                        game.engine().time().time(), wall, game.engine().activeSceneName().c_str());
+            return 0;
+        }
+        const Bot::Summary s = bot->Summarise();
+        std::printf(
+            "summary: levels %d, grabs %d, releases %d, game time %.2f s, wall time %.3f s, "
+            "frames %lld, state hash %016" PRIx64 "\n",
+            s.levels, s.grabs, s.releases, s.gameSeconds, wall, static_cast<long long>(s.frames),
+            s.stateHash);
+        std::fflush(stdout);
+        if (!bot->Done()) {
+            engine::Log::Error("The bot completed " + std::to_string(s.levels) + " of " +
+                               std::to_string(options.levels) + " levels in " +
+                               std::to_string(s.frames) +
+                               " frames; the level loop is stuck (see the lines above)");
+            return 3;
+        }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("webgrab could not run: ") + e.what());
         return 1;

@@ -31,7 +31,9 @@ class GameObject {
 
     /// The object's own flag; it runs only while it and all its ancestors are active.
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    /// Kept up to date by SetActive and by re-parenting, since every frame asks it of every
+    /// component.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Activating wakes and enables its components (Awake, OnEnable); deactivating disables them.
     void SetActive(bool active);
 
@@ -103,11 +105,14 @@ class GameObject {
     friend class Engine;
     friend class Transform;
     void Attach(std::unique_ptr<Component> component, bool wake);
+    /// Derives activeInHierarchy_ of this object and everything under it from the parent.
+    void RefreshActiveInHierarchy();
 
     Engine& engine_;
     std::string name_;
     Transform transform_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     int layer_ = 0;
     int sceneHandle_ = 0;
     bool dontDestroyOnLoad_ = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/GameObject.h"
+
 namespace engine {
 
 Transform& Transform::root() {
@@ -18,6 +20,7 @@ void Transform::DetachFromParent() {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         parent_ = nullptr;
+        owner_.RefreshActiveInHierarchy();
     }
 }
 
@@ -38,6 +41,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) {
         parent_->children_.push_back(this);
     }
+    owner_.RefreshActiveInHierarchy();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -62,16 +66,40 @@ glm::quat Transform::rotation() const {
     return parent_ ? parent_->rotation() * localRotation : localRotation;
 }
 
+void Transform::GetPositionAndRotation(glm::vec3& worldPosition, glm::quat& worldRotation) const {
+    glm::vec3 p = localPosition;
+    glm::quat q = localRotation;
+    for (const Transform* t = parent_; t; t = t->parent_) {
+        p = t->localPosition + t->localRotation * (t->localScale * p);
+        q = t->localRotation * q;
+    }
+    worldPosition = p;
+    worldRotation = q;
+}
+
 void Transform::SetRotation(const glm::quat& world) {
     localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+    // Translate * rotate * scale, level by level up the parents: the matrix product applied to
+    // the point, without building the matrices (this runs for every body at every step).
+    glm::vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent_) {
+        p = t->localPosition + t->localRotation * (t->localScale * p);
+    }
+    return p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(glm::inverse(LocalToWorldMatrix()) * glm::vec4(world, 1.0f));
+    // The inverse of TransformPoint, from the root down. A zero scale on an axis maps that
+    // axis to 0 (the matrix has no inverse there).
+    glm::vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    p = glm::inverse(localRotation) * (p - localPosition);
+    for (int axis = 0; axis < 3; ++axis) {
+        p[axis] = localScale[axis] != 0.0f ? p[axis] / localScale[axis] : 0.0f;
+    }
+    return p;
 }
 
 glm::vec3 Transform::forward() const {

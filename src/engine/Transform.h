@@ -34,6 +34,8 @@ class Transform {
     void SetPosition(const glm::vec3& world);
     glm::quat rotation() const;
     void SetRotation(const glm::quat& world);
+    /// World position and rotation in one walk up the parents.
+    void GetPositionAndRotation(glm::vec3& worldPosition, glm::quat& worldRotation) const;
 
     glm::mat4 LocalToWorldMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;

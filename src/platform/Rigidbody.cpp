@@ -80,7 +80,9 @@ void Rigidbody::SetKinematic(bool kinematic) {
 }
 
 void Rigidbody::PushKinematicPose() {
-    system_->world().SetBodyPose(body_, {transform().position(), transform().rotation()});
+    PhysicsWorld::Pose pose;
+    transform().GetPositionAndRotation(pose.position, pose.rotation);
+    system_->world().SetBodyPose(body_, pose);
 }
 
 void Rigidbody::PullPose() {

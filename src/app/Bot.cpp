@@ -1,0 +1,240 @@
+#include "app/Bot.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/GameObject.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GrabableCharacter.h"
+#include "gameplay/Level.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/Player.h"
+#include "platform/Camera.h"
+#include "platform/Collider.h"
+#include "platform/Rigidbody.h"
+#include "platform/ScriptedPointer.h"
+
+namespace app {
+namespace {
+
+/// Distinguishes the bot's random numbers from the engine's for the same seed.
+constexpr std::uint64_t kBotStream = 0x5EEDB07ULL;
+/// Game seconds a level may take before the run counts as stuck.
+constexpr double kSecondsPerLevel = 90.0;
+constexpr double kFramesPerSecond = 60.0;
+
+std::uint64_t Mix(std::uint64_t hash, const void* data, std::size_t size) {
+    // FNV-1a over the bytes.
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ bytes[i]) * 0x100000001B3ULL;
+    }
+    return hash;
+}
+
+template <class T>
+std::uint64_t MixValue(std::uint64_t hash, const T& value) {
+    return Mix(hash, &value, sizeof(value));
+}
+
+std::uint64_t MixTree(std::uint64_t hash, const engine::Transform& t) {
+    const glm::vec3 p = t.position();
+    const glm::quat q = t.rotation();
+    hash = Mix(hash, &p[0], sizeof(float) * 3);
+    hash = Mix(hash, &q[0], sizeof(float) * 4);
+    for (const engine::Transform* child : t.children()) {
+        hash = MixTree(hash, *child);
+    }
+    return hash;
+}
+
+/// The parts of a character that the web can catch: objects with a collider and a body.
+void CollectParts(engine::Transform& t, std::vector<engine::GameObject*>& out) {
+    engine::GameObject& o = t.gameObject();
+    if (o.GetComponent<platform::Collider>() && o.GetComponent<platform::Rigidbody>()) {
+        out.push_back(&o);
+    }
+    for (engine::Transform* child : t.children()) {
+        CollectParts(*child, out);
+    }
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.*f", decimals, value);
+    return text;
+}
+
+}  // namespace
+
+Bot::Bot(engine::Engine& engine, platform::ScriptedPointer& pointer, std::uint64_t seed, int levels,
+         LineSink print)
+    : engine_(engine),
+      pointer_(pointer),
+      random_(seed ^ kBotStream),
+      levels_(levels),
+      print_(std::move(print)),
+      listener_(engine::Log::Listener::Bind<&Bot::OnLog>(this)) {
+    engine::Log::MessageReceived().Subscribe(listener_);
+}
+
+Bot::~Bot() {
+    engine::Log::MessageReceived().Unsubscribe(listener_);
+}
+
+void Bot::OnLog(const std::string& text, const std::string&, engine::LogType) {
+    if (text == "LevelComplete") {
+        ++completionsSeen_;
+    }
+}
+
+std::int64_t Bot::FrameBudget() const {
+    return static_cast<std::int64_t>((levels_ + 1) * kSecondsPerLevel * kFramesPerSecond);
+}
+
+bool Bot::Done() const {
+    return completed_ >= levels_ && startCompleted_ >= 0 &&
+           gameplay::LevelManager::CurrentLevelNum() >= startCompleted_ + levels_;
+}
+
+void Bot::Wait(int minFrames, int maxFrames) {
+    phase_ = Phase::Waiting;
+    framesLeft_ = random_.Range(minFrames, maxFrames + 1);
+}
+
+bool Bot::PickTarget(glm::vec2& screen) {
+    if (!level_ || level_->characters.empty()) {
+        return false;
+    }
+    const engine::Ref<platform::Camera> camera = engine_.FindObjectOfType<platform::Camera>();
+    if (!camera) {
+        return false;
+    }
+    const auto& list = level_->characters;
+    const auto& character = list[static_cast<std::size_t>(
+        random_.Range(0, static_cast<int>(std::min<std::size_t>(list.size(), 1000))))];
+    if (!character) {
+        return false;
+    }
+    std::vector<engine::GameObject*> parts;
+    CollectParts(character->transform(), parts);
+    if (parts.empty()) {
+        return false;
+    }
+    // Mostly the heaviest part (the torso), which is the largest target; now and then another.
+    engine::GameObject* part = parts.front();
+    if (random_.Range(0, 4) == 0) {
+        part = parts[static_cast<std::size_t>(random_.Range(0, static_cast<int>(parts.size())))];
+    } else {
+        for (engine::GameObject* p : parts) {
+            if (p->GetComponent<platform::Rigidbody>()->mass >
+                part->GetComponent<platform::Rigidbody>()->mass) {
+                part = p;
+            }
+        }
+    }
+    const glm::vec3 point = camera->WorldToScreenPoint(part->transform().position());
+    const glm::vec2 size = camera->PixelSize();
+    if (point.z <= 0.0f || point.x < 0.0f || point.y < 0.0f || point.x > size.x ||
+        point.y > size.y) {
+        return false;
+    }
+    screen = {point.x, point.y};
+    return true;
+}
+
+void Bot::BeforeFrame() {
+    switch (phase_) {
+        case Phase::Waiting:
+            if (--framesLeft_ > 0) {
+                return;
+            }
+            if (!PickTarget(from_)) {
+                Wait(10, 20);
+                return;
+            }
+            pointer_.Press(from_);
+            phase_ = Phase::Pressed;
+            return;
+        case Phase::Pressed:
+        case Phase::Dragging:
+        case Phase::Sliding: {
+            if (dragFrame_ >= dragFrames_) {
+                if (phase_ == Phase::Dragging) {
+                    ++releases_;
+                }
+                pointer_.Release();
+                Wait(8, 30);
+                return;
+            }
+            ++dragFrame_;
+            const float t = static_cast<float>(dragFrame_) / static_cast<float>(dragFrames_);
+            pointer_.MoveTo(from_ + (to_ - from_) * t);
+            return;
+        }
+    }
+}
+
+void Bot::AfterFrame() {
+    // A new level copy in place.
+    const gameplay::GameManager* manager = gameplay::GameManager::instance.Get();
+    const engine::Ref<gameplay::Level> current =
+        manager ? manager->CurrentLevel() : engine::Ref<gameplay::Level>();
+    if (current && !(current == level_)) {
+        level_ = current;
+        levelNumber_ = gameplay::LevelManager::PlayedLevelNum();
+        levelAsset_ = gameplay::LevelManager::ActualLevelNum();
+        levelCharacters_ = current->characters.size();
+        levelStart_ = engine_.time().time();
+        if (startCompleted_ < 0) {
+            startCompleted_ = gameplay::LevelManager::CurrentLevelNum();
+        }
+    }
+    if (completionsSeen_ > 0) {
+        completionsSeen_ = 0;
+        ++completed_;
+        print_("level " + std::to_string(levelNumber_) + ": asset " + std::to_string(levelAsset_) +
+               ", characters " + std::to_string(levelCharacters_) + ", " +
+               Fixed(engine_.time().time() - levelStart_, 2) + " game seconds");
+    }
+    if (phase_ == Phase::Pressed) {
+        const engine::Ref<gameplay::Player> player = engine_.FindObjectOfType<gameplay::Player>();
+        dragFrame_ = 0;
+        if (player && player->isDragging) {
+            ++grabs_;
+            // Drag across the screen: up and to a side, over a third to half a second.
+            phase_ = Phase::Dragging;
+            dragFrames_ = random_.Range(20, 31);
+            to_ = from_ + glm::vec2(random_.Range(-260.0f, 260.0f), random_.Range(120.0f, 380.0f));
+        } else {
+            // Nothing caught: slide a little, as a finger would, then let go.
+            phase_ = Phase::Sliding;
+            dragFrames_ = random_.Range(3, 8);
+            to_ = from_ + glm::vec2(random_.Range(-40.0f, 40.0f), random_.Range(-40.0f, 40.0f));
+        }
+    }
+}
+
+Bot::Summary Bot::Summarise() const {
+    Summary s;
+    s.levels = completed_;
+    s.grabs = grabs_;
+    s.releases = releases_;
+    s.gameSeconds = engine_.time().time();
+    s.frames = engine_.time().frameCount();
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    hash = MixValue(hash, s.levels);
+    hash = MixValue(hash, s.grabs);
+    hash = MixValue(hash, s.releases);
+    hash = MixValue(hash, s.frames);
+    hash = MixValue(hash, s.gameSeconds);
+    const int counter = gameplay::LevelManager::CurrentLevelNum();
+    hash = MixValue(hash, counter);
+    if (level_) {
+        hash = MixTree(hash, level_->transform());
+    }
+    s.stateHash = hash;
+    return s;
+}
+
+}  // namespace app

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Ref.h"
+
+namespace platform {
+class ScriptedPointer;
+}
+namespace gameplay {
+class Level;
+}
+
+namespace app {
+
+/// The headless player: it plays the gameplay scene through the primary pointer only, as a
+/// person would: it aims at a waiting character's part on screen, presses, drags it across the
+/// screen for some frames and lets go, until it has completed its number of levels. Its choices
+/// come from its own random numbers, seeded, so a run is the same for a seed. It reports one
+/// progress line per completed level and a summary. Main thread only.
+class Bot {
+  public:
+    struct Summary {
+        int levels = 0;
+        int grabs = 0;
+        int releases = 0;
+        double gameSeconds = 0.0;
+        std::int64_t frames = 0;
+        /// A hash of the counters, the frame count and the pose of every object of the level
+        /// in play: equal for two runs that played the same.
+        std::uint64_t stateHash = 0;
+    };
+    using LineSink = std::function<void(const std::string&)>;
+
+    /// `engine` and `pointer` outlive the bot; `print` receives the progress lines.
+    Bot(engine::Engine& engine, platform::ScriptedPointer& pointer, std::uint64_t seed, int levels,
+        LineSink print);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    /// Sets the pointer for the coming frame.
+    void BeforeFrame();
+    /// Looks at what the frame did: a new level, a grab, a completion.
+    void AfterFrame();
+    /// True once the levels are complete and the counter of the last one has advanced.
+    bool Done() const;
+    /// Frames after which a run that is not done counts as stuck.
+    std::int64_t FrameBudget() const;
+    Summary Summarise() const;
+
+  private:
+    enum class Phase { Waiting, Pressed, Dragging, Sliding };
+
+    void OnLog(const std::string& text, const std::string& stackTrace, engine::LogType type);
+    /// Picks a listed character and the screen point of one of its parts; false when there is
+    /// none on screen.
+    bool PickTarget(glm::vec2& screen);
+    void Wait(int minFrames, int maxFrames);
+
+    engine::Engine& engine_;
+    platform::ScriptedPointer& pointer_;
+    engine::Random random_;
+    int levels_;
+    LineSink print_;
+    engine::Log::Listener listener_;
+
+    Phase phase_ = Phase::Waiting;
+    int framesLeft_ = 30;
+    glm::vec2 from_{0.0f};
+    glm::vec2 to_{0.0f};
+    int dragFrames_ = 1;
+    int dragFrame_ = 0;
+
+    engine::Ref<gameplay::Level> level_;
+    int levelNumber_ = 0;
+    int levelAsset_ = 0;
+    std::size_t levelCharacters_ = 0;
+    double levelStart_ = 0.0;
+    int completionsSeen_ = 0;
+    int completed_ = 0;
+    int startCompleted_ = -1;
+    int grabs_ = 0;
+    int releases_ = 0;
+};
+
+}  // namespace app

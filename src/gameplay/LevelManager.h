@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Delegate.h"
+#include "engine/Task.h"
+#include "engine/Template.h"
+#include "engine/TypeRegistry.h"
+
+namespace gameplay {
+
+/// The level numbering, kept in the PrefsStore, and the asynchronous load of a level asset.
+/// One per gameplay scene, wired to the GameManager by the scene.
+class LevelManager : public engine::Component {
+  public:
+    static constexpr const char* kCurrentLevelKey = "CurrentLevel";
+    static constexpr const char* kActualLevelKey = "ActualLevel";
+
+    /// Asset path prefix of the level assets; the index follows in decimal.
+    std::string LevelsPath = "LevelPrefabs/Level";
+    /// Number of packaged levels (LevelsPath + 0 .. maxLevels - 1); must be at least 1.
+    int maxLevels = 0;
+    /// The level-complete panel shows after every level whose number is a multiple of this;
+    /// 0 turns it off.
+    int showLevelCompleteAt = 5;
+    /// The level template loaded last, kept for restarts.
+    std::shared_ptr<const engine::Template> currentLevelPrefabRef;
+
+    /// Receives the loaded level template.
+    using LevelLoaded = engine::Delegate<void(std::shared_ptr<const engine::Template>)>;
+
+    static void Describe(engine::TypeRegistry::Builder<LevelManager>& t);
+
+    /// Levels completed so far ("CurrentLevel", default 0); read from the PrefsStore on every
+    /// access and written with a plain set. 0 and no effect without a PrefsStore service.
+    static int CurrentLevelNum();
+    static void SetCurrentLevelNum(int value);
+    /// Index of the level asset to load ("ActualLevel", default 0), as CurrentLevelNum.
+    static int ActualLevelNum();
+    static void SetActualLevelNum(int value);
+    /// The one-based number of the level being played: CurrentLevelNum + 1, held at the largest
+    /// int so that a tampered store cannot overflow it.
+    static int PlayedLevelNum();
+
+    /// A timed sequence for the caller to run on a host of its own: it loads the level asset
+    /// LevelsPath + ActualLevelNum, stores it in currentLevelPrefabRef and passes it to
+    /// `onLevelLoaded`. A missing asset, or maxLevels below 1, ends it with an error line and
+    /// without the callback.
+    engine::Task LoadCurrentLevelPrefabRefAsync(LevelLoaded onLevelLoaded);
+    /// Releases every loaded asset that nothing references any more.
+    void DeloadLevelPrefabRef();
+};
+
+}  // namespace gameplay

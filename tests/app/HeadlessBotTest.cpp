@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempFolder.h"
+
+namespace {
+
+struct BotRun {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr, in order
+
+    struct Progress {
+        int level;
+        int asset;
+        int characters;
+    };
+    std::vector<Progress> Levels() const {
+        static const std::regex line(
+            R"(^level (\d+): asset (\d+), characters (\d+), [0-9.]+ game seconds$)");
+        std::vector<Progress> out;
+        std::istringstream in(output);
+        std::string text;
+        std::smatch m;
+        while (std::getline(in, text)) {
+            if (std::regex_match(text, m, line)) {
+                out.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])});
+            }
+        }
+        return out;
+    }
+    /// The summary line without its wall time, which is the one figure a rerun may change.
+    std::string Summary() const {
+        std::istringstream in(output);
+        std::string text;
+        while (std::getline(in, text)) {
+            if (text.rfind("summary: ", 0) == 0) {
+                return std::regex_replace(text, std::regex(R"(wall time [0-9.]+ s, )"), "");
+            }
+        }
+        return {};
+    }
+};
+
+BotRun RunBot(int levels, int seed, const std::filesystem::path& dataDir) {
+    const std::string command = std::string(WEBGRAB_BINARY_DIR "/webgrab") +
+                                " --headless --levels " + std::to_string(levels) + " --seed " +
+                                std::to_string(seed) + " --data-dir '" + dataDir.string() +
+                                "' 2>&1";
+    BotRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return run;
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+        run.output.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The packaged levels: five templates with 1, 2, 3, 4 and 6 characters.
+constexpr int kTemplates = 5;
+constexpr int kCharacters[kTemplates] = {1, 2, 3, 4, 6};
+
+TEST(HeadlessBotTest, PlaysTwelveLevelsWithTheAssetsWrappingAndASecondRunGoesOn) {
+    test::TempFolder data;
+    const BotRun first = RunBot(12, 1, data.Path());
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const auto levels = first.Levels();
+    ASSERT_EQ(levels.size(), 12u) << first.output;
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(levels[i].level, i + 1);
+        EXPECT_EQ(levels[i].asset, i % kTemplates);
+        EXPECT_EQ(levels[i].characters, kCharacters[i % kTemplates]);
+    }
+    EXPECT_NE(first.Summary().find("summary: levels 12, "), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("LevelComplete"), std::string::npos);
+
+    const BotRun second = RunBot(2, 1, data.Path());
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const auto next = second.Levels();
+    ASSERT_EQ(next.size(), 2u) << second.output;
+    EXPECT_EQ(next[0].level, 13);
+    EXPECT_EQ(next[0].asset, 12 % kTemplates);
+    EXPECT_EQ(next[1].level, 14);
+}
+
+TEST(HeadlessBotTest, SameSeedPlaysTheSameGame) {
+    test::TempFolder a;
+    test::TempFolder b;
+    const BotRun one = RunBot(4, 7, a.Path());
+    const BotRun two = RunBot(4, 7, b.Path());
+    ASSERT_EQ(one.exitCode, 0) << one.output;
+    ASSERT_EQ(two.exitCode, 0) << two.output;
+    ASSERT_FALSE(one.Summary().empty());
+    EXPECT_NE(one.Summary().find("state hash "), std::string::npos);
+    EXPECT_EQ(one.Summary(), two.Summary());
+    auto progress = [](const BotRun& r) {
+        std::vector<std::string> out;
+        std::istringstream in(r.output);
+        std::string text;
+        while (std::getline(in, text)) {
+            if (text.rfind("level ", 0) == 0) {
+                out.push_back(text);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(progress(one), progress(two));
+}
+
+}  // namespace
