@@ -2,6 +2,7 @@
 
 #include "ads/AdsIds.h"
 #include "app/ComponentTypes.h"
+#include "gameplay/LevelManager.h"
 #include "platform/DataDir.h"
 #include "platform/PhysicsSystem.h"
 #include "platform/ScriptedPointer.h"
@@ -18,6 +19,23 @@
 #include "platform/sqlite/SqlitePrefsStore.h"
 
 namespace app {
+namespace {
+
+/// Sets the saved level counters so that play starts at `level` (1 is the first): the levels
+/// before it count as completed, and the level asset follows the loop over the packaged ones.
+void StartAtLevel(platform::PrefsStore& prefs, int level, const std::filesystem::path& assetsDir) {
+    int assets = 0;
+    std::error_code ec;
+    while (std::filesystem::exists(
+        assetsDir / "LevelPrefabs" / ("Level" + std::to_string(assets) + ".json"), ec)) {
+        ++assets;
+    }
+    const int completed = level - 1;
+    prefs.SetInt(gameplay::LevelManager::kCurrentLevelKey, completed);
+    prefs.SetInt(gameplay::LevelManager::kActualLevelKey, assets > 0 ? completed % assets : 0);
+}
+
+}  // namespace
 
 Game::Game(const Options& options, const engine::ClockSource& clock,
            const std::filesystem::path& assetsDir)
@@ -30,6 +48,9 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
 
     prefs_ = std::make_unique<platform::SqlitePrefsStore>(dataDir_ /
                                                           platform::SqlitePrefsStore::kFileName);
+    if (options.level > 0) {
+        StartAtLevel(*prefs_, options.level, assetsDir);
+    }
     loader_ = std::make_unique<platform::FileResourceLoader>(*engine_, assetsDir);
     scenes_ = std::make_unique<platform::FileSceneSource>(*loader_);
     physicsWorld_ = std::make_unique<platform::BulletPhysicsWorld>();

@@ -21,6 +21,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to FILE");
     cli.add_flag("--bot", out.bot, "Let the bot play");
     cli.add_flag("--stats", out.stats, "Show the stats overlay from the start (F1 toggles it)");
+    cli.add_option("--level", out.level, "Start at this level (1 is the first)")
+        ->check(CLI::Range(1, 1000000));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -27,6 +27,9 @@ struct Options {
     bool bot = false;
     /// Show the stats overlay from the start (F1 toggles it).
     bool stats = false;
+    /// Start at this level (1 is the first; 0 keeps the saved progress): the saved level
+    /// counters are set before the game starts.
+    int level = 0;
 };
 
 /// Parses the command line. Returns the exit code to end with when the program should stop at

@@ -9,8 +9,10 @@
 #include "app/HeadlessRunner.h"
 #include "engine/Log.h"
 #include "platform/AudioOutput.h"
+#include "platform/PhysicsSystem.h"
 #include "platform/PointerInput.h"
 #include "platform/RenderBackend.h"
+#include "platform/ScriptedPointer.h"
 
 namespace app {
 namespace {
@@ -20,6 +22,8 @@ constexpr double kVirtualFrameSeconds = 1.0 / 60.0;
 constexpr std::int64_t kDefaultScreenshotFrames = 60;
 /// The overlay's figures are averages over windows of this many seconds.
 constexpr double kStatsWindowSeconds = 0.5;
+/// Levels the bot plays in a window when --levels does not say: it plays on and on.
+constexpr int kBotLevelsInAWindow = 1000000;
 
 }  // namespace
 
@@ -27,7 +31,12 @@ WindowedGame::WindowedGame(const Options& options, bool virtualTime)
     : options_(options), virtualTime_(virtualTime) {}
 
 WindowedGame::~WindowedGame() {
-    // The game goes first: its components may still call the frontend's services.
+    // The bot and the game go first: components may still call the frontend's services.
+    bot_.reset();
+    if (game_) {
+        game_->engine().RemoveFrameListener(uiEvents_.get());
+        game_->engine().RemoveFrameListener(physicsTimer_.get());
+    }
     game_.reset();
     frontend_.reset();
 }
@@ -38,27 +47,38 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
                                                  std::string& error) {
     const bool virtualTime = !options.screenshot.empty();
     std::unique_ptr<WindowedGame> windowed(new WindowedGame(options, virtualTime));
-    windowed->frontend_ = platform::sdl::DesktopFrontend::Open(settings, windowed->pointer_, error);
-    if (!windowed->frontend_) {
+    WindowedGame& w = *windowed;
+    const engine::ClockSource& clock =
+        virtualTime ? static_cast<const engine::ClockSource&>(w.virtualClock_) : w.realClock_;
+    w.game_ = std::make_unique<Game>(options, clock, assetsDir);
+    w.frontend_ = platform::sdl::DesktopFrontend::Open(settings, w.game_->pointer(), error);
+    if (!w.frontend_) {
         return nullptr;
     }
-    const engine::ClockSource& clock =
-        virtualTime ? static_cast<const engine::ClockSource&>(windowed->virtualClock_)
-                    : windowed->realClock_;
-    windowed->game_ = std::make_unique<Game>(options, clock, assetsDir);
-    engine::Engine& engine = windowed->game_->engine();
+    engine::Engine& engine = w.game_->engine();
     engine::Services& services = engine.services();
-    services.Set<platform::RenderBackend>(windowed->frontend_.get());
-    services.Set<platform::PointerInput>(&windowed->pointer_);
-    services.Set<platform::UiEventSystem>(&windowed->uiEvents_);
-    if (platform::AudioOutput* audio = windowed->frontend_->audio()) {
+    services.Set<platform::RenderBackend>(w.frontend_.get());
+    if (platform::AudioOutput* audio = w.frontend_->audio()) {
         services.Set<platform::AudioOutput>(audio);
     }
-    // The pointer is sampled first in each frame, then the UI sees the sampled state.
-    engine.AddFrameListener(&windowed->pointer_);
-    engine.AddFrameListener(&windowed->uiEvents_);
-    windowed->lastPresent_ = windowed->realClock_.RealSeconds();
-    windowed->game_->Boot();
+    // The UI looks at the pointer after the game's pointer has sampled it (the first listener).
+    w.uiEvents_ = std::make_unique<platform::UiEventSystem>(w.game_->pointer());
+    services.Set<platform::UiEventSystem>(w.uiEvents_.get());
+    engine.AddFrameListener(w.uiEvents_.get());
+    // The physics system steps inside a stopwatch for the stats overlay.
+    w.physicsTimer_ = std::make_unique<TimedFrameListener>(w.game_->physics(), w.realClock_);
+    engine.RemoveFrameListener(&w.game_->physics());
+    engine.AddFrameListener(w.physicsTimer_.get());
+
+    if (options.bot) {
+        const int levels = options.levels > 0 ? options.levels : kBotLevelsInAWindow;
+        w.bot_ = std::make_unique<Bot>(engine, w.game_->pointer(), options.seed, levels,
+                                       [](const std::string& line) { engine::Log::Info(line); });
+        // The bot owns the pointer: the window's mouse would only fight it.
+        w.frontend_->SetPointerEnabled(false);
+    }
+    w.lastPresent_ = w.realClock_.RealSeconds();
+    w.game_->Boot();
     return windowed;
 }
 
@@ -78,7 +98,19 @@ bool WindowedGame::Step() {
     if (virtualTime_) {
         virtualClock_.Advance(kVirtualFrameSeconds);
     }
+    const bool botPlays = bot_ && !bot_->Done();
+    if (botPlays) {
+        bot_->BeforeFrame();
+    }
     engine.Tick();
+    if (botPlays) {
+        if (engine.time().frameCount() == 1) {
+            // The splash has made the objects that outlive it (ads, analytics); the bot goes
+            // from there straight to the gameplay scene.
+            engine.LoadScene(Game::kGameplaySceneIndex);
+        }
+        bot_->AfterFrame();
+    }
     frontend_->FrameDone();
     frontend_->Render(engine);
     if (events.screenshotRequested) {

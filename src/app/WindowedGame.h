@@ -4,20 +4,21 @@
 #include <memory>
 #include <string>
 
+#include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/TimedFrameListener.h"
 #include "engine/Clock.h"
-#include "platform/ScriptedPointer.h"
 #include "platform/UiEventSystem.h"
 #include "platform/sdl/DesktopFrontend.h"
 
 namespace app {
 
 /// The game in a desktop window: the Game wiring with the desktop frontend as its renderer,
-/// sound and pointer source. Interactive runs follow the real clock, paced to the display;
-/// screenshot runs step a virtual clock by 1/60 s a frame as fast as they can, so a seeded run
-/// draws the same picture every time.
+/// sound and pointer source, and with --bot the bot playing through the same pointer (the
+/// window's mouse and touch are then ignored). Interactive runs follow the real clock, paced
+/// to the display; screenshot runs step a virtual clock by 1/60 s a frame as fast as they can,
+/// so a seeded run draws the same picture every time.
 class WindowedGame {
   public:
     /// None, with `error` set, when the window cannot be opened. Throws std::runtime_error
@@ -36,7 +37,8 @@ class WindowedGame {
 
     Game& game() { return *game_; }
     platform::sdl::DesktopFrontend& frontend() { return *frontend_; }
-    platform::ScriptedPointer& pointer() { return pointer_; }
+    /// The bot when it plays, else none.
+    Bot* bot() { return bot_.get(); }
     /// Frame time figures averaged over the last half second (what the stats overlay shows).
     const platform::sdl::FrameStats& stats() const { return shown_; }
     /// The same figures averaged over the whole run but its first frame (which builds the
@@ -58,14 +60,14 @@ class WindowedGame {
     bool virtualTime_;
     engine::VirtualClock virtualClock_;
     engine::RealClock realClock_;
-    platform::ScriptedPointer pointer_;
-    platform::UiEventSystem uiEvents_{pointer_};
+    std::unique_ptr<platform::UiEventSystem> uiEvents_;
+    std::unique_ptr<TimedFrameListener> physicsTimer_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<platform::sdl::DesktopFrontend> frontend_;
+    std::unique_ptr<Bot> bot_;
     std::int64_t screenshotCount_ = 0;
     double lastPresent_ = 0.0;
 
-    std::unique_ptr<TimedFrameListener> physicsTimer_;
     // Figures since the overlay's were last updated, and since the first frame.
     Totals window_;
     Totals run_;

@@ -1,5 +1,6 @@
 #include "platform/Ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Describe.h"
@@ -13,10 +14,19 @@ void UiElement::Describe(engine::TypeRegistry::Builder<UiElement>& t) {
         .Field("color", &UiElement::color);
 }
 
+float UiElement::CanvasScale(const glm::vec2& screen) {
+    const float scale = std::min(screen.x / kReferenceScreen.x, screen.y / kReferenceScreen.y);
+    return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+}
+
+UiElement::Rect UiElement::ScreenRect(const glm::vec2& screen) const {
+    const float scale = CanvasScale(screen);
+    return {anchor * screen + offset * scale, 0.5f * glm::abs(size) * scale};
+}
+
 bool UiElement::Contains(const glm::vec2& point, const glm::vec2& screen) const {
-    const glm::vec2 centre = anchor * screen + offset;
-    return std::abs(point.x - centre.x) <= size.x * 0.5f &&
-           std::abs(point.y - centre.y) <= size.y * 0.5f;
+    const Rect r = ScreenRect(screen);
+    return std::abs(point.x - r.centre.x) <= r.half.x && std::abs(point.y - r.centre.y) <= r.half.y;
 }
 
 void Text::Describe(engine::TypeRegistry::Builder<Text>& t) {

@@ -11,12 +11,14 @@
 
 namespace {
 
-/// A render backend that only reports a viewport.
+/// A render backend that only reports a viewport; the UI's reference size unless told.
 class FixedViewport final : public platform::RenderBackend {
   public:
     void Render(engine::Engine&) override {}
-    int ViewportWidth() const override { return 400; }
-    int ViewportHeight() const override { return 800; }
+    int ViewportWidth() const override { return width; }
+    int ViewportHeight() const override { return height; }
+    int width = 720;
+    int height = 1280;
 };
 
 class UiEventSystemTest : public testing_support::EngineFixture {
@@ -72,6 +74,31 @@ TEST_F(UiEventSystemTest, AReleaseOverThePressedButtonClicksItOnce) {
         clicks = 0;
         Tap(c.down, c.up);
         EXPECT_EQ(clicks, c.clicks) << c.what;
+    }
+}
+
+TEST_F(UiEventSystemTest, OnAnotherScreenButtonsAreWhereTheyAreDrawn) {
+    int clicks = 0;
+    // Centred 200 and 100 reference pixels from the bottom left, 100x50 large.
+    MakeButton("Restart", {200.0f, 100.0f}, clicks);
+    struct Case {
+        int width;
+        int height;
+        glm::vec2 inside;
+        glm::vec2 outside;
+    };
+    const Case cases[] = {
+        {360, 640, {100, 50}, {200, 100}},     // half the size
+        {1440, 2560, {400, 200}, {200, 100}},  // twice
+        {1000, 640, {100, 50}, {130, 50}},     // wider: the smaller ratio holds
+    };
+    for (const Case& c : cases) {
+        viewport_.width = c.width;
+        viewport_.height = c.height;
+        clicks = 0;
+        Tap(c.inside, c.inside);
+        Tap(c.outside, c.outside);
+        EXPECT_EQ(clicks, 1) << c.width << "x" << c.height;
     }
 }
 

@@ -47,7 +47,8 @@ inline int CountHue(const Picture& picture, const glm::vec3& color, float tolera
 }
 
 /// The share of points along the middle of a web line's picture (its inner 80%, skipping the
-/// ends where the hand and the splat sit) whose pixel is `color` within `tolerance` a channel.
+/// ends where the hand and the splat sit) that have a pixel of `color`, within `tolerance` a
+/// channel, at most one pixel away (a line a few pixels wide falls between pixel centres).
 inline double ShareAlongLine(const Picture& picture, const platform::Camera& camera,
                              const platform::LineRenderer& line, const glm::vec3& color,
                              float tolerance = 0.08f) {
@@ -64,8 +65,16 @@ inline double ShareAlongLine(const Picture& picture, const platform::Camera& cam
             continue;
         }
         ++inside;
-        const glm::vec3 d = glm::abs(picture.At(x, y) - color);
-        matching += (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) ? 1 : 0;
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy) {
+            for (int dx = -1; dx <= 1 && !found; ++dx) {
+                if (picture.Inside(x + dx, y + dy)) {
+                    const glm::vec3 d = glm::abs(picture.At(x + dx, y + dy) - color);
+                    found = d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
+                }
+            }
+        }
+        matching += found ? 1 : 0;
     }
     return inside > 0 ? static_cast<double>(matching) / inside : 0.0;
 }

@@ -173,23 +173,30 @@ DesktopFrontend::Events DesktopFrontend::PumpEvents() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                if (pointerEnabled_ && e.button.button == SDL_BUTTON_LEFT &&
+                    e.button.which != SDL_TOUCH_MOUSEID) {
                     feed.MouseButton(e.type == SDL_MOUSEBUTTONDOWN, point(e.button.x, e.button.y));
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                if (pointerEnabled_ && e.motion.which != SDL_TOUCH_MOUSEID) {
                     feed.MouseMove(point(e.motion.x, e.motion.y));
                 }
                 break;
             case SDL_FINGERDOWN:
-                feed.FingerDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                if (pointerEnabled_) {
+                    feed.FingerDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                }
                 break;
             case SDL_FINGERMOTION:
-                feed.FingerMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                if (pointerEnabled_) {
+                    feed.FingerMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                }
                 break;
             case SDL_FINGERUP:
-                feed.FingerUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                if (pointerEnabled_) {
+                    feed.FingerUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                }
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
@@ -214,7 +221,9 @@ DesktopFrontend::Events DesktopFrontend::PumpEvents() {
 }
 
 void DesktopFrontend::FrameDone() {
-    impl_->pointer->FrameDone();
+    if (pointerEnabled_) {
+        impl_->pointer->FrameDone();
+    }
 }
 
 int DesktopFrontend::ViewportWidth() const {

@@ -58,6 +58,8 @@ class DesktopFrontend final : public RenderBackend {
     Events PumpEvents();
     /// Call after the engine's frame (see PointerFeed::FrameDone).
     void FrameDone();
+    /// While disabled, the window's mouse and touch do not reach the pointer (the bot plays).
+    void SetPointerEnabled(bool enabled) { pointerEnabled_ = enabled; }
 
     /// Draws the scene, the UI and (when shown) the stats overlay into the frame.
     void Render(engine::Engine& engine) override;
@@ -92,6 +94,7 @@ class DesktopFrontend final : public RenderBackend {
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;
     bool showStats_ = false;
+    bool pointerEnabled_ = true;
 };
 
 }  // namespace platform::sdl

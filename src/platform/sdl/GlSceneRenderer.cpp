@@ -154,7 +154,7 @@ void GlSceneRenderer::DrawMesh(const MeshDraw& draw, bool lit, bool billboard) {
     ++drawCalls_;
 }
 
-void GlSceneRenderer::DrawLine(const LineDraw& line, const RenderList& list) {
+void GlSceneRenderer::DrawLine(const LineDraw& line, const RenderList& list, int height) {
     const glm::vec3 along = line.to - line.from;
     const float length = glm::length(along);
     const glm::vec3 mid = 0.5f * (line.from + line.to);
@@ -162,12 +162,22 @@ void GlSceneRenderer::DrawLine(const LineDraw& line, const RenderList& list) {
     if (glm::length(side) < 1e-6f) {
         side = list.cameraRight;  // seen end on
     }
-    side = glm::normalize(side) * (0.5f * line.width);
+    side = glm::normalize(side);
+    // A thin line stays at least kMinLinePixels wide on screen at each end, so that the web
+    // never breaks up into stray pixels far away.
+    const float pixelsPerUnitAtOne = 0.5f * list.projection[1][1] * static_cast<float>(height);
+    auto halfWidthAt = [&](const glm::vec3& p) {
+        const float depth = std::max(glm::dot(p - list.eye, list.cameraForward), 1e-3f);
+        const float minimum = kMinLinePixels * depth / std::max(pixelsPerUnitAtOne, 1e-6f);
+        return 0.5f * std::max(line.width, minimum);
+    };
+    const glm::vec3 sideFrom = side * halfWidthAt(line.from);
+    const glm::vec3 sideTo = side * halfWidthAt(line.to);
     // The texture repeats every six widths along the line.
-    const float repeats = length / (6.0f * line.width);
+    const float repeats = length / (6.0f * std::max(line.width, 1e-4f));
     MeshData strip;
-    const glm::vec3 corners[4] = {line.from - side, line.from + side, line.to + side,
-                                  line.to - side};
+    const glm::vec3 corners[4] = {line.from - sideFrom, line.from + sideFrom, line.to + sideTo,
+                                  line.to - sideTo};
     const glm::vec2 uvs[4] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {repeats, 1.0f}, {repeats, 0.0f}};
     for (int i = 0; i < 4; ++i) {
         MeshVertex v;
@@ -216,7 +226,7 @@ void GlSceneRenderer::Draw(const RenderList& list, int width, int height) {
         DrawMesh(draw, false, true);
     }
     for (const LineDraw& line : list.lines) {
-        DrawLine(line, list);
+        DrawLine(line, list, height);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

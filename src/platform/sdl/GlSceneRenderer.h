@@ -37,12 +37,14 @@ class GlSceneRenderer {
 
     /// The share of a material's brightness that faces turned from the light keep.
     static constexpr float kAmbient = 0.42f;
+    /// The narrowest a web line is drawn, in pixels, however thin or far it is.
+    static constexpr float kMinLinePixels = 3.0f;
 
   private:
     explicit GlSceneRenderer(std::unique_ptr<GlProgram> program);
     const GlMesh& Mesh(const MeshDraw& draw);
     void DrawMesh(const MeshDraw& draw, bool lit, bool billboard);
-    void DrawLine(const LineDraw& line, const RenderList& list);
+    void DrawLine(const LineDraw& line, const RenderList& list, int height);
     void SetMaterial(const engine::Material* material);
 
     std::unique_ptr<GlProgram> program_;

@@ -1,5 +1,7 @@
 #include "platform/sdl/GlTexture.h"
 
+#include <algorithm>
+
 namespace platform::sdl {
 
 GlTexture::GlTexture(const TextureImage& image) {
@@ -14,6 +16,16 @@ GlTexture::GlTexture(const TextureImage& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (image.anisotropic) {
+        if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+            GLfloat most = 1.0f;
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(most, 16.0f));
+        } else {
+            // Without it, the coarsest levels (where the picture is all blur) are left out.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
+        }
+    }
 }
 
 GlTexture::~GlTexture() {

@@ -65,19 +65,20 @@ float Arc(glm::vec2 p, glm::vec2 c, float r, float a0, float a1, float halfWidth
 TextureImage WebStrand() {
     // U runs along the line and tiles; V runs across it.
     TextureImage image = Blank(64, 32, true);
+    image.anisotropic = true;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(image.width);
             const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(image.height);
             const float aa = 1.5f / static_cast<float>(image.height);
             // The main strand, opaque, in the middle.
-            float alpha = Cover(std::abs(v - 0.5f) - 0.2f, aa);
+            float alpha = Cover(std::abs(v - 0.5f) - 0.28f, aa);
             float grey = 1.0f;
             // Two thinner threads that wind round it.
             for (float side : {-1.0f, 1.0f}) {
                 const float centre =
                     0.5f + side * (0.32f + 0.08f * std::sin(2.0f * kPi * 2.0f * u));
-                const float thread = Cover(std::abs(v - centre) - 0.045f, aa);
+                const float thread = Cover(std::abs(v - centre) - 0.035f, aa);
                 if (thread > alpha) {
                     grey = 0.9f;
                 }

@@ -12,6 +12,9 @@ struct TextureImage {
     int width = 0;
     int height = 0;
     bool repeat = false;  // tiles (the web strand) rather than clamps at its edges
+    /// Sampling along a steep slant: the web strand is squeezed along its length on screen and
+    /// would fade into its transparent sides if filtered evenly.
+    bool anisotropic = false;
     std::vector<std::uint8_t> rgba;
 
     std::uint8_t* At(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }

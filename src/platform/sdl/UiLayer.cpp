@@ -97,8 +97,10 @@ void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaS
     ImDrawList* draw = ImGui::GetBackgroundDrawList();
     for (UiElement* element : UiElementsInDrawOrder(engine)) {
         // Elements are placed from the bottom left; ImGui draws from the top left.
-        const glm::vec2 centre = element->anchor * screen + element->offset;
-        const glm::vec2 half = 0.5f * glm::abs(element->size);
+        const UiElement::Rect rect = element->ScreenRect(screen);
+        const glm::vec2 centre = rect.centre;
+        const glm::vec2 half = rect.half;
+        const float scale = UiElement::CanvasScale(screen);
         const ImVec2 min(centre.x - half.x, screen.y - (centre.y + half.y));
         const ImVec2 max(centre.x + half.x, screen.y - (centre.y - half.y));
         auto centred = [&](const std::string& text, float size, ImU32 color, bool shadow) {
@@ -115,10 +117,10 @@ void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaS
             draw->AddText(fonts_->ui, size, at, color, text.c_str());
         };
         if (auto* text = dynamic_cast<Text*>(element)) {
-            centred(text->text, text->fontSize, ToColor(text->color), true);
+            centred(text->text, text->fontSize * scale, ToColor(text->color), true);
         } else if (auto* image = dynamic_cast<Image*>(element)) {
             if (image->sprite.empty()) {
-                draw->AddRectFilled(min, max, ToColor(image->color), 16.0f);
+                draw->AddRectFilled(min, max, ToColor(image->color), 16.0f * scale);
             } else {
                 const auto id = static_cast<std::uintptr_t>(textures.Texture(image->sprite).id());
                 draw->AddImage(reinterpret_cast<ImTextureID>(id), min, max, ImVec2(0, 0),
@@ -132,12 +134,12 @@ void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaS
             if (!button->interactable) {
                 color.w *= 0.45f;
             }
-            draw->AddRectFilled(min, max, ToColor(color), 14.0f);
-            draw->AddRect(min, max, IM_COL32(0, 0, 0, 90), 14.0f, 0, 2.0f);
+            draw->AddRectFilled(min, max, ToColor(color), 14.0f * scale);
+            draw->AddRect(min, max, IM_COL32(0, 0, 0, 90), 14.0f * scale, 0, 2.0f * scale);
             const float luminance = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
             const ImU32 labelColor =
                 luminance > 0.6f ? IM_COL32(20, 20, 20, 255) : IM_COL32(255, 255, 255, 255);
-            centred(button->label, std::min(half.y * 1.1f, 40.0f), labelColor, false);
+            centred(button->label, std::min(half.y * 1.1f, 40.0f * scale), labelColor, false);
         }
     }
 
