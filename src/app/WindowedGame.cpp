@@ -125,8 +125,10 @@ bool WindowedGame::Step() {
 
     if (!virtualTime_) {
         // A cap at the display's rate, for when swaps do not wait (no vsync, or a virtual
-        // display that has none).
-        const double period = 1.0 / static_cast<double>(std::max(frontend_->refreshRate(), 1));
+        // display that has none). With vsync the cap sits a little above the rate, so that
+        // it never holds back a frame the display is ready for.
+        const double rate = static_cast<double>(std::max(frontend_->refreshRate(), 1));
+        const double period = (frontend_->vsync() ? 0.95 : 1.0) / rate;
         const double target = lastPresent_ + period;
         const double now = realClock_.RealSeconds();
         if (now < target) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -92,9 +93,9 @@ TEST(ProceduralTexturesTest, EveryNamedTextureIsGeneratedAndUnknownNamesAreNot) 
         bool seeThrough;  // has transparent parts
     };
     const Case cases[] = {
-        {"white", true, false},   {"web", true, true},     {"webSplat", false, true},
-        {"websplat", false, true},   {"emoji0", false, true}, {"emoji39", false, true},
-        {"checker", true, false}, {"floor", true, false},  {"wall", true, false},
+        {"white", true, false},    {"web", true, true},     {"webSplat", false, true},
+        {"websplat", false, true}, {"emoji0", false, true}, {"emoji39", false, true},
+        {"checker", true, false},  {"floor", true, false},  {"wall", true, false},
         {"panel", false, true},
     };
     for (const Case& c : cases) {
@@ -112,13 +113,22 @@ TEST(ProceduralTexturesTest, EveryNamedTextureIsGeneratedAndUnknownNamesAreNot) 
     }
 }
 
+/// A 64-bit FNV-1a hash of a picture's bytes.
+std::uint64_t Fingerprint(const TextureImage& image) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint8_t b : image.rgba) {
+        h = (h ^ b) * 1099511628211ull;
+    }
+    return h;
+}
+
 TEST(ProceduralTexturesTest, FortyDistinctEmojiFacesThenTheyRepeat) {
-    std::set<std::vector<std::uint8_t>> faces;
+    std::set<std::uint64_t> faces;
     for (int i = 0; i < 40; ++i) {
-        faces.insert(GenerateTexture("emoji" + std::to_string(i))->rgba);
+        faces.insert(Fingerprint(*GenerateTexture("emoji" + std::to_string(i))));
     }
     EXPECT_EQ(faces.size(), 40u);
-    EXPECT_EQ(GenerateTexture("emoji40")->rgba, GenerateTexture("emoji0")->rgba);
+    EXPECT_EQ(Fingerprint(*GenerateTexture("emoji40")), Fingerprint(*GenerateTexture("emoji0")));
 }
 
 TEST(ProceduralTexturesTest, TheWebStrandIsOpaqueAlongItsMiddleAndTilesAlongU) {
