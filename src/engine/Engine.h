@@ -133,7 +133,7 @@ class Engine {
     void ApplySceneLoad();
     void DrainMainThreadQueue();
     template <class F>
-    void ForEachRunning(F&& call);
+    void ForEachRunning(bool LifecycleState::*absent, F&& call);
 
     const ClockSource& clock_;
     Time time_;

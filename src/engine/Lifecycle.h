@@ -43,6 +43,10 @@ struct LifecycleState {
     bool enabledCalled = false;  // OnEnable ran and OnDisable has not run since
     bool started = false;
     bool destroyed = false;
+    // Set when the component turns out not to override a per-frame moment.
+    bool noFixedUpdate = false;
+    bool noUpdate = false;
+    bool noLateUpdate = false;
 };
 
 }  // namespace engine
