@@ -340,9 +340,20 @@ void Engine::Tick() {
     }
 
     FlushDestroyed();
+    if (!afterRelease_.empty()) {
+        std::vector<std::function<void()>> calls;
+        calls.swap(afterRelease_);
+        for (auto& call : calls) {
+            RunGuarded("After-release callback", call);
+        }
+    }
     if (pendingScene_) {
         ApplySceneLoad();
     }
+}
+
+void Engine::AfterRelease(std::function<void()> callback) {
+    afterRelease_.push_back(std::move(callback));
 }
 
 void Engine::PostToMainThread(std::function<void()> callback) {

@@ -112,6 +112,9 @@ class Engine {
     void Tick();
     /// Runs `callback` on the main thread at the next frame; safe from any thread.
     void PostToMainThread(std::function<void()> callback);
+    /// Runs `callback` at the end of the current frame (or of the next one, between frames),
+    /// right after the objects destroyed by then have been released. Main thread only.
+    void AfterRelease(std::function<void()> callback);
     /// The app went to the background (true) or came back (false).
     void SetApplicationPaused(bool paused);
     void AddFrameListener(FrameListener* listener);
@@ -161,6 +164,7 @@ class Engine {
     std::mutex queueMutex_;
     std::vector<std::function<void()>> mainQueue_;
     std::vector<std::function<void()>> mainQueueScratch_;
+    std::vector<std::function<void()>> afterRelease_;
     bool shutDown_ = false;
     Engine* previous_ = nullptr;
 };
