@@ -6,4 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
+if [ $# -eq 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  # No display: the bot plays five levels on the virtual clock and prints what happens.
+  set -- --headless --levels 5
+fi
 exec ./build/release/webgrab "$@"

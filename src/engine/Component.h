@@ -64,9 +64,11 @@ class Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // NOTE: the base versions of the three per-frame moments mark the component as not having
+    // that moment, and the engine stops calling it there; an override must not call them.
+    virtual void FixedUpdate() { state_.noFixedUpdate = true; }
+    virtual void Update() { state_.noUpdate = true; }
+    virtual void LateUpdate() { state_.noLateUpdate = true; }
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}

@@ -288,12 +288,12 @@ void Engine::ApplySceneLoad() {
 // --- Frame ------------------------------------------------------------------------------------
 
 template <class F>
-void Engine::ForEachRunning(F&& call) {
+void Engine::ForEachRunning(bool LifecycleState::*absent, F&& call) {
     // NOTE: components woken during this pass are appended; they run from the next frame on.
     const std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = running_[i];
-        if (c->state_.started && c->isActiveAndEnabled()) {
+        if (c->state_.started && !(c->state_.*absent) && c->isActiveAndEnabled()) {
             call(*c);
         }
     }
@@ -319,7 +319,8 @@ void Engine::Tick() {
     // A tiny tolerance keeps float rounding from dropping a step at 50 steps per second.
     while (fixedAccumulator_ + 1e-7 >= fixedDeltaTime_) {
         fixedAccumulator_ -= fixedDeltaTime_;
-        ForEachRunning([](Component& c) { Guarded("FixedUpdate", c, [&c] { c.FixedUpdate(); }); });
+        ForEachRunning(&LifecycleState::noFixedUpdate,
+                       [](Component& c) { Guarded("FixedUpdate", c, [&c] { c.FixedUpdate(); }); });
         for (std::size_t i = 0; i < listeners_.size(); ++i) {
             listeners_[i]->FixedStep(*this, fixedDeltaTime_);
         }
@@ -328,18 +329,31 @@ void Engine::Tick() {
         fixedAccumulator_ = 0.0;
     }
 
-    ForEachRunning([](Component& c) { Guarded("Update", c, [&c] { c.Update(); }); });
+    ForEachRunning(&LifecycleState::noUpdate,
+                   [](Component& c) { Guarded("Update", c, [&c] { c.Update(); }); });
     scheduler_.RunDelayedCalls();
     scheduler_.ResumeSequences();
-    ForEachRunning([](Component& c) { Guarded("LateUpdate", c, [&c] { c.LateUpdate(); }); });
+    ForEachRunning(&LifecycleState::noLateUpdate,
+                   [](Component& c) { Guarded("LateUpdate", c, [&c] { c.LateUpdate(); }); });
     for (std::size_t i = 0; i < listeners_.size(); ++i) {
         listeners_[i]->LateFrame(*this);
     }
 
     FlushDestroyed();
+    if (!afterRelease_.empty()) {
+        std::vector<std::function<void()>> calls;
+        calls.swap(afterRelease_);
+        for (auto& call : calls) {
+            RunGuarded("After-release callback", call);
+        }
+    }
     if (pendingScene_) {
         ApplySceneLoad();
     }
+}
+
+void Engine::AfterRelease(std::function<void()> callback) {
+    afterRelease_.push_back(std::move(callback));
 }
 
 void Engine::PostToMainThread(std::function<void()> callback) {

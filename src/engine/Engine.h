@@ -122,6 +122,9 @@ class Engine {
     void Tick();
     /// Runs `callback` on the main thread at the next frame; safe from any thread.
     void PostToMainThread(std::function<void()> callback);
+    /// Runs `callback` at the end of the current frame (or of the next one, between frames),
+    /// right after the objects destroyed by then have been released. Main thread only.
+    void AfterRelease(std::function<void()> callback);
     /// The app went to the background (true) or came back (false).
     void SetApplicationPaused(bool paused);
     void AddFrameListener(FrameListener* listener);
@@ -143,7 +146,7 @@ class Engine {
     void ApplySceneLoad();
     void DrainMainThreadQueue();
     template <class F>
-    void ForEachRunning(F&& call);
+    void ForEachRunning(bool LifecycleState::*absent, F&& call);
 
     const ClockSource& clock_;
     Time time_;
@@ -171,6 +174,7 @@ class Engine {
     std::mutex queueMutex_;
     std::vector<std::function<void()>> mainQueue_;
     std::vector<std::function<void()>> mainQueueScratch_;
+    std::vector<std::function<void()>> afterRelease_;
     bool shutDown_ = false;
     Engine* previous_ = nullptr;
 };

@@ -31,8 +31,9 @@
 //   f. Update() of every component;
 //   g. delayed calls that are due, then timed sequences whose wait is over;
 //   h. LateUpdate() of every component, then late frame listeners (rendering data);
-//   i. end of frame: destroyed objects are released (OnDisable, OnDestroy), then a requested
-//      scene load replaces the loaded scenes.
+//   i. end of frame: destroyed objects are released (OnDisable, OnDestroy), callbacks waiting
+//      for that release run (Engine::AfterRelease), then a requested scene load replaces the
+//      loaded scenes.
 // An exception escaping any of these steps is logged at error level and ends only that step.
 
 namespace engine {
@@ -43,6 +44,10 @@ struct LifecycleState {
     bool enabledCalled = false;  // OnEnable ran and OnDisable has not run since
     bool started = false;
     bool destroyed = false;
+    // Set when the component turns out not to override a per-frame moment.
+    bool noFixedUpdate = false;
+    bool noUpdate = false;
+    bool noLateUpdate = false;
 };
 
 }  // namespace engine

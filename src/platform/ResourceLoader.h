@@ -27,7 +27,8 @@ class ResourceLoader {
     virtual engine::AsyncOperation<std::shared_ptr<engine::Asset>> LoadAsync(
         const std::string& path) = 0;
 
-    /// Releases every loaded asset that nothing outside the loader references any more.
+    /// Releases every loaded asset that nothing outside the loader references any more, once
+    /// the objects destroyed in this frame are gone (at the end of the frame).
     virtual void UnloadUnusedAssets() = 0;
 };
 

@@ -16,7 +16,49 @@ using testing_support::SystemFixture;
 
 class AdConstantsTest : public SystemFixture {};
 
-TEST_F(AdConstantsTest, StaticsHoldTheirInitialValues) {
+// The switches as the process starts, taken before any test (or reset) can touch them: the
+// static fields are constant-initialised, so this runs after their initial values are in place.
+struct StartValues {
+    AdConstants::States currentState = AdConstants::currentState;
+    std::vector<bool> offAtStart = {AdConstants::shouldShowRateMenu,
+                                    AdConstants::isfirstTime,
+                                    AdConstants::isAdmobSDKInitilized,
+                                    AdConstants::isLowEndDevice,
+                                    AdConstants::limitAds,
+                                    AdConstants::sawRewarded,
+                                    AdConstants::resumeFromAds,
+                                    AdConstants::IsAdWasShowing,
+                                    AdConstants::isUiOverNgui,
+                                    AdConstants::showAppOpenAfterAd};
+    std::vector<bool> onAtStart = {AdConstants::showBannerAd,
+                                   AdConstants::showAdaptiveBannerAd,
+                                   AdConstants::showNativeBannerAd,
+                                   AdConstants::showStaticAd,
+                                   AdConstants::showInterstitialAd,
+                                   AdConstants::showRewardedAd,
+                                   AdConstants::showRewardedInterstitialAd,
+                                   AdConstants::showApplovinAppOpen,
+                                   AdConstants::showAdmobAppOpen};
+    int adDelay = AdConstants::adDelay;
+    int adDelayReward = AdConstants::AdDelayReward;
+    int firstAppOpenSession = AdConstants::firstAppOpenSession;
+};
+const StartValues kAtStart;
+
+TEST_F(AdConstantsTest, StaticsStartWithTheirInitialValues) {
+    EXPECT_EQ(kAtStart.currentState, AdConstants::States::OnGameOver);
+    for (bool off : kAtStart.offAtStart) {
+        EXPECT_FALSE(off);
+    }
+    for (bool on : kAtStart.onAtStart) {
+        EXPECT_TRUE(on);
+    }
+    EXPECT_EQ(kAtStart.adDelay, 1);
+    EXPECT_EQ(kAtStart.adDelayReward, 2);
+    EXPECT_EQ(kAtStart.firstAppOpenSession, 2);
+}
+
+TEST_F(AdConstantsTest, ResetRestoresTheInitialValues) {
     AdConstants::showBannerAd = false;
     AdConstants::adDelay = 30;
     AdConstants::sawRewarded = true;

@@ -4,6 +4,7 @@
 
 #include "GameplaySceneFixture.h"
 #include "platform/Animator.h"
+#include "platform/DragJoint.h"
 #include "platform/ResourceLoader.h"
 
 namespace gameplay_test {
@@ -85,8 +86,10 @@ TEST_F(GameplaySceneTest, TapOnAWallShowsTheWebImageThereAndGrabsNothing) {
     ASSERT_TRUE(hit);
     ASSERT_EQ(hit->collider->gameObject().name(), "BackWall");
     int clicks = 0;
+    int releases = 0;
     const auto c = Characters()[0];
     c->onClicked.AddListener(Counter(clicks));
+    c->onRelease.AddListener(Counter(releases));
 
     pointer().Press(wallPoint);
     Frame();
@@ -99,6 +102,7 @@ TEST_F(GameplaySceneTest, TapOnAWallShowsTheWebImageThereAndGrabsNothing) {
     ReleasePointer();
     EXPECT_FALSE(WebImage().activeSelf());
     EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(releases, 0);  // a release without a grab raises no event
     EXPECT_EQ(Characters().size(), 1u);
     EXPECT_TRUE(c->animator->enabled());
 }
@@ -290,8 +294,14 @@ TEST_F(GameplaySceneTest, PartDestroyedWhileHeldIsGoneForTheDragAndTheRelease) {
     engine().FindObjectOfType<platform::Button>()->Click();
     EXPECT_FALSE(player_->grabbedObject);
     EXPECT_TRUE(player_->isDragging);
+    // No drag step follows: the line and the anchor stay where the last one left them.
+    const glm::vec3 lineEnd = LineEnd();
+    const glm::vec3 anchor = player_->joint->transform().position();
     pointer().MoveTo(pointer().Primary().position + glm::vec2(0.0f, 80.0f));
     Frame();
+    ExpectNear(LineEnd(), lineEnd, 1e-6f);
+    ExpectNear(player_->joint->transform().position(), anchor, 1e-6f);
+    EXPECT_FALSE(player_->joint->connectedBody());
     ReleasePointer();
     EXPECT_FALSE(player_->isDragging);
     EXPECT_EQ(Played("Audio/Scream"), 0);
@@ -305,11 +315,12 @@ TEST_F(GameplaySceneTest, ReleasesDuringTheSkinWalkKeepItInsideTheShortenedList)
     // Three releases within the first six frames of the copy, while the skins load one by one.
     for (int i = 0; i < 3; ++i) {
         const auto list = Characters();
-        PressOn(*list[list.size() - 1]);
+        ASSERT_TRUE(PressOn(*list[list.size() - 1]));
         ReleasePointer();
     }
+    EXPECT_EQ(Characters().size(), 3u);
     Frames(20);
-    EXPECT_LE(Characters().size(), 5u);
+    EXPECT_EQ(Characters().size(), 3u);
     for (const auto& c : Characters()) {
         const auto& skin = c->skinnedMeshRenderer->material;
         ASSERT_TRUE(skin);

@@ -195,9 +195,17 @@ TEST_F(FileResourceLoaderTest, MissingAssetsYieldNoneAndUnusedAssetsAreReleased)
     auto held = loader_.LoadMaterial("Skins/Red");
     EXPECT_EQ(held, loader_.LoadMaterial("Skins/Red"));
     loader_.UnloadUnusedAssets();
+    Frame();
     EXPECT_EQ(loader_.LoadedCount(), 1u);
-    held.reset();
+
+    // An object destroyed in the frame of the request still holds its asset until the end of
+    // that frame; the release waits for it.
+    engine::GameObject& holder = engine().CreateObject("holder");
+    holder.AddComponent<Wired>().material = std::move(held);
+    engine().Destroy(holder);
     loader_.UnloadUnusedAssets();
+    EXPECT_EQ(loader_.LoadedCount(), 1u);
+    Frame();  // the holder is released at the end of this frame, then the sweep runs
     EXPECT_EQ(loader_.LoadedCount(), 0u);
 }
 

@@ -195,7 +195,16 @@ engine::AsyncOperation<std::shared_ptr<engine::Asset>> FileResourceLoader::LoadA
 }
 
 void FileResourceLoader::UnloadUnusedAssets() {
-    std::erase_if(cache_, [](const auto& entry) { return entry.second.use_count() == 1; });
+    // Objects destroyed this frame still hold their assets until the end of the frame: the sweep
+    // runs once they are gone. One pending sweep is enough.
+    if (sweepPending_) {
+        return;
+    }
+    sweepPending_ = true;
+    engine_.AfterRelease([this] {
+        sweepPending_ = false;
+        std::erase_if(cache_, [](const auto& entry) { return entry.second.use_count() == 1; });
+    });
 }
 
 std::shared_ptr<const serial::SceneDocument> FileResourceLoader::LoadScene(

@@ -31,7 +31,7 @@ class FileResourceLoader final : public ResourceLoader {
     std::shared_ptr<engine::Asset> Load(const std::string& path);
     /// The scene file "Scenes/<name>.json", checked; none (with an error line) when it cannot.
     std::shared_ptr<const engine::serial::SceneDocument> LoadScene(const std::string& name);
-    /// Assets held in memory now.
+    /// Assets held in memory now. UnloadUnusedAssets releases at the end of the frame.
     std::size_t LoadedCount() const { return cache_.size(); }
     const std::filesystem::path& root() const { return root_; }
 
@@ -41,6 +41,7 @@ class FileResourceLoader final : public ResourceLoader {
     engine::Engine& engine_;
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<engine::Asset>> cache_;
+    bool sweepPending_ = false;
 };
 
 /// Scenes from the loader's "Scenes" folder, for Engine::LoadScene.

@@ -72,6 +72,9 @@ struct BulletPhysicsWorld::Impl {
         std::unique_ptr<btPoint2PointConstraint> constraint;
     };
 
+    /// Some bodies moved since the bounds were last refreshed (see Raycast).
+    bool aabbsStale = false;
+
     Impl() : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
         world.setGravity(btVector3(0, kGravity, 0));
         world.getPairCache()->setOverlapFilterCallback(&pairFilter);
@@ -308,13 +311,15 @@ void BulletPhysicsWorld::SetBodyPose(BodyHandle id, const Pose& pose) {
     body->motionState->setWorldTransform(*transform);
     if (body->kinematic) {
         // The last step's pose stays as the interpolation pose: the next step derives the
-        // body's velocity from the move, which is how it pushes what it meets.
+        // body's velocity from the move, which is how it pushes what it meets. Animated bodies
+        // move every step: their bounds are refreshed by the step, or by a ray cast before it.
         rigid.setWorldTransform(*transform);
+        impl_->aabbsStale = true;
     } else {
         rigid.setCenterOfMassTransform(*transform);
         rigid.activate(true);
+        impl_->world.updateSingleAabb(&rigid);
     }
-    impl_->world.updateSingleAabb(&rigid);
 }
 
 void BulletPhysicsWorld::SetKinematic(BodyHandle id, bool kinematic) {
@@ -503,6 +508,10 @@ std::optional<PhysicsWorld::RaycastHit> BulletPhysicsWorld::Raycast(const glm::v
     const float distance = std::min(maxDistance, kMaxRayDistance);
     const btVector3 from = ToBt(origin);
     const btVector3 to = from + ToBt(direction / length) * distance;
+    if (impl_->aabbsStale) {
+        impl_->world.updateAabbs();
+        impl_->aabbsStale = false;
+    }
     LayerRayCallback callback(layerMask);
     impl_->world.rayTest(from, to, callback);
     if (!callback.hasHit()) {
@@ -609,8 +618,9 @@ void BulletPhysicsWorld::Step(float dt) {
         }
     }
     impl_->world.stepSimulation(dt, 0);
-    // Ray casts between steps see bodies where this step left them.
-    impl_->world.updateAabbs();
+    // Ray casts between steps must see bodies where this step left them; the bounds are
+    // refreshed by the first ray cast that needs them (a drag frame casts none).
+    impl_->aabbsStale = true;
 }
 
 }  // namespace platform
