@@ -19,6 +19,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.headless) {
+        if (!options.screenshot.empty()) {
+            engine::Log::Warning(
+                "--screenshot draws in a window and is left out with --headless; "
+                "drop --headless (no display is needed for a screenshot)");
+        }
         return app::RunHeadless(options, assets);
     }
     const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");

@@ -20,6 +20,7 @@ struct DesktopFrontend::Impl {
     SDL_GLContext context = nullptr;
     bool vsync = false;
     int refreshRate = 60;
+    bool targetFailed = false;
     std::unique_ptr<PointerFeed> pointer;
     // GL objects go before the context: they are declared after it and destroyed first.
     std::unique_ptr<GlRenderTarget> target;
@@ -66,7 +67,10 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const FrontendSettings& s
     // The mouse is the mouse and a touch a touch: no events made up from the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // The driver is chosen now; a later window in this process chooses afresh.
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) {
         error = std::string("SDL video did not start: ") + SDL_GetError();
         SDL_Quit();
         return nullptr;
@@ -237,10 +241,16 @@ int DesktopFrontend::ViewportHeight() const {
 void DesktopFrontend::Render(engine::Engine& engine) {
     const glm::ivec2 size = impl_->Drawable();
     if (!impl_->target->Resize(size.x, size.y)) {
-        engine::Log::Error("The frame buffer of " + std::to_string(size.x) + "x" +
-                           std::to_string(size.y) + " pixels could not be made; nothing is drawn");
+        if (!impl_->targetFailed) {
+            impl_->targetFailed = true;
+            engine::Log::Error("The frame buffer of " + std::to_string(size.x) + "x" +
+                               std::to_string(size.y) +
+                               " pixels could not be made; nothing is drawn until the window is "
+                               "resized");
+        }
         return;
     }
+    impl_->targetFailed = false;
     impl_->target->Bind();
     const RenderList list = RenderList::Collect(engine);
     impl_->scene->Draw(list, size.x, size.y);
