@@ -14,13 +14,28 @@
 #include <string>
 #include <vector>
 
+#include "app/ComponentTypes.h"
 #include "app/Game.h"
-#include "content/GameplayStandIns.h"
 #include "content/WorldBounds.h"
+#include "gameplay/AudioManager.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/Grabable.h"
+#include "gameplay/GrabableCharacter.h"
+#include "gameplay/Level.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/LineRendererScroll.h"
+#include "gameplay/Player.h"
+#include "gameplay/UiManager.h"
+#include "platform/Animator.h"
+#include "platform/AudioSource.h"
+#include "platform/Camera.h"
 #include "platform/Collider.h"
+#include "platform/DragJoint.h"
 #include "platform/LinkJoint.h"
 #include "platform/PlatformTypes.h"
+#include "platform/Renderers.h"
 #include "platform/Rigidbody.h"
+#include "platform/Ui.h"
 #include "platform/assets/FileResourceLoader.h"
 #include "support/EngineFixture.h"
 
@@ -30,16 +45,16 @@ using content_test::BoundsOf;
 using content_test::WorldBounds;
 using testing_support::EngineFixture;
 
-// The gameplay types the files name. Stand-ins for now (see GameplayStandIns.h).
-using standin::AudioManager;
-using standin::GameManager;
-using standin::Grabable;
-using standin::GrabableCharacter;
-using standin::Level;
-using standin::LevelManager;
-using standin::LineRendererScroll;
-using standin::Player;
-using standin::UiManager;
+// The gameplay types the files name.
+using gameplay::AudioManager;
+using gameplay::GameManager;
+using gameplay::Grabable;
+using gameplay::GrabableCharacter;
+using gameplay::Level;
+using gameplay::LevelManager;
+using gameplay::LineRendererScroll;
+using gameplay::Player;
+using gameplay::UiManager;
 
 constexpr int kCharacterLayer = 8;
 
@@ -75,8 +90,7 @@ float ColourDistance(const glm::vec4& a, const glm::vec4& b) {
 class AssetsTest : public EngineFixture {
   protected:
     AssetsTest() {
-        platform::RegisterTypes(engine().types());
-        standin::RegisterGameplayStandIns(engine().types());
+        app::RegisterComponentTypes(engine().types());
         engine().SetSceneSource(&scenes_);
         engine().SetSceneList({std::begin(app::Game::kSceneList), std::end(app::Game::kSceneList)});
     }
@@ -452,7 +466,7 @@ TEST_F(AssetsTest, ClipsDecodeAsShortAudibleMonoSound) {
     ASSERT_TRUE(audio);
     const struct {
         const char* prefix;
-        const AudioManager::Clips& clips;
+        const std::vector<std::shared_ptr<const engine::AudioClip>>& clips;
     } lists[] = {{"Audio/Web", audio->webClips},
                  {"Audio/Scream", audio->screamClips},
                  {"Audio/Grunt", audio->gruntClips}};
@@ -512,8 +526,11 @@ TEST_F(AssetsTest, GameplaySceneWiresTheLoopTheHandAndTheSound) {
     engine::Ref<platform::Button> restart = engine().FindObjectOfType<platform::Button>();
     ASSERT_TRUE(restart);
     EXPECT_EQ(restart->label, "RESTART");
+    // Its one listener is the HUD's restart, which reaches the game manager: with no level
+    // placed yet (nothing has started), the restart says so and does nothing.
+    EXPECT_EQ(restart->onClick.Count(), 1u);
     restart->Click();
-    EXPECT_EQ(gm.uiManager->restartRequests, 1);
+    EXPECT_TRUE(log_.Contains("No level template has loaded yet"));
 
     // The hand.
     engine::Ref<Player> player = engine().FindObjectOfType<Player>();
