@@ -41,13 +41,6 @@ Scheduler::SequenceId Component::StartSequence(Task task) {
     return engine().scheduler().Start(this, life_, std::move(task), TypeName());
 }
 
-void Component::StopSequence(Scheduler::SequenceId id) {
-    engine().scheduler().Stop(id);
-}
-void Component::StopAllSequences() {
-    engine().scheduler().StopAll(this);
-}
-
 std::string Component::TypeName() const {
     if (const ComponentType* t = owner_->engine().types().Find(std::type_index(typeid(*this)))) {
         return t->name;

@@ -46,8 +46,6 @@ class Component {
     /// Starts a timed sequence hosted by this component; it ends when this component is
     /// destroyed. Does nothing when the component is already destroyed.
     Scheduler::SequenceId StartSequence(Task task);
-    void StopSequence(Scheduler::SequenceId id);
-    void StopAllSequences();
 
     /// Calls this component's operation `method` (declared in its type's description) after
     /// `delaySeconds` of scaled game time. An unknown name is logged as an error.

@@ -12,7 +12,6 @@ class DateTime {
   public:
     constexpr DateTime() = default;
     static constexpr DateTime MinValue() { return DateTime(0); }
-    static DateTime FromMicroseconds(std::int64_t us) { return DateTime(us); }
     /// Local calendar fields; month 1..12, day 1..31.
     static DateTime FromCivil(int year, int month, int day, int hour, int minute, double second);
 

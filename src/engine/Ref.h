@@ -56,13 +56,6 @@ class Ref {
     }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
-    /// A handle to the same target viewed as U, or none when the target is not a U.
-    template <class U>
-    Ref<U> As() const {
-        U* p = dynamic_cast<U*>(Get());
-        return p ? Ref<U>(p, life_) : Ref<U>();
-    }
-
   private:
     template <class U>
     friend class Ref;

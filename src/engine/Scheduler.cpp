@@ -150,17 +150,6 @@ void Scheduler::Compact() {
     std::erase_if(sequences_, [](const Sequence& s) { return !s.root; });
 }
 
-void Scheduler::Stop(SequenceId id) {
-    for (std::size_t i = 0; i < sequences_.size(); ++i) {
-        if (sequences_[i].id == id && sequences_[i].root) {
-            sequences_[i].cancelled = true;
-            if (!sequences_[i].running) {
-                Finish(i);
-            }
-        }
-    }
-}
-
 void Scheduler::StopAll(const void* host) {
     for (std::size_t i = 0; i < sequences_.size(); ++i) {
         if (sequences_[i].host == host && sequences_[i].root) {

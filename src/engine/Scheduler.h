@@ -28,9 +28,8 @@ class Scheduler {
     /// escapes it is logged at error level and ends it. Returns 0 when the task ended already.
     SequenceId Start(const void* host, std::shared_ptr<const Liveness> hostLife, Task task,
                      std::string_view hostName = {});
-    /// Ends one sequence, or all of a host's. A sequence that is running its current step is
-    /// destroyed as soon as that step suspends.
-    void Stop(SequenceId id);
+    /// Ends all of a host's sequences. A sequence that is running its current step is destroyed
+    /// as soon as that step suspends.
     void StopAll(const void* host);
     std::size_t RunningCount(const void* host) const;
 

@@ -20,7 +20,7 @@ class StaticCallbackList;
 
 template <class... Args>
 class StaticCallbackList<void(Args...)> {
-public:
+  public:
     using Callback = Delegate<void(Args...)>;
 
     StaticCallbackList() : list_(new Node{}) {}
@@ -75,7 +75,7 @@ public:
     }
     bool Empty() const { return Count() == 0; }
 
-private:
+  private:
     struct Node {
         std::vector<Callback> callbacks;
         Node* nextRetired = nullptr;
