@@ -24,6 +24,10 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "builtins/Camera.h"
+#include "builtins/PhysicsSystem.h"
+#include "builtins/Rigidbody.h"
+#include "builtins/ScriptedPointer.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "gameplay/GameManager.h"
@@ -31,10 +35,6 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Player.h"
-#include "platform/Camera.h"
-#include "platform/PhysicsSystem.h"
-#include "platform/Rigidbody.h"
-#include "platform/ScriptedPointer.h"
 #include "platform/sqlite/SqlitePrefsStore.h"
 
 // --- Counting allocations ---------------------------------------------------------------------
@@ -143,13 +143,13 @@ class DragScene {
                                      AssetsDir().string());
         }
         player_ = game_->engine().FindObjectOfType<gameplay::Player>();
-        const auto camera = game_->engine().FindObjectOfType<platform::Camera>();
+        const auto camera = game_->engine().FindObjectOfType<builtins::Camera>();
         // Hold the character nearest the middle by its heaviest part.
         const auto& target = *manager->CurrentLevel()->characters[2];
         glm::vec3 torso = target.transform().position();
         float heaviest = 0.0f;
         for (const engine::Transform* part : target.transform().children()) {
-            if (auto rb = part->gameObject().GetComponent<platform::Rigidbody>()) {
+            if (auto rb = part->gameObject().GetComponent<builtins::Rigidbody>()) {
                 if (rb->mass > heaviest) {
                     heaviest = rb->mass;
                     torso = part->position();

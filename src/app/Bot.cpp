@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "builtins/Camera.h"
+#include "builtins/Collider.h"
+#include "builtins/Rigidbody.h"
+#include "builtins/ScriptedPointer.h"
 #include "engine/GameObject.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GrabableCharacter.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Player.h"
-#include "platform/Camera.h"
-#include "platform/Collider.h"
-#include "platform/Rigidbody.h"
-#include "platform/ScriptedPointer.h"
 
 namespace app {
 namespace {
@@ -51,7 +51,7 @@ std::uint64_t MixTree(std::uint64_t hash, const engine::Transform& t) {
 /// The parts of a character that the web can catch: objects with a collider and a body.
 void CollectParts(engine::Transform& t, std::vector<engine::GameObject*>& out) {
     engine::GameObject& o = t.gameObject();
-    if (o.GetComponent<platform::Collider>() && o.GetComponent<platform::Rigidbody>()) {
+    if (o.GetComponent<builtins::Collider>() && o.GetComponent<builtins::Rigidbody>()) {
         out.push_back(&o);
     }
     for (engine::Transform* child : t.children()) {
@@ -67,7 +67,7 @@ std::string Fixed(double value, int decimals) {
 
 }  // namespace
 
-Bot::Bot(engine::Engine& engine, platform::ScriptedPointer& pointer, std::uint64_t seed, int levels,
+Bot::Bot(engine::Engine& engine, builtins::ScriptedPointer& pointer, std::uint64_t seed, int levels,
          LineSink print)
     : engine_(engine),
       pointer_(pointer),
@@ -106,7 +106,7 @@ bool Bot::PickTarget(glm::vec2& screen) {
     if (!level_ || level_->characters.empty()) {
         return false;
     }
-    const engine::Ref<platform::Camera> camera = engine_.FindObjectOfType<platform::Camera>();
+    const engine::Ref<builtins::Camera> camera = engine_.FindObjectOfType<builtins::Camera>();
     if (!camera) {
         return false;
     }
@@ -127,8 +127,8 @@ bool Bot::PickTarget(glm::vec2& screen) {
         part = parts[static_cast<std::size_t>(random_.Range(0, static_cast<int>(parts.size())))];
     } else {
         for (engine::GameObject* p : parts) {
-            if (p->GetComponent<platform::Rigidbody>()->mass >
-                part->GetComponent<platform::Rigidbody>()->mass) {
+            if (p->GetComponent<builtins::Rigidbody>()->mass >
+                part->GetComponent<builtins::Rigidbody>()->mass) {
                 part = p;
             }
         }

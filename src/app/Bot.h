@@ -11,7 +11,7 @@
 #include "engine/Random.h"
 #include "engine/Ref.h"
 
-namespace platform {
+namespace builtins {
 class ScriptedPointer;
 }
 namespace gameplay {
@@ -40,7 +40,7 @@ class Bot {
     using LineSink = std::function<void(const std::string&)>;
 
     /// `engine` and `pointer` outlive the bot; `print` receives the progress lines.
-    Bot(engine::Engine& engine, platform::ScriptedPointer& pointer, std::uint64_t seed, int levels,
+    Bot(engine::Engine& engine, builtins::ScriptedPointer& pointer, std::uint64_t seed, int levels,
         LineSink print);
     ~Bot();
     Bot(const Bot&) = delete;
@@ -66,7 +66,7 @@ class Bot {
     void Wait(int minFrames, int maxFrames);
 
     engine::Engine& engine_;
-    platform::ScriptedPointer& pointer_;
+    builtins::ScriptedPointer& pointer_;
     engine::Random random_;
     int levels_;
     LineSink print_;

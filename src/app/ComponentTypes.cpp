@@ -2,16 +2,16 @@
 
 #include "ads/AdsTypes.h"
 #include "analytics/AnalyticsTypes.h"
+#include "builtins/BuiltinTypes.h"
 #include "engine/TypeRegistry.h"
 #include "gameplay/GameplayTypes.h"
-#include "platform/PlatformTypes.h"
 #include "prompts/PromptsTypes.h"
 
 namespace app {
 
 void RegisterComponentTypes(engine::TypeRegistry& types) {
     // Built-ins first: the system's types may name them as bases.
-    platform::RegisterTypes(types);
+    builtins::RegisterTypes(types);
     gameplay::RegisterTypes(types);
     ads::RegisterTypes(types);
     analytics::RegisterTypes(types);

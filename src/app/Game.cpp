@@ -2,10 +2,10 @@
 
 #include "ads/AdsIds.h"
 #include "app/ComponentTypes.h"
+#include "app/DataDir.h"
+#include "builtins/PhysicsSystem.h"
+#include "builtins/ScriptedPointer.h"
 #include "gameplay/LevelManager.h"
-#include "platform/DataDir.h"
-#include "platform/PhysicsSystem.h"
-#include "platform/ScriptedPointer.h"
 #include "platform/assets/FileResourceLoader.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
 #include "platform/sim/JsonLinesFile.h"
@@ -39,7 +39,7 @@ void StartAtLevel(platform::PrefsStore& prefs, int level, const std::filesystem:
 
 Game::Game(const Options& options, const engine::ClockSource& clock,
            const std::filesystem::path& assetsDir)
-    : dataDir_(platform::PrepareDataDir(options.dataDir)) {
+    : dataDir_(app::PrepareDataDir(options.dataDir)) {
     engine::EngineConfig config;
     config.clock = &clock;
     config.seed = options.seed;
@@ -54,8 +54,8 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     loader_ = std::make_unique<platform::FileResourceLoader>(*engine_, assetsDir);
     scenes_ = std::make_unique<platform::FileSceneSource>(*loader_);
     physicsWorld_ = std::make_unique<platform::BulletPhysicsWorld>();
-    physics_ = std::make_unique<platform::PhysicsSystem>(*physicsWorld_);
-    pointer_ = std::make_unique<platform::ScriptedPointer>();
+    physics_ = std::make_unique<builtins::PhysicsSystem>(*physicsWorld_);
+    pointer_ = std::make_unique<builtins::ScriptedPointer>();
 
     ads::AdsIds::LoadFromFile(dataDir_ / ads::AdsIds::kFileName);
 
@@ -77,7 +77,7 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     engine::Services& services = engine_->services();
     services.Set<platform::PrefsStore>(prefs_.get());
     services.Set<platform::ResourceLoader>(loader_.get());
-    services.Set<platform::PhysicsSystem>(physics_.get());
+    services.Set<builtins::PhysicsSystem>(physics_.get());
     services.Set<platform::PointerInput>(pointer_.get());
     // The pointer samples first in the frame; the physics system steps at the fixed rate.
     engine_->AddFrameListener(pointer_.get());

@@ -10,11 +10,13 @@
 namespace platform {
 class FileResourceLoader;
 class FileSceneSource;
-class PhysicsSystem;
 class PhysicsWorld;
-class ScriptedPointer;
 class SqlitePrefsStore;
 }  // namespace platform
+namespace builtins {
+class PhysicsSystem;
+class ScriptedPointer;
+}  // namespace builtins
 namespace platform::sim {
 class JsonLinesFile;
 class SimAnalyticsService;
@@ -54,8 +56,8 @@ class Game {
     const std::filesystem::path& dataDir() const { return dataDir_; }
     /// The primary pointer of the game (the PointerInput service): the bot, the tests and the
     /// desktop frontend drive it.
-    platform::ScriptedPointer& pointer() { return *pointer_; }
-    platform::PhysicsSystem& physics() { return *physics_; }
+    builtins::ScriptedPointer& pointer() { return *pointer_; }
+    builtins::PhysicsSystem& physics() { return *physics_; }
     platform::SqlitePrefsStore& prefs() { return *prefs_; }
 
     /// Loads the first scene of the list at the end of the next frame.
@@ -70,8 +72,8 @@ class Game {
     std::unique_ptr<platform::FileResourceLoader> loader_;
     std::unique_ptr<platform::FileSceneSource> scenes_;
     std::unique_ptr<platform::PhysicsWorld> physicsWorld_;
-    std::unique_ptr<platform::PhysicsSystem> physics_;
-    std::unique_ptr<platform::ScriptedPointer> pointer_;
+    std::unique_ptr<builtins::PhysicsSystem> physics_;
+    std::unique_ptr<builtins::ScriptedPointer> pointer_;
     // The simulated SDKs; the timers and the record file outlive the services that use them.
     std::unique_ptr<platform::sim::SimTimers> simTimers_;
     std::unique_ptr<platform::sim::JsonLinesFile> analyticsFile_;

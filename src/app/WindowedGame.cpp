@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "app/HeadlessRunner.h"
+#include "builtins/PhysicsSystem.h"
+#include "builtins/ScriptedPointer.h"
 #include "engine/Log.h"
 #include "platform/AudioOutput.h"
-#include "platform/PhysicsSystem.h"
 #include "platform/PointerInput.h"
 #include "platform/RenderBackend.h"
-#include "platform/ScriptedPointer.h"
 
 namespace app {
 namespace {
@@ -62,8 +62,8 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
         services.Set<platform::AudioOutput>(audio);
     }
     // The UI looks at the pointer after the game's pointer has sampled it (the first listener).
-    w.uiEvents_ = std::make_unique<platform::UiEventSystem>(w.game_->pointer());
-    services.Set<platform::UiEventSystem>(w.uiEvents_.get());
+    w.uiEvents_ = std::make_unique<builtins::UiEventSystem>(w.game_->pointer());
+    services.Set<builtins::UiEventSystem>(w.uiEvents_.get());
     engine.AddFrameListener(w.uiEvents_.get());
     // The physics system steps inside a stopwatch for the stats overlay.
     w.physicsTimer_ = std::make_unique<TimedFrameListener>(w.game_->physics(), w.realClock_);

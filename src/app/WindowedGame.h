@@ -8,8 +8,8 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/TimedFrameListener.h"
+#include "builtins/UiEventSystem.h"
 #include "engine/Clock.h"
-#include "platform/UiEventSystem.h"
 #include "platform/sdl/DesktopFrontend.h"
 
 namespace app {
@@ -60,7 +60,7 @@ class WindowedGame {
     bool virtualTime_;
     engine::VirtualClock virtualClock_;
     engine::RealClock realClock_;
-    std::unique_ptr<platform::UiEventSystem> uiEvents_;
+    std::unique_ptr<builtins::UiEventSystem> uiEvents_;
     std::unique_ptr<TimedFrameListener> physicsTimer_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<platform::sdl::DesktopFrontend> frontend_;

@@ -2,9 +2,9 @@
 
 #include <climits>
 
+#include "builtins/AudioSource.h"
 #include "engine/Describe.h"
 #include "engine/Engine.h"
-#include "platform/AudioSource.h"
 
 namespace gameplay {
 

@@ -8,7 +8,7 @@
 #include "engine/Ref.h"
 #include "engine/TypeRegistry.h"
 
-namespace platform {
+namespace builtins {
 class AudioSource;
 }
 
@@ -21,7 +21,7 @@ class AudioManager : public engine::Component {
     /// The latest created AudioManager; none once it is destroyed.
     static inline engine::Ref<AudioManager> instance;
 
-    engine::Ref<platform::AudioSource> audioSource;
+    engine::Ref<builtins::AudioSource> audioSource;
     std::vector<std::shared_ptr<const engine::AudioClip>> webClips;
     std::vector<std::shared_ptr<const engine::AudioClip>> screamClips;
     std::vector<std::shared_ptr<const engine::AudioClip>> gruntClips;

@@ -1,12 +1,12 @@
 #include "gameplay/GrabableCharacter.h"
 
+#include "builtins/Animator.h"
+#include "builtins/Renderers.h"
 #include "engine/Describe.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "gameplay/AudioManager.h"
 #include "gameplay/GameManager.h"
-#include "platform/Animator.h"
-#include "platform/Renderers.h"
 #include "platform/ResourceLoader.h"
 
 namespace gameplay {

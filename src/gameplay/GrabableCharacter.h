@@ -12,10 +12,10 @@
 #include "engine/TypeRegistry.h"
 #include "gameplay/Grabable.h"
 
-namespace platform {
+namespace builtins {
 class Animator;
 class SkinnedMeshRenderer;
-}  // namespace platform
+}  // namespace builtins
 
 namespace gameplay {
 
@@ -25,9 +25,9 @@ namespace gameplay {
 /// emoji props: one shown while it waits, one once it is grabbed.
 class GrabableCharacter : public Grabable {
   public:
-    engine::Ref<platform::Animator> animator;
+    engine::Ref<builtins::Animator> animator;
     /// The body mesh; its material is the skin.
-    engine::Ref<platform::SkinnedMeshRenderer> skinnedMeshRenderer;
+    engine::Ref<builtins::SkinnedMeshRenderer> skinnedMeshRenderer;
     /// Receive a random skin when the level copy is created.
     bool randomMat = true;
     /// Parent of the two emoji props.

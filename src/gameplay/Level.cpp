@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "builtins/Renderers.h"
 #include "engine/AsyncOperation.h"
 #include "engine/Describe.h"
 #include "engine/Engine.h"
@@ -11,7 +12,6 @@
 #include "gameplay/GrabableCharacter.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/UiManager.h"
-#include "platform/Renderers.h"
 #include "platform/ResourceLoader.h"
 
 namespace gameplay {

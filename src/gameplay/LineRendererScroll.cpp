@@ -1,8 +1,8 @@
 #include "gameplay/LineRendererScroll.h"
 
+#include "builtins/Renderers.h"
 #include "engine/Describe.h"
 #include "engine/Engine.h"
-#include "platform/Renderers.h"
 
 namespace gameplay {
 

@@ -9,7 +9,7 @@
 #include "engine/Ref.h"
 #include "engine/TypeRegistry.h"
 
-namespace platform {
+namespace builtins {
 class LineRenderer;
 }
 
@@ -19,7 +19,7 @@ namespace gameplay {
 /// `scrollSpeed` per second of game time, without wrapping.
 class LineRendererScroll : public engine::Component {
   public:
-    engine::Ref<platform::LineRenderer> lineRenderer;
+    engine::Ref<builtins::LineRenderer> lineRenderer;
     /// Texture offset change per second.
     glm::vec2 scrollSpeed{0.1f, 0.0f};
 

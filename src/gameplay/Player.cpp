@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "builtins/Collider.h"
+#include "builtins/DragJoint.h"
+#include "builtins/PhysicsSystem.h"
+#include "builtins/Renderers.h"
+#include "builtins/Rigidbody.h"
 #include "engine/Describe.h"
 #include "engine/Engine.h"
 #include "gameplay/AudioManager.h"
 #include "gameplay/Grabable.h"
-#include "platform/Collider.h"
-#include "platform/DragJoint.h"
-#include "platform/PhysicsSystem.h"
-#include "platform/Renderers.h"
-#include "platform/Rigidbody.h"
 
 namespace gameplay {
 namespace {
@@ -95,15 +95,15 @@ void Player::Update() {
     }
 }
 
-std::optional<platform::Camera::Ray> Player::AimingRay() const {
+std::optional<builtins::Camera::Ray> Player::AimingRay() const {
     if (!mainCamera) {
         return std::nullopt;
     }
     return mainCamera->ScreenPointToRay(pointer_.position);
 }
 
-std::optional<Player::WebHit> Player::CastWeb(const platform::Camera::Ray& ray) const {
-    const auto* physics = engine().services().Get<platform::PhysicsSystem>();
+std::optional<Player::WebHit> Player::CastWeb(const builtins::Camera::Ray& ray) const {
+    const auto* physics = engine().services().Get<builtins::PhysicsSystem>();
     // A length that is not a positive finite number reaches nothing.
     if (!physics || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) {
         return std::nullopt;
@@ -159,7 +159,7 @@ void Player::PrepareToDrag(engine::GameObject& objectToGrab, const glm::vec3& ta
         return;
     }
     grabbedObject = objectToGrab.GetRef();
-    grabbedObjRb = objectToGrab.GetComponent<platform::Rigidbody>();
+    grabbedObjRb = objectToGrab.GetComponent<builtins::Rigidbody>();
     currentGrabable = grabable;
     // The pivot is taken first: a listener may destroy the part.
     const glm::vec3 pivot = objectToGrab.transform().position();
@@ -202,7 +202,7 @@ void Player::ReleaseObject() {
     isDragging = false;
     if (grabbedObject) {
         const engine::Ref<Grabable> grabable = currentGrabable;
-        const engine::Ref<platform::Rigidbody> body = grabbedObjRb;
+        const engine::Ref<builtins::Rigidbody> body = grabbedObjRb;
         if (grabable) {
             // This may finish the level; the push still follows.
             grabable->onRelease.Invoke();

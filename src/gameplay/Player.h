@@ -6,18 +6,18 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "builtins/Camera.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/TypeRegistry.h"
-#include "platform/Camera.h"
 #include "platform/PointerInput.h"
 
-namespace platform {
+namespace builtins {
 class DragJoint;
 class LineRenderer;
 class Rigidbody;
-}  // namespace platform
+}  // namespace builtins
 
 namespace gameplay {
 
@@ -32,8 +32,8 @@ class Grabable;
 class Player : public engine::Component {
   public:
     /// The web line, from the shoot point to where the web goes.
-    engine::Ref<platform::LineRenderer> lineRenderer;
-    engine::Ref<platform::Camera> mainCamera;
+    engine::Ref<builtins::LineRenderer> lineRenderer;
+    engine::Ref<builtins::Camera> mainCamera;
     /// The hand, turned toward the target in world space.
     engine::Ref<engine::GameObject> handTransform;
     /// Length of the aiming ray, world units.
@@ -47,7 +47,7 @@ class Player : public engine::Component {
     /// True from a grab until the next release.
     bool isDragging = false;
     /// The drag anchor, on an object of its own.
-    engine::Ref<platform::DragJoint> joint;
+    engine::Ref<builtins::DragJoint> joint;
     /// Size of the release push (an impulse).
     float pushForce = 10.0f;
     /// The web-splat image placed where the web lands.
@@ -81,15 +81,15 @@ class Player : public engine::Component {
     static bool IsLayerInLayerMask(int layer, std::uint32_t layerMask);
 
     /// The camera's ray through the pointer; none without a camera.
-    std::optional<platform::Camera::Ray> AimingRay() const;
+    std::optional<builtins::Camera::Ray> AimingRay() const;
     struct WebHit {
         glm::vec3 point{0.0f};
         engine::GameObject* object = nullptr;
     };
-    std::optional<WebHit> CastWeb(const platform::Camera::Ray& ray) const;
+    std::optional<WebHit> CastWeb(const builtins::Camera::Ray& ray) const;
 
     Plane plane;
-    engine::Ref<platform::Rigidbody> grabbedObjRb;
+    engine::Ref<builtins::Rigidbody> grabbedObjRb;
     glm::quat startingHandRotation{1.0f, 0.0f, 0.0f, 0.0f};
     float returnToStartingRotTimeCount = 0.0f;
     engine::Ref<Grabable> currentGrabable;

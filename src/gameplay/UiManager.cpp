@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "builtins/Ui.h"
 #include "engine/Describe.h"
 #include "gameplay/GameManager.h"
-#include "platform/Ui.h"
 
 namespace gameplay {
 

@@ -5,7 +5,7 @@
 #include "engine/Ref.h"
 #include "engine/TypeRegistry.h"
 
-namespace platform {
+namespace builtins {
 class Text;
 }
 
@@ -14,7 +14,7 @@ namespace gameplay {
 /// The gameplay HUD: the level number and the level-complete panel.
 class UiManager : public engine::Component {
   public:
-    engine::Ref<platform::Text> levelText;
+    engine::Ref<builtins::Text> levelText;
     /// Shown and hidden by activating the object.
     engine::Ref<engine::GameObject> LevelCompletePanel;
 

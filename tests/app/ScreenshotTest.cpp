@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/WindowedGame.h"
-#include "platform/Camera.h"
-#include "platform/Renderers.h"
+#include "builtins/Camera.h"
+#include "builtins/Renderers.h"
 #include "platform/ResourceLoader.h"
 #include "support/GlTestEnvironment.h"
 #include "support/LogCapture.h"
@@ -137,11 +137,11 @@ TEST_F(ScreenshotTest, TheBotsLevelShowsBothSkinsAndTheWebLineWhereItIs) {
 
     engine::Ref<engine::GameObject> web = engine.Find("WebLine");
     ASSERT_TRUE(web);
-    engine::Ref<platform::LineRenderer> line = web->GetComponent<platform::LineRenderer>();
+    engine::Ref<builtins::LineRenderer> line = web->GetComponent<builtins::LineRenderer>();
     ASSERT_TRUE(line && line->material);
     ASSERT_GT(glm::length(line->GetPosition(1) - line->GetPosition(0)), 1.0f)
         << "the bot is not dragging at frame " << kFrames << ": pick another frame count";
-    auto camera = engine.FindObjectOfType<platform::Camera>();
+    auto camera = engine.FindObjectOfType<builtins::Camera>();
     ASSERT_TRUE(camera);
     EXPECT_GT(
         testing_support::ShareAlongLine(picture, *camera, *line, glm::vec3(line->material->color)),

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/WindowedGame.h"
+#include "builtins/AudioSource.h"
+#include "builtins/Screen.h"
+#include "builtins/ScriptedPointer.h"
+#include "builtins/Ui.h"
 #include "gameplay/Level.h"
-#include "platform/AudioSource.h"
-#include "platform/Screen.h"
-#include "platform/ScriptedPointer.h"
-#include "platform/Ui.h"
 #include "support/GlTestEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -60,15 +60,15 @@ TEST_F(WindowedGameTest, TouchingRestartOnScreenRestartsTheLevelAndShootsTheWebT
     ASSERT_TRUE(before) << "no level after the gameplay scene loaded";
     engine::Ref<engine::GameObject> restart = engine().Find("RestartButton");
     ASSERT_TRUE(restart);
-    auto button = restart->GetComponent<platform::Button>();
+    auto button = restart->GetComponent<builtins::Button>();
     ASSERT_TRUE(button);
-    auto audio = engine().FindObjectOfType<platform::AudioSource>();
+    auto audio = engine().FindObjectOfType<builtins::AudioSource>();
     ASSERT_TRUE(audio);
     const std::size_t sounds = audio->played().size();
 
     // Where the window draws the button, on the window's own screen.
-    const glm::vec2 at = button->ScreenRect(platform::ScreenPixelSize(engine())).centre;
-    platform::ScriptedPointer& pointer = game_->game().pointer();
+    const glm::vec2 at = button->ScreenRect(builtins::ScreenPixelSize(engine())).centre;
+    builtins::ScriptedPointer& pointer = game_->game().pointer();
     pointer.Press(at);
     Steps(2);
     pointer.Release();

@@ -16,6 +16,16 @@
 
 #include "app/ComponentTypes.h"
 #include "app/Game.h"
+#include "builtins/Animator.h"
+#include "builtins/AudioSource.h"
+#include "builtins/BuiltinTypes.h"
+#include "builtins/Camera.h"
+#include "builtins/Collider.h"
+#include "builtins/DragJoint.h"
+#include "builtins/LinkJoint.h"
+#include "builtins/Renderers.h"
+#include "builtins/Rigidbody.h"
+#include "builtins/Ui.h"
 #include "content/WorldBounds.h"
 #include "gameplay/AudioManager.h"
 #include "gameplay/GameManager.h"
@@ -26,16 +36,6 @@
 #include "gameplay/LineRendererScroll.h"
 #include "gameplay/Player.h"
 #include "gameplay/UiManager.h"
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/Camera.h"
-#include "platform/Collider.h"
-#include "platform/DragJoint.h"
-#include "platform/LinkJoint.h"
-#include "platform/PlatformTypes.h"
-#include "platform/Renderers.h"
-#include "platform/Rigidbody.h"
-#include "platform/Ui.h"
 #include "platform/assets/FileResourceLoader.h"
 #include "support/EngineFixture.h"
 
@@ -124,7 +124,7 @@ struct LevelCase {
 /// One character of a level copy: its root component and the colliders of its parts.
 struct CharacterParts {
     GrabableCharacter* character = nullptr;
-    std::vector<platform::Collider*> parts;
+    std::vector<builtins::Collider*> parts;
 };
 
 class LevelTemplateTest : public AssetsTest, public ::testing::WithParamInterface<LevelCase> {
@@ -140,7 +140,7 @@ class LevelTemplateTest : public AssetsTest, public ::testing::WithParamInterfac
         level_ = root_->GetComponent<Level>();
         ASSERT_TRUE(level_) << path_ << " has no Level at its root";
 
-        for (platform::Collider* c : ComponentsInTree<platform::Collider>(*root_)) {
+        for (builtins::Collider* c : ComponentsInTree<builtins::Collider>(*root_)) {
             engine::Ref<GrabableCharacter> owner =
                 c->gameObject().GetComponentInParent<GrabableCharacter>();
             if (!owner) {
@@ -162,7 +162,7 @@ class LevelTemplateTest : public AssetsTest, public ::testing::WithParamInterfac
     engine::Ref<engine::GameObject> root_;
     engine::Ref<Level> level_;
     std::vector<CharacterParts> characters_;
-    std::vector<platform::Collider*> scenery_;
+    std::vector<builtins::Collider*> scenery_;
 };
 
 TEST_P(LevelTemplateTest, ListsEveryCharacterAndBuildsEachOfJoinedParts) {
@@ -192,26 +192,26 @@ TEST_P(LevelTemplateTest, ListsEveryCharacterAndBuildsEachOfJoinedParts) {
         // Torso, head, two arms and two legs.
         int boxes = 0, spheres = 0, capsules = 0;
         std::vector<const engine::GameObject*> partObjects;
-        platform::Collider* torso = nullptr;
-        for (platform::Collider* part : cp.parts) {
+        builtins::Collider* torso = nullptr;
+        for (builtins::Collider* part : cp.parts) {
             engine::GameObject& o = part->gameObject();
             partObjects.push_back(&o);
             EXPECT_EQ(o.layer(), kCharacterLayer) << name << "/" << o.name();
             // The hand grabs the part it hits: its body must sit on the collider's object.
-            engine::Ref<platform::Rigidbody> body = o.GetComponent<platform::Rigidbody>();
+            engine::Ref<builtins::Rigidbody> body = o.GetComponent<builtins::Rigidbody>();
             ASSERT_TRUE(body) << name << "/" << o.name() << " has no Rigidbody";
             EXPECT_GE(body->mass, 0.5f) << name << "/" << o.name();
             EXPECT_LE(body->mass, 3.0f) << name << "/" << o.name();
             EXPECT_EQ(o.GetComponentInParent<Grabable>().Get(), &ch) << name << "/" << o.name();
             switch (part->shape) {
-                case platform::Collider::Shape::Box:
+                case builtins::Collider::Shape::Box:
                     ++boxes;
                     torso = part;
                     break;
-                case platform::Collider::Shape::Sphere:
+                case builtins::Collider::Shape::Sphere:
                     ++spheres;
                     break;
-                case platform::Collider::Shape::Capsule:
+                case builtins::Collider::Shape::Capsule:
                     ++capsules;
                     break;
             }
@@ -220,14 +220,14 @@ TEST_P(LevelTemplateTest, ListsEveryCharacterAndBuildsEachOfJoinedParts) {
         EXPECT_EQ(spheres, 1) << name;
         EXPECT_EQ(capsules, 4) << name;
         ASSERT_TRUE(torso) << name;
-        const engine::Ref<platform::Rigidbody> torsoBody =
-            torso->gameObject().GetComponent<platform::Rigidbody>();
-        for (platform::Collider* part : cp.parts) {
+        const engine::Ref<builtins::Rigidbody> torsoBody =
+            torso->gameObject().GetComponent<builtins::Rigidbody>();
+        for (builtins::Collider* part : cp.parts) {
             if (part == torso) {
                 continue;
             }
-            engine::Ref<platform::LinkJoint> link =
-                part->gameObject().GetComponent<platform::LinkJoint>();
+            engine::Ref<builtins::LinkJoint> link =
+                part->gameObject().GetComponent<builtins::LinkJoint>();
             ASSERT_TRUE(link) << name << "/" << part->gameObject().name() << " is not joined";
             EXPECT_EQ(link->connectedBody, torsoBody) << name << "/" << part->gameObject().name();
         }
@@ -251,14 +251,14 @@ TEST_P(LevelTemplateTest, CharactersStandOnTheFloorClearOfEachOtherAndTheScenery
         }
     }
     ASSERT_TRUE(floor) << path_ << " has no Floor";
-    const float floorTop = BoundsOf(*floor->GetComponent<platform::Collider>()).max.y;
+    const float floorTop = BoundsOf(*floor->GetComponent<builtins::Collider>()).max.y;
 
     std::vector<std::vector<WorldBounds>> bounds;
     for (const CharacterParts& cp : characters_) {
         const std::string name = path_ + "/" + cp.character->gameObject().name();
         std::vector<WorldBounds> own;
         float lowest = 1e9f, highest = -1e9f;
-        for (platform::Collider* part : cp.parts) {
+        for (builtins::Collider* part : cp.parts) {
             own.push_back(BoundsOf(*part));
             lowest = std::min(lowest, own.back().min.y);
             highest = std::max(highest, own.back().max.y);
@@ -274,7 +274,7 @@ TEST_P(LevelTemplateTest, CharactersStandOnTheFloorClearOfEachOtherAndTheScenery
                     << name << ": " << cp.parts[i]->gameObject().name() << " overlaps "
                     << cp.parts[j]->gameObject().name();
             }
-            for (platform::Collider* s : scenery_) {
+            for (builtins::Collider* s : scenery_) {
                 EXPECT_FALSE(own[i].Overlaps(BoundsOf(*s)))
                     << name << "/" << cp.parts[i]->gameObject().name() << " is inside "
                     << s->gameObject().name();
@@ -293,11 +293,11 @@ TEST_P(LevelTemplateTest, CharactersStandOnTheFloorClearOfEachOtherAndTheScenery
 }
 
 TEST_P(LevelTemplateTest, EveryCharacterIsOnScreenOffTheHudAndFirstUnderItsTorso) {
-    engine::Ref<platform::Camera> camera = engine().FindObjectOfType<platform::Camera>();
+    engine::Ref<builtins::Camera> camera = engine().FindObjectOfType<builtins::Camera>();
     ASSERT_TRUE(camera);
     const glm::vec2 screen = camera->PixelSize();
-    std::vector<platform::UiElement*> hud;
-    for (platform::UiElement* e : ComponentsInTree<platform::UiElement>(*engine().Find("Canvas"))) {
+    std::vector<builtins::UiElement*> hud;
+    for (builtins::UiElement* e : ComponentsInTree<builtins::UiElement>(*engine().Find("Canvas"))) {
         if (e->gameObject().activeInHierarchy()) {
             hud.push_back(e);
         }
@@ -306,14 +306,14 @@ TEST_P(LevelTemplateTest, EveryCharacterIsOnScreenOffTheHudAndFirstUnderItsTorso
 
     for (const CharacterParts& cp : characters_) {
         const std::string name = path_ + "/" + cp.character->gameObject().name();
-        for (platform::Collider* part : cp.parts) {
+        for (builtins::Collider* part : cp.parts) {
             for (const glm::vec3& corner : BoundsOf(*part).Corners()) {
                 const glm::vec3 p = camera->WorldToScreenPoint(corner);
                 EXPECT_GT(p.z, camera->nearClipPlane) << name;
                 EXPECT_TRUE(p.x >= 0.0f && p.x <= screen.x && p.y >= 0.0f && p.y <= screen.y)
                     << name << "/" << part->gameObject().name() << " leaves the screen at (" << p.x
                     << ", " << p.y << ")";
-                for (const platform::UiElement* e : hud) {
+                for (const builtins::UiElement* e : hud) {
                     EXPECT_FALSE(e->Contains({p.x, p.y}, screen))
                         << name << " lies under " << e->gameObject().name();
                 }
@@ -321,18 +321,18 @@ TEST_P(LevelTemplateTest, EveryCharacterIsOnScreenOffTheHudAndFirstUnderItsTorso
         }
 
         // Aiming at the middle of the torso, as a player would, meets this character first.
-        platform::Collider* torso = nullptr;
-        for (platform::Collider* part : cp.parts) {
-            if (part->shape == platform::Collider::Shape::Box) {
+        builtins::Collider* torso = nullptr;
+        for (builtins::Collider* part : cp.parts) {
+            if (part->shape == builtins::Collider::Shape::Box) {
                 torso = part;
             }
         }
         ASSERT_TRUE(torso) << name;
         const glm::vec3 aim = camera->WorldToScreenPoint(torso->transform().position());
-        const platform::Camera::Ray ray = camera->ScreenPointToRay({aim.x, aim.y});
+        const builtins::Camera::Ray ray = camera->ScreenPointToRay({aim.x, aim.y});
         float nearest = 1e9f;
         const engine::GameObject* hit = nullptr;
-        for (platform::Collider* c : ComponentsInTree<platform::Collider>(*root_)) {
+        for (builtins::Collider* c : ComponentsInTree<builtins::Collider>(*root_)) {
             if (auto d = BoundsOf(*c).Raycast(ray.origin, ray.direction); d && *d < nearest) {
                 nearest = *d;
                 hit = &c->gameObject();
@@ -350,14 +350,14 @@ TEST_P(LevelTemplateTest, SceneryIsHitByTheWebButNeverGrabbed) {
     auto inMask = [](int layer, std::uint32_t mask) { return ((mask >> (layer % 32)) & 1u) != 0; };
 
     std::set<std::string> names;
-    for (platform::Collider* s : scenery_) {
+    for (builtins::Collider* s : scenery_) {
         const engine::GameObject& o = s->gameObject();
         names.insert(o.name());
         EXPECT_EQ(o.layer(), 0) << path_ << "/" << o.name();
         EXPECT_TRUE(inMask(o.layer(), player->layerMask)) << path_ << "/" << o.name();
         EXPECT_FALSE(inMask(o.layer(), player->grabableLayerMask)) << path_ << "/" << o.name();
-        EXPECT_FALSE(o.GetComponent<platform::Rigidbody>()) << path_ << "/" << o.name();
-        engine::Ref<platform::MeshRenderer> mesh = o.GetComponent<platform::MeshRenderer>();
+        EXPECT_FALSE(o.GetComponent<builtins::Rigidbody>()) << path_ << "/" << o.name();
+        engine::Ref<builtins::MeshRenderer> mesh = o.GetComponent<builtins::MeshRenderer>();
         ASSERT_TRUE(mesh) << path_ << "/" << o.name() << " is invisible";
         EXPECT_TRUE(mesh->material) << path_ << "/" << o.name();
     }
@@ -365,7 +365,7 @@ TEST_P(LevelTemplateTest, SceneryIsHitByTheWebButNeverGrabbed) {
         EXPECT_TRUE(names.count(required)) << path_ << " has no " << required;
     }
     for (const CharacterParts& cp : characters_) {
-        for (platform::Collider* part : cp.parts) {
+        for (builtins::Collider* part : cp.parts) {
             EXPECT_TRUE(inMask(part->gameObject().layer(), player->layerMask));
             EXPECT_TRUE(inMask(part->gameObject().layer(), player->grabableLayerMask));
         }
@@ -443,12 +443,12 @@ TEST_F(AssetsTest, EmojiPropsAreDistinctBillboards) {
         ASSERT_TRUE(emoji) << path;
         engine::Ref<engine::GameObject> copy = engine().Instantiate(*emoji);
         ASSERT_TRUE(copy) << path;
-        engine::Ref<platform::MeshRenderer> mesh = copy->GetComponent<platform::MeshRenderer>();
+        engine::Ref<builtins::MeshRenderer> mesh = copy->GetComponent<builtins::MeshRenderer>();
         ASSERT_TRUE(mesh) << path;
         EXPECT_EQ(mesh->mesh, "billboard") << path;
         ASSERT_TRUE(mesh->material) << path;
         EXPECT_EQ(mesh->material->texture, "emoji" + std::to_string(n)) << path;
-        EXPECT_TRUE(copy->GetComponentInChildren<platform::Collider>() == nullptr)
+        EXPECT_TRUE(copy->GetComponentInChildren<builtins::Collider>() == nullptr)
             << path << ": an emoji must not catch the web";
         for (std::size_t k = 0; k < colours.size(); ++k) {
             EXPECT_GT(ColourDistance(mesh->material->color, colours[k]), 0.05f)
@@ -518,12 +518,12 @@ TEST_F(AssetsTest, GameplaySceneWiresTheLoopTheHandAndTheSound) {
     EXPECT_GT(ui.levelText->anchor.y, 0.8f);
     ASSERT_TRUE(ui.LevelCompletePanel);
     EXPECT_FALSE(ui.LevelCompletePanel->activeSelf());
-    EXPECT_TRUE(ui.LevelCompletePanel->GetComponent<platform::Image>());
-    engine::Ref<platform::Text> complete =
-        ui.LevelCompletePanel->GetComponentInChildren<platform::Text>();
+    EXPECT_TRUE(ui.LevelCompletePanel->GetComponent<builtins::Image>());
+    engine::Ref<builtins::Text> complete =
+        ui.LevelCompletePanel->GetComponentInChildren<builtins::Text>();
     ASSERT_TRUE(complete);
     EXPECT_EQ(complete->text, "LEVEL COMPLETE");
-    engine::Ref<platform::Button> restart = engine().FindObjectOfType<platform::Button>();
+    engine::Ref<builtins::Button> restart = engine().FindObjectOfType<builtins::Button>();
     ASSERT_TRUE(restart);
     EXPECT_EQ(restart->label, "RESTART");
     // Its one listener is the HUD's restart, which reaches the game manager: with no level
@@ -542,8 +542,8 @@ TEST_F(AssetsTest, GameplaySceneWiresTheLoopTheHandAndTheSound) {
     EXPECT_GT(cam.forward().z, 0.9f);
     ASSERT_TRUE(player->handTransform);
     EXPECT_EQ(player->handTransform->name(), "Hand");
-    engine::Ref<platform::MeshRenderer> handMesh =
-        player->handTransform->GetComponent<platform::MeshRenderer>();
+    engine::Ref<builtins::MeshRenderer> handMesh =
+        player->handTransform->GetComponent<builtins::MeshRenderer>();
     ASSERT_TRUE(handMesh);
     EXPECT_EQ(handMesh->mesh, "hand");
     ASSERT_TRUE(player->shootPoint);
@@ -564,8 +564,8 @@ TEST_F(AssetsTest, GameplaySceneWiresTheLoopTheHandAndTheSound) {
     EXPECT_FALSE(player->joint->connectedBody());
     ASSERT_TRUE(player->webPng);
     EXPECT_FALSE(player->webPng->activeSelf());
-    engine::Ref<platform::MeshRenderer> splat =
-        player->webPng->GetComponent<platform::MeshRenderer>();
+    engine::Ref<builtins::MeshRenderer> splat =
+        player->webPng->GetComponent<builtins::MeshRenderer>();
     ASSERT_TRUE(splat);
     EXPECT_EQ(splat->mesh, "billboard");
     ASSERT_TRUE(splat->material);

@@ -9,8 +9,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "builtins/Collider.h"
 #include "engine/Transform.h"
-#include "platform/Collider.h"
 
 namespace content_test {
 
@@ -71,17 +71,17 @@ inline glm::vec3 LossyScale(const engine::Transform& t) {
 }
 
 /// The world box around a collider's shape where its object stands now.
-inline WorldBounds BoundsOf(const platform::Collider& c) {
+inline WorldBounds BoundsOf(const builtins::Collider& c) {
     const engine::Transform& t = c.transform();
     const glm::vec3 scale = LossyScale(t);
     const glm::quat rotation = t.rotation();
     const glm::vec3 centre = t.position() + rotation * (c.center * scale);
     switch (c.shape) {
-        case platform::Collider::Shape::Sphere: {
+        case builtins::Collider::Shape::Sphere: {
             const float r = c.radius * std::max({scale.x, scale.y, scale.z});
             return {centre - glm::vec3(r), centre + glm::vec3(r)};
         }
-        case platform::Collider::Shape::Capsule: {
+        case builtins::Collider::Shape::Capsule: {
             const float r = c.radius * std::max(scale.x, scale.z);
             const float halfSegment = std::max(0.0f, c.height * scale.y * 0.5f - r);
             const glm::vec3 axis = rotation * glm::vec3(0.0f, halfSegment, 0.0f);
@@ -89,7 +89,7 @@ inline WorldBounds BoundsOf(const platform::Collider& c) {
             const glm::vec3 b = centre - axis;
             return {glm::min(a, b) - glm::vec3(r), glm::max(a, b) + glm::vec3(r)};
         }
-        case platform::Collider::Shape::Box:
+        case builtins::Collider::Shape::Box:
         default: {
             const glm::vec3 half = c.size * 0.5f * scale;
             const glm::mat3 axes = glm::mat3_cast(rotation);

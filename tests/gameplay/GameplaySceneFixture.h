@@ -9,6 +9,14 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "builtins/AudioSource.h"
+#include "builtins/Camera.h"
+#include "builtins/Collider.h"
+#include "builtins/PhysicsSystem.h"
+#include "builtins/Renderers.h"
+#include "builtins/Rigidbody.h"
+#include "builtins/ScriptedPointer.h"
+#include "builtins/Ui.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "gameplay/GameManager.h"
@@ -17,14 +25,6 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/UiManager.h"
-#include "platform/AudioSource.h"
-#include "platform/Camera.h"
-#include "platform/Collider.h"
-#include "platform/PhysicsSystem.h"
-#include "platform/Renderers.h"
-#include "platform/Rigidbody.h"
-#include "platform/ScriptedPointer.h"
-#include "platform/Ui.h"
 #include "platform/sqlite/SqlitePrefsStore.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -54,7 +54,7 @@ class GameplaySceneFixture : public ::testing::Test {
     void TearDown() override { game_.reset(); }
 
     engine::Engine& engine() { return game_->engine(); }
-    platform::ScriptedPointer& pointer() { return game_->pointer(); }
+    builtins::ScriptedPointer& pointer() { return game_->pointer(); }
     platform::PrefsStore& prefs() { return game_->prefs(); }
 
     void Frame(double seconds = kFrame) {
@@ -81,8 +81,8 @@ class GameplaySceneFixture : public ::testing::Test {
         game_->Boot(app::Game::kGameplaySceneIndex);
         Frame();
         player_ = engine().FindObjectOfType<gameplay::Player>();
-        camera_ = engine().FindObjectOfType<platform::Camera>();
-        audio_ = engine().FindObjectOfType<platform::AudioSource>();
+        camera_ = engine().FindObjectOfType<builtins::Camera>();
+        audio_ = engine().FindObjectOfType<builtins::AudioSource>();
         if (!player_ || !camera_ || !gameplay::GameManager::instance) {
             return false;
         }
@@ -126,18 +126,18 @@ class GameplaySceneFixture : public ::testing::Test {
         return *best;
     }
     static float Mass(engine::GameObject& part) {
-        return part.GetComponent<platform::Rigidbody>()->mass;
+        return part.GetComponent<builtins::Rigidbody>()->mass;
     }
 
     glm::vec2 ScreenOf(const glm::vec3& world) const {
         const glm::vec3 s = camera_->WorldToScreenPoint(world);
         return {s.x, s.y};
     }
-    platform::Camera::Ray RayAt(const glm::vec2& screen) const {
+    builtins::Camera::Ray RayAt(const glm::vec2& screen) const {
         return camera_->ScreenPointToRay(screen);
     }
     /// What the web would meet at a screen point now.
-    std::optional<platform::PhysicsSystem::Hit> WebHitAt(const glm::vec2& screen) {
+    std::optional<builtins::PhysicsSystem::Hit> WebHitAt(const glm::vec2& screen) {
         const auto ray = RayAt(screen);
         return game_->physics().Raycast(ray.origin, ray.direction, player_->maxDistance,
                                         player_->layerMask);
@@ -189,13 +189,13 @@ class GameplaySceneFixture : public ::testing::Test {
     engine::VirtualClock clock_;
     std::unique_ptr<app::Game> game_;
     engine::Ref<gameplay::Player> player_;
-    engine::Ref<platform::Camera> camera_;
-    engine::Ref<platform::AudioSource> audio_;
+    engine::Ref<builtins::Camera> camera_;
+    engine::Ref<builtins::AudioSource> audio_;
 
   private:
     static void Collect(engine::Transform& t, std::vector<engine::GameObject*>& out) {
         engine::GameObject& o = t.gameObject();
-        if (o.GetComponent<platform::Collider>() && o.GetComponent<platform::Rigidbody>()) {
+        if (o.GetComponent<builtins::Collider>() && o.GetComponent<builtins::Rigidbody>()) {
             out.push_back(&o);
         }
         for (engine::Transform* child : t.children()) {

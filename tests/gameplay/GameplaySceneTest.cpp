@@ -3,8 +3,8 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "GameplaySceneFixture.h"
-#include "platform/Animator.h"
-#include "platform/DragJoint.h"
+#include "builtins/Animator.h"
+#include "builtins/DragJoint.h"
 #include "platform/ResourceLoader.h"
 
 namespace gameplay_test {
@@ -53,7 +53,7 @@ class GameplaySceneTest : public GameplaySceneFixture {
 TEST_F(GameplaySceneTest, TapOnEmptySpacePlaysTheWebAndTheLineReachesMaxDistance) {
     ASSERT_TRUE(Boot());
     ASSERT_FALSE(WebHitAt(kSky));
-    const platform::Camera::Ray ray = RayAt(kSky);
+    const builtins::Camera::Ray ray = RayAt(kSky);
     const glm::vec3 far = ray.origin + ray.direction * player_->maxDistance;
     const float angleBefore = HandAngleTo(far);
 
@@ -196,7 +196,7 @@ TEST_P(ReleasePushTest, ReleaseChangesTheVelocityByTheImpulseOverTheMass) {
         pointer().MoveTo(from + p.drag * static_cast<float>(i));
         Frame();
     }
-    auto body = player_->grabbedObject->GetComponent<platform::Rigidbody>();
+    auto body = player_->grabbedObject->GetComponent<builtins::Rigidbody>();
     ASSERT_TRUE(body);
     const glm::vec3 before = body->velocity();
     const glm::vec3 away = glm::normalize(body->position() - Hand().position());
@@ -270,7 +270,7 @@ TEST_F(GameplaySceneTest, RestartDuringCompletionBringsTheCharactersBackAndKeeps
     ASSERT_TRUE(Boot(1, 1));
     ClearLevel();
     RunFor(1.0);
-    auto restart = engine().FindObjectOfType<platform::Button>();
+    auto restart = engine().FindObjectOfType<builtins::Button>();
     ASSERT_TRUE(restart);
     restart->Click();
     ASSERT_EQ(Characters().size(), 2u);
@@ -291,7 +291,7 @@ TEST_F(GameplaySceneTest, PartDestroyedWhileHeldIsGoneForTheDragAndTheRelease) {
     const auto c = Characters()[0];
     ASSERT_TRUE(PressOn(*c));
     // A touch on the HUD's restart button while the finger holds a character.
-    engine().FindObjectOfType<platform::Button>()->Click();
+    engine().FindObjectOfType<builtins::Button>()->Click();
     EXPECT_FALSE(player_->grabbedObject);
     EXPECT_TRUE(player_->isDragging);
     // No drag step follows: the line and the anchor stay where the last one left them.

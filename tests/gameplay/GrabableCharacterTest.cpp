@@ -3,8 +3,8 @@
 #include <set>
 
 #include "LevelLoopFixture.h"
-#include "platform/Animator.h"
-#include "platform/Renderers.h"
+#include "builtins/Animator.h"
+#include "builtins/Renderers.h"
 
 namespace gameplay_test {
 namespace {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "builtins/AudioSource.h"
+#include "builtins/BuiltinTypes.h"
+#include "builtins/Ui.h"
 #include "engine/Engine.h"
 #include "engine/serialization/JsonRecord.h"
 #include "engine/serialization/SceneDocument.h"
@@ -15,9 +18,6 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/UiManager.h"
-#include "platform/AudioSource.h"
-#include "platform/PlatformTypes.h"
-#include "platform/Ui.h"
 #include "support/EngineFixture.h"
 #include "support/FakePrefsStore.h"
 #include "support/FakeResourceLoader.h"
@@ -35,7 +35,7 @@ class LevelLoopFixture : public testing_support::EngineFixture {
     static constexpr const char* kOwnMaterial = "Materials/Own";
 
     LevelLoopFixture() : loader_(engine()) {
-        platform::RegisterTypes(engine().types());
+        builtins::RegisterTypes(engine().types());
         gameplay::RegisterTypes(engine().types());
         engine().services().Set<platform::PrefsStore>(&prefs_);
         engine().services().Set<platform::ResourceLoader>(&loader_);
@@ -136,10 +136,10 @@ class LevelLoopFixture : public testing_support::EngineFixture {
                 levelManager_ = root->GetComponent<gameplay::LevelManager>().Get();
                 uiManager_ = root->GetComponent<gameplay::UiManager>().Get();
             }
-            if (auto audio = root->GetComponent<platform::AudioSource>()) {
+            if (auto audio = root->GetComponent<builtins::AudioSource>()) {
                 audioSource_ = audio.Get();
             }
-            if (auto restart = root->GetComponentInChildren<platform::Button>()) {
+            if (auto restart = root->GetComponentInChildren<builtins::Button>()) {
                 restartButton_ = restart.Get();
             }
         }
@@ -208,8 +208,8 @@ class LevelLoopFixture : public testing_support::EngineFixture {
     gameplay::GameManager* gameManager_ = nullptr;
     gameplay::LevelManager* levelManager_ = nullptr;
     gameplay::UiManager* uiManager_ = nullptr;
-    platform::AudioSource* audioSource_ = nullptr;
-    platform::Button* restartButton_ = nullptr;
+    builtins::AudioSource* audioSource_ = nullptr;
+    builtins::Button* restartButton_ = nullptr;
 };
 
 }  // namespace gameplay_test

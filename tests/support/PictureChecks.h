@@ -6,8 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Camera.h"
-#include "platform/Renderers.h"
+#include "builtins/Camera.h"
+#include "builtins/Renderers.h"
 
 namespace testing_support {
 
@@ -49,8 +49,8 @@ inline int CountHue(const Picture& picture, const glm::vec3& color, float tolera
 /// The share of points along the middle of a web line's picture (its inner 80%, skipping the
 /// ends where the hand and the splat sit) that have a pixel of `color`, within `tolerance` a
 /// channel, at most one pixel away (a line a few pixels wide falls between pixel centres).
-inline double ShareAlongLine(const Picture& picture, const platform::Camera& camera,
-                             const platform::LineRenderer& line, const glm::vec3& color,
+inline double ShareAlongLine(const Picture& picture, const builtins::Camera& camera,
+                             const builtins::LineRenderer& line, const glm::vec3& color,
                              float tolerance = 0.08f) {
     const glm::vec3 a = camera.WorldToScreenPoint(line.GetPosition(0));
     const glm::vec3 b = camera.WorldToScreenPoint(line.GetPosition(1));

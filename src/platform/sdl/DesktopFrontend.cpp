@@ -4,9 +4,9 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include "builtins/ScriptedPointer.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "platform/ScriptedPointer.h"
 #include "platform/sdl/GlRenderTarget.h"
 #include "platform/sdl/GlSceneRenderer.h"
 #include "platform/sdl/PointerFeed.h"
@@ -59,7 +59,7 @@ struct DesktopFrontend::Impl {
 };
 
 std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const FrontendSettings& settings,
-                                                       ScriptedPointer& pointer,
+                                                       builtins::ScriptedPointer& pointer,
                                                        std::string& error) {
     if (settings.offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

@@ -11,8 +11,10 @@
 
 namespace platform {
 class AudioOutput;
-class ScriptedPointer;
 }  // namespace platform
+namespace builtins {
+class ScriptedPointer;
+}  // namespace builtins
 
 namespace platform::sdl {
 
@@ -42,7 +44,8 @@ class DesktopFrontend final : public RenderBackend {
     /// Opens everything; none, with `error` set, when no window or GL context can be made.
     /// Sound is optional: without it audio() is none.
     static std::unique_ptr<DesktopFrontend> Open(const FrontendSettings& settings,
-                                                 ScriptedPointer& pointer, std::string& error);
+                                                 builtins::ScriptedPointer& pointer,
+                                                 std::string& error);
     ~DesktopFrontend() override;
     DesktopFrontend(const DesktopFrontend&) = delete;
     DesktopFrontend& operator=(const DesktopFrontend&) = delete;

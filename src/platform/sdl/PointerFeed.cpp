@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ScriptedPointer.h"
+#include "builtins/ScriptedPointer.h"
 
 namespace platform::sdl {
 

@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-namespace platform {
+namespace builtins {
 class ScriptedPointer;
 }
 
@@ -21,7 +21,7 @@ namespace platform::sdl {
 class PointerFeed {
   public:
     /// `pointer` outlives this.
-    explicit PointerFeed(ScriptedPointer& pointer) : pointer_(pointer) {}
+    explicit PointerFeed(builtins::ScriptedPointer& pointer) : pointer_(pointer) {}
 
     /// The window's size in window units and its drawable size in pixels (they differ on
     /// high-density screens).
@@ -47,7 +47,7 @@ class PointerFeed {
     void Move(const glm::vec2& windowPoint);
     void Lift(const glm::vec2& windowPoint);
 
-    ScriptedPointer& pointer_;
+    builtins::ScriptedPointer& pointer_;
     glm::vec2 window_{1.0f};
     glm::vec2 drawable_{1.0f};
     Owner owner_ = Owner::None;

@@ -5,10 +5,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "builtins/Camera.h"
+#include "builtins/Collider.h"
+#include "builtins/Renderers.h"
 #include "engine/Engine.h"
-#include "platform/Camera.h"
-#include "platform/Collider.h"
-#include "platform/Renderers.h"
 
 namespace platform::sdl {
 namespace {
@@ -26,26 +26,26 @@ glm::mat4 PoseMatrix(const engine::Transform& t) {
 }
 
 /// The collider's shape in the world, as the physics builds it from the object's scale.
-MeshDraw ColliderShape(const Collider& collider) {
+MeshDraw ColliderShape(const builtins::Collider& collider) {
     const engine::Transform& t = collider.transform();
     const glm::vec3 scale = LossyScale(t);
     MeshDraw draw;
     glm::mat4 m = glm::translate(PoseMatrix(t), collider.center * scale);
     switch (collider.shape) {
-        case Collider::Shape::Sphere: {
+        case builtins::Collider::Shape::Sphere: {
             draw.shape = MeshShape::Sphere;
             const float d = 2.0f * collider.radius * std::max({scale.x, scale.y, scale.z});
             m = glm::scale(m, glm::vec3(d));
             break;
         }
-        case Collider::Shape::Capsule: {
+        case builtins::Collider::Shape::Capsule: {
             draw.shape = MeshShape::Capsule;
             const float d = 2.0f * collider.radius * std::max(scale.x, scale.z);
             draw.capsuleHeight = d > 1e-6f ? std::max(1.0f, collider.height * scale.y / d) : 1.0f;
             m = glm::scale(m, glm::vec3(d));
             break;
         }
-        case Collider::Shape::Box:
+        case builtins::Collider::Shape::Box:
         default:
             draw.shape = MeshShape::Box;
             m = glm::scale(m, collider.size * scale);
@@ -70,10 +70,10 @@ bool ShapeOf(const std::string& mesh, MeshShape& out) {
     return false;
 }
 
-bool Fits(MeshShape shape, Collider::Shape collider) {
-    return (shape == MeshShape::Box && collider == Collider::Shape::Box) ||
-           (shape == MeshShape::Sphere && collider == Collider::Shape::Sphere) ||
-           (shape == MeshShape::Capsule && collider == Collider::Shape::Capsule);
+bool Fits(MeshShape shape, builtins::Collider::Shape collider) {
+    return (shape == MeshShape::Box && collider == builtins::Collider::Shape::Box) ||
+           (shape == MeshShape::Sphere && collider == builtins::Collider::Shape::Sphere) ||
+           (shape == MeshShape::Capsule && collider == builtins::Collider::Shape::Capsule);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ RenderList RenderList::Collect(engine::Engine& engine) {
         if (list.hasCamera) {
             return;
         }
-        if (engine::Ref<Camera> camera = object.GetComponent<Camera>();
+        if (engine::Ref<builtins::Camera> camera = object.GetComponent<builtins::Camera>();
             camera && camera->isActiveAndEnabled()) {
             list.hasCamera = true;
             list.view = camera->ViewMatrix();
@@ -105,7 +105,7 @@ RenderList RenderList::Collect(engine::Engine& engine) {
     std::set<const engine::GameObject*> bones;
     engine.ForEachObject([&](engine::GameObject& object) {
         for (const auto& component : object.components()) {
-            auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(component.get());
+            auto* skinned = dynamic_cast<builtins::SkinnedMeshRenderer*>(component.get());
             if (!skinned || !skinned->isActiveAndEnabled()) {
                 continue;
             }
@@ -114,7 +114,8 @@ RenderList RenderList::Collect(engine::Engine& engine) {
                     continue;
                 }
                 MeshDraw draw;
-                if (engine::Ref<Collider> collider = bone->GetComponent<Collider>()) {
+                if (engine::Ref<builtins::Collider> collider =
+                        bone->GetComponent<builtins::Collider>()) {
                     draw = ColliderShape(*collider);
                 } else {
                     draw.model = bone->transform().LocalToWorldMatrix();
@@ -133,7 +134,7 @@ RenderList RenderList::Collect(engine::Engine& engine) {
             if (component->IsDestroyed() || !component->enabled()) {
                 continue;
             }
-            if (auto* line = dynamic_cast<LineRenderer*>(component.get())) {
+            if (auto* line = dynamic_cast<builtins::LineRenderer*>(component.get())) {
                 const glm::vec3 a = line->GetPosition(0);
                 const glm::vec3 b = line->GetPosition(1);
                 if (glm::length(b - a) > 1e-4f && line->width > 0.0f) {
@@ -142,7 +143,7 @@ RenderList RenderList::Collect(engine::Engine& engine) {
                 }
                 continue;
             }
-            auto* renderer = dynamic_cast<MeshRenderer*>(component.get());
+            auto* renderer = dynamic_cast<builtins::MeshRenderer*>(component.get());
             if (!renderer || bones.count(&object) != 0) {
                 continue;
             }
@@ -165,7 +166,7 @@ RenderList RenderList::Collect(engine::Engine& engine) {
                 list.billboards.push_back(std::move(draw));
                 continue;
             }
-            engine::Ref<Collider> collider = object.GetComponent<Collider>();
+            engine::Ref<builtins::Collider> collider = object.GetComponent<builtins::Collider>();
             if (collider && Fits(draw.shape, collider->shape)) {
                 const MeshShape shape = draw.shape;
                 auto material = std::move(draw.material);

@@ -9,11 +9,11 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include "builtins/Ui.h"
+#include "builtins/UiCanvas.h"
+#include "builtins/UiEventSystem.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "platform/Ui.h"
-#include "platform/UiCanvas.h"
-#include "platform/UiEventSystem.h"
 #include "platform/sdl/GlSceneRenderer.h"
 
 namespace platform::sdl {
@@ -90,17 +90,17 @@ void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaS
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
 
-    engine::Ref<Button> pressed;
-    if (const auto* events = engine.services().Get<UiEventSystem>()) {
+    engine::Ref<builtins::Button> pressed;
+    if (const auto* events = engine.services().Get<builtins::UiEventSystem>()) {
         pressed = events->pressedButton();
     }
     ImDrawList* draw = ImGui::GetBackgroundDrawList();
-    for (UiElement* element : UiElementsInDrawOrder(engine)) {
+    for (builtins::UiElement* element : builtins::UiElementsInDrawOrder(engine)) {
         // Elements are placed from the bottom left; ImGui draws from the top left.
-        const UiElement::Rect rect = element->ScreenRect(screen);
+        const builtins::UiElement::Rect rect = element->ScreenRect(screen);
         const glm::vec2 centre = rect.centre;
         const glm::vec2 half = rect.half;
-        const float scale = UiElement::CanvasScale(screen);
+        const float scale = builtins::UiElement::CanvasScale(screen);
         const ImVec2 min(centre.x - half.x, screen.y - (centre.y + half.y));
         const ImVec2 max(centre.x + half.x, screen.y - (centre.y - half.y));
         auto centred = [&](const std::string& text, float size, ImU32 color, bool shadow) {
@@ -116,9 +116,9 @@ void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaS
             }
             draw->AddText(fonts_->ui, size, at, color, text.c_str());
         };
-        if (auto* text = dynamic_cast<Text*>(element)) {
+        if (auto* text = dynamic_cast<builtins::Text*>(element)) {
             centred(text->text, text->fontSize * scale, ToColor(text->color), true);
-        } else if (auto* image = dynamic_cast<Image*>(element)) {
+        } else if (auto* image = dynamic_cast<builtins::Image*>(element)) {
             if (image->sprite.empty()) {
                 draw->AddRectFilled(min, max, ToColor(image->color), 16.0f * scale);
             } else {
@@ -126,7 +126,7 @@ void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaS
                 draw->AddImage(reinterpret_cast<ImTextureID>(id), min, max, ImVec2(0, 0),
                                ImVec2(1, 1), ToColor(image->color));
             }
-        } else if (auto* button = dynamic_cast<Button*>(element)) {
+        } else if (auto* button = dynamic_cast<builtins::Button*>(element)) {
             glm::vec4 color = button->color;
             if (pressed == button) {
                 color = glm::vec4(glm::vec3(color) * 0.7f, color.w);

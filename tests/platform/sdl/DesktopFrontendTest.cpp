@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ScriptedPointer.h"
-#include "platform/UiEventSystem.h"
+#include "builtins/ScriptedPointer.h"
+#include "builtins/UiEventSystem.h"
 #include "platform/sdl/DesktopFrontend.h"
 #include "support/EngineFixture.h"
 #include "support/GlTestEnvironment.h"
@@ -32,7 +32,7 @@ class DesktopFrontendTest : public testing_support::EngineFixture {
                          << "); the picture tests need Mesa's EGL (libegl-mesa0, libgl1-mesa-dri)";
         }
         engine().services().Set<platform::RenderBackend>(frontend_.get());
-        engine().services().Set<platform::UiEventSystem>(&ui_);
+        engine().services().Set<builtins::UiEventSystem>(&ui_);
         engine().AddFrameListener(&pointer_);
         engine().AddFrameListener(&ui_);
     }
@@ -52,8 +52,8 @@ class DesktopFrontendTest : public testing_support::EngineFixture {
         return p;
     }
 
-    platform::ScriptedPointer pointer_;
-    platform::UiEventSystem ui_{pointer_};
+    builtins::ScriptedPointer pointer_;
+    builtins::UiEventSystem ui_{pointer_};
     std::unique_ptr<platform::sdl::DesktopFrontend> frontend_;
 };
 
@@ -98,7 +98,7 @@ TEST_F(DesktopFrontendTest, AfterAResizeThePictureAndTheCameraRaysAgree) {
             ASSERT_TRUE(picture.Inside(static_cast<int>(at.x), static_cast<int>(at.y)));
             EXPECT_TRUE(testing_support::SameHue(
                 picture.At(static_cast<int>(at.x), static_cast<int>(at.y)), b.skin));
-            const platform::Camera::Ray ray = scene.camera->ScreenPointToRay({at.x, at.y});
+            const builtins::Camera::Ray ray = scene.camera->ScreenPointToRay({at.x, at.y});
             const glm::vec3 toHead = head - ray.origin;
             const float miss =
                 glm::length(toHead - ray.direction * glm::dot(toHead, ray.direction));

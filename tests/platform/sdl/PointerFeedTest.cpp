@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/ScriptedPointer.h"
+#include "builtins/ScriptedPointer.h"
 #include "platform/sdl/PointerFeed.h"
 
 namespace {
 
+using builtins::ScriptedPointer;
 using platform::PointerState;
-using platform::ScriptedPointer;
 using platform::sdl::PointerFeed;
 
 class PointerFeedTest : public ::testing::Test {
@@ -20,7 +20,7 @@ class PointerFeedTest : public ::testing::Test {
         return pointer_.Primary();
     }
 
-    ScriptedPointer pointer_;
+    builtins::ScriptedPointer pointer_;
     PointerFeed feed_{pointer_};
 };
 

@@ -33,10 +33,10 @@ class RenderListTest : public testing_support::EngineFixture {
 TEST_F(RenderListTest, EveryBoneIsDrawnOnceInTheBodysMaterialWithItsColliderShape) {
     RenderTestScene scene(engine());
     engine::GameObject& red = *scene.redCharacter;
-    auto skinned = red.GetComponent<platform::SkinnedMeshRenderer>();
+    auto skinned = red.GetComponent<builtins::SkinnedMeshRenderer>();
     // A part that also has a mesh of its own is still drawn once, in the body's material.
     engine::GameObject& head = red.transform().children()[1]->gameObject();
-    head.AddComponent<platform::MeshRenderer>().mesh = "sphere";
+    head.AddComponent<builtins::MeshRenderer>().mesh = "sphere";
 
     RenderList list = RenderList::Collect(engine());
     int dressed = 0;
@@ -62,7 +62,7 @@ TEST_F(RenderListTest, EveryBoneIsDrawnOnceInTheBodysMaterialWithItsColliderShap
 }
 
 TEST_F(RenderListTest, ShapesTakeTheirCollidersSizeAndTheObjectsScale) {
-    using Shape = platform::Collider::Shape;
+    using Shape = builtins::Collider::Shape;
     struct Case {
         const char* what;
         std::string mesh;  // empty: a bone of a skinned body
@@ -148,11 +148,11 @@ TEST_F(RenderListTest, ShapesTakeTheirCollidersSizeAndTheObjectsScale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::GameObject& cam = engine().CreateObject("cam");
-        cam.AddComponent<platform::Camera>();
+        cam.AddComponent<builtins::Camera>();
         engine::GameObject& o = engine().CreateObject("o");
         o.transform().localPosition = {1, 2, 3};
         o.transform().localScale = c.scale;
-        auto& collider = o.AddComponent<platform::Collider>();
+        auto& collider = o.AddComponent<builtins::Collider>();
         collider.shape = c.collider;
         collider.size = c.size;
         collider.radius = c.radius;
@@ -160,9 +160,9 @@ TEST_F(RenderListTest, ShapesTakeTheirCollidersSizeAndTheObjectsScale) {
         collider.center = c.center;
         engine::GameObject& body = engine().CreateObject("body");
         if (c.mesh.empty()) {
-            body.AddComponent<platform::SkinnedMeshRenderer>().bones.push_back(o.GetRef());
+            body.AddComponent<builtins::SkinnedMeshRenderer>().bones.push_back(o.GetRef());
         } else {
-            o.AddComponent<platform::MeshRenderer>().mesh = c.mesh;
+            o.AddComponent<builtins::MeshRenderer>().mesh = c.mesh;
         }
         const RenderList list = RenderList::Collect(engine());
         ASSERT_EQ(list.opaque.size(), 1u);

@@ -1,0 +1,58 @@
+#include "builtins/DragJoint.h"
+
+#include "builtins/PhysicsSystem.h"
+#include "builtins/Rigidbody.h"
+#include "engine/Describe.h"
+#include "engine/Engine.h"
+
+namespace builtins {
+
+void DragJoint::Describe(engine::TypeRegistry::Builder<DragJoint>& t) {
+    t.Field("kind", &DragJoint::kind)
+        .Field("spring", &DragJoint::spring)
+        .Field("damper", &DragJoint::damper);
+}
+
+void DragJoint::Awake() {
+    system_ = engine().services().Get<PhysicsSystem>();
+    if (!system_) {
+        return;
+    }
+    platform::PhysicsWorld::JointSettings settings;
+    settings.kind = kind == 1 ? platform::PhysicsWorld::JointKind::PointToPoint
+                              : platform::PhysicsWorld::JointKind::Spring;
+    settings.spring = spring;
+    settings.damper = damper;
+    joint_ = system_->world().CreateDragJoint(settings, transform().position());
+    system_->Add(this);
+}
+
+void DragJoint::SetConnectedBody(const engine::Ref<Rigidbody>& body) {
+    connected_ = body;
+    if (!system_ || !joint_) {
+        return;
+    }
+    const platform::PhysicsWorld::BodyHandle handle = body ? body->EnsureBody() : 0;
+    connectedHandle_ = handle;
+    system_->world().SetDragAnchor(joint_, transform().position());
+    system_->world().ConnectDragJoint(joint_, handle, transform().position());
+}
+
+void DragJoint::PushAnchor() {
+    if (connectedHandle_ && !connected_) {
+        // The connected body was destroyed while held.
+        system_->world().ConnectDragJoint(joint_, 0, transform().position());
+        connectedHandle_ = 0;
+    }
+    system_->world().SetDragAnchor(joint_, transform().position());
+}
+
+void DragJoint::OnDestroy() {
+    if (system_ && joint_) {
+        system_->Remove(this);
+        system_->world().DestroyJoint(joint_);
+        joint_ = 0;
+    }
+}
+
+}  // namespace builtins

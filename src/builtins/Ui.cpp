@@ -1,0 +1,54 @@
+#include "builtins/Ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Describe.h"
+
+namespace builtins {
+
+void UiElement::Describe(engine::TypeRegistry::Builder<UiElement>& t) {
+    t.Field("anchor", &UiElement::anchor)
+        .Field("offset", &UiElement::offset)
+        .Field("size", &UiElement::size)
+        .Field("color", &UiElement::color);
+}
+
+float UiElement::CanvasScale(const glm::vec2& screen) {
+    const float scale = std::min(screen.x / kReferenceScreen.x, screen.y / kReferenceScreen.y);
+    return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+}
+
+UiElement::Rect UiElement::ScreenRect(const glm::vec2& screen) const {
+    const float scale = CanvasScale(screen);
+    return {anchor * screen + offset * scale, 0.5f * glm::abs(size) * scale};
+}
+
+bool UiElement::Contains(const glm::vec2& point, const glm::vec2& screen) const {
+    const Rect r = ScreenRect(screen);
+    return std::abs(point.x - r.centre.x) <= r.half.x && std::abs(point.y - r.centre.y) <= r.half.y;
+}
+
+void Text::Describe(engine::TypeRegistry::Builder<Text>& t) {
+    t.BaseType<UiElement>().Field("text", &Text::text).Field("fontSize", &Text::fontSize);
+}
+
+void Image::Describe(engine::TypeRegistry::Builder<Image>& t) {
+    t.BaseType<UiElement>().Field("sprite", &Image::sprite);
+}
+
+void Button::Describe(engine::TypeRegistry::Builder<Button>& t) {
+    t.BaseType<UiElement>()
+        .Field("interactable", &Button::interactable)
+        .Field("label", &Button::label)
+        .Field("onClick", &Button::onClick)
+        .Method<&Button::Click>("Click");
+}
+
+void Button::Click() {
+    if (interactable && isActiveAndEnabled()) {
+        onClick.Invoke();
+    }
+}
+
+}  // namespace builtins

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/CallbackList.h"
+#include "engine/Component.h"
+#include "engine/TypeRegistry.h"
+
+// UI elements, drawn over the 3D view by the render backend. A panel is an object whose active
+// flag shows or hides everything under it. Positions and sizes are in pixels of a 720x1280
+// reference screen, placed from an anchor point of the screen (0..1 on each axis, from the
+// bottom left); on another screen they scale with it (by the smaller of the two ratios), so a
+// layout keeps its proportions in any window.
+
+namespace builtins {
+
+/// Where a UI element sits: its centre at `anchor` of the screen plus `offset` reference
+/// pixels, `size` reference pixels large.
+class UiElement : public engine::Component {
+  public:
+    static constexpr glm::vec2 kReferenceScreen{720.0f, 1280.0f};
+
+    glm::vec2 anchor{0.5f, 0.5f};
+    glm::vec2 offset{0.0f};
+    glm::vec2 size{200.0f, 60.0f};
+    glm::vec4 color{1.0f};
+
+    static void Describe(engine::TypeRegistry::Builder<UiElement>& t);
+
+    /// Screen pixels per reference pixel on a screen of `screen` pixels.
+    static float CanvasScale(const glm::vec2& screen);
+    /// The element's rectangle on a screen of `screen` pixels: centre and half size, pixels.
+    struct Rect {
+        glm::vec2 centre{0.0f};
+        glm::vec2 half{0.0f};
+    };
+    Rect ScreenRect(const glm::vec2& screen) const;
+    /// True when the screen point lies inside the element on a screen of `screen` pixels.
+    bool Contains(const glm::vec2& point, const glm::vec2& screen) const;
+};
+
+class Text : public UiElement {
+  public:
+    std::string text;
+    float fontSize = 36.0f;
+
+    static void Describe(engine::TypeRegistry::Builder<Text>& t);
+};
+
+class Image : public UiElement {
+  public:
+    /// Name of a generated texture; empty draws a plain rectangle in `color`.
+    std::string sprite;
+
+    static void Describe(engine::TypeRegistry::Builder<Image>& t);
+};
+
+class Button : public UiElement {
+  public:
+    bool interactable = true;
+    std::string label;
+    engine::CallbackList<void()> onClick;
+
+    static void Describe(engine::TypeRegistry::Builder<Button>& t);
+    /// A click: runs the listeners when the button is interactable, active and enabled.
+    void Click();
+};
+
+}  // namespace builtins
