@@ -6,4 +6,5 @@ preset="${1:-dev}"
 scripts/bootstrap.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset"
-ctest --preset "$preset"
+# The tests run on every core of the machine.
+ctest --preset "$preset" --parallel "$(nproc)"
