@@ -9,7 +9,6 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "platform/NativeAlert.h"
 #include "prompts/InappReviewManager.h"
 
 namespace ads {
@@ -97,105 +96,6 @@ void AdController::ResetStatics() {
     updateGameSoundMethod.Clear();
 }
 
-// --- Callback lists ---------------------------------------------------------------------------
-
-void AdController::SubscribeBannerLoadingFailedMethod(const bannerLoadingFailed& callback) {
-    bannerLoadingFailedMethod.Subscribe(callback);
-}
-void AdController::UnsubscribeBannerLoadingFailedMethod(const bannerLoadingFailed& callback) {
-    bannerLoadingFailedMethod.Unsubscribe(callback);
-}
-void AdController::SubscribeBannerLoadingSuccessfulMethod(const bannerLoadingSuccessful& callback) {
-    bannerLoadingSuccessfulMethod.Subscribe(callback);
-}
-void AdController::UnsubscribeBannerLoadingSuccessfulMethod(
-    const bannerLoadingSuccessful& callback) {
-    bannerLoadingSuccessfulMethod.Unsubscribe(callback);
-}
-void AdController::SubscribeNativeBannerLoadingFailedMethod(
-    const nativeBannerLoadingFailed& callback) {
-    nativeBannerLoadingFailedMethod.Subscribe(callback);
-}
-void AdController::UnsubscribeNativeBannerLoadingFailedMethod(
-    const nativeBannerLoadingFailed& callback) {
-    nativeBannerLoadingFailedMethod.Unsubscribe(callback);
-}
-void AdController::SubscribeNativeBannerShowMethod(const nativeBannerShow& callback) {
-    nativeBannerShowMethod.Subscribe(callback);
-}
-void AdController::UnsubscribeNativeBannerShowMethod(const nativeBannerShow& callback) {
-    nativeBannerShowMethod.Unsubscribe(callback);
-}
-void AdController::SubscribeMaxSdkInitializationAddition(
-    const maxSDKInitializationAddition& callback) {
-    maxSdkInitializationAddition.Subscribe(callback);
-}
-void AdController::UnsubscribeMaxSdkInitializationAddition(
-    const maxSDKInitializationAddition& callback) {
-    maxSdkInitializationAddition.Unsubscribe(callback);
-}
-void AdController::SubscribeGaveRewardMethod(const rewardedVideoWatched& callback) {
-    gaveRewardMethod.Subscribe(callback);
-}
-void AdController::UnsubscribeGaveRewardMethod(const rewardedVideoWatched& callback) {
-    gaveRewardMethod.Unsubscribe(callback);
-}
-void AdController::SubscribeReviewDialogMethod(const reviewDialog& callback) {
-    reviewDialogMethod.Subscribe(callback);
-}
-void AdController::UnsubscribeReviewDialogMethod(const reviewDialog& callback) {
-    reviewDialogMethod.Unsubscribe(callback);
-}
-void AdController::SubscribeNoRewardedVideoMethod(const NoRewardedAd& callback) {
-    noRewardedVideoMethod.Subscribe(callback);
-}
-void AdController::UnsubscribeNoRewardedVideoMethod(const NoRewardedAd& callback) {
-    noRewardedVideoMethod.Unsubscribe(callback);
-}
-void AdController::SubscribeCancelRewardedAdMethod(const cancelRewardedAd& callback) {
-    cancelRewardedAdMethod.Subscribe(callback);
-}
-void AdController::UnsubscribeCancelRewardedAdMethod(const cancelRewardedAd& callback) {
-    cancelRewardedAdMethod.Unsubscribe(callback);
-}
-void AdController::SubscribeRewardedAdLoadMethod(const rewardedAdLoad& callback) {
-    rewardedAdLoadMethod.Subscribe(callback);
-}
-void AdController::UnsubscribeRewardedAdLoadMethod(const rewardedAdLoad& callback) {
-    rewardedAdLoadMethod.Unsubscribe(callback);
-}
-void AdController::SubscribeRewardedAdLoadFailedMethod(const rewardedAdLoadFailed& callback) {
-    rewardedAdLoadFailedMethod.Subscribe(callback);
-}
-void AdController::UnsubscribeRewardedAdLoadFailedMethod(const rewardedAdLoadFailed& callback) {
-    rewardedAdLoadFailedMethod.Unsubscribe(callback);
-}
-void AdController::SubscribeRewardedAdShowingMethod(const rewardedAdShowing& callback) {
-    rewardedAdShowingMethod.Subscribe(callback);
-}
-void AdController::UnsubscribeRewardedAdShowingMethod(const rewardedAdShowing& callback) {
-    rewardedAdShowingMethod.Unsubscribe(callback);
-}
-void AdController::SubscribeRewardedAdShowingFailedMethod(const rewardedAdShowingFailed& callback) {
-    rewardedAdShowingFailedMethod.Subscribe(callback);
-}
-void AdController::UnsubscribeRewardedAdShowingFailedMethod(
-    const rewardedAdShowingFailed& callback) {
-    rewardedAdShowingFailedMethod.Unsubscribe(callback);
-}
-void AdController::SubscribeOnFirebaseRemoteConfigSuccess(const FirebaseRemoteConfig& callback) {
-    onFirebaseRemoteConfigSuccess.Subscribe(callback);
-}
-void AdController::UnsubscribeOnFirebaseRemoteConfigSuccess(const FirebaseRemoteConfig& callback) {
-    onFirebaseRemoteConfigSuccess.Unsubscribe(callback);
-}
-void AdController::SubscribeUpdateGameSoundMethod(const SoundDelegate& callback) {
-    updateGameSoundMethod.Subscribe(callback);
-}
-void AdController::UnsubscribeUpdateGameSoundMethod(const SoundDelegate& callback) {
-    updateGameSoundMethod.Unsubscribe(callback);
-}
-
 // --- Shared rules -----------------------------------------------------------------------------
 
 double AdController::NextRetryDelay(std::int32_t& attempt) {
@@ -226,60 +126,6 @@ void AdController::ResetInterstitialTime() {
 
 void AdController::ResetBannerTime() {
     currentTime_banner = engine().time().Now();
-}
-
-void AdController::resetRewardedAdisbeingLoaded() {
-    isRewardedAdisbeingLoaded = false;
-}
-
-// --- Reward outcome ---------------------------------------------------------------------------
-
-void AdController::DecideForReward() {
-    if (adpolicy::AdConstants::sawRewarded) {
-        GaveReward();
-    } else {
-        CancelReward();
-    }
-}
-
-void AdController::GaveReward() {
-    if (shouldResetIntersititialTimeOnReward) {
-        ResetInterstitialTime();
-    }
-    engine::Log::Info("-------- Gave Reward --------");
-    gaveRewardMethod.Fire();
-}
-
-void AdController::CancelReward() {
-    engine::Log::Info("-------- Reward Skipped --------");
-    cancelRewardedAdMethod.Fire();
-}
-
-void AdController::NoAdAvailable() {
-    engine::Log::Info("-------- No Rewarded Ad Available --------");
-    ShowNativeAlert();
-    noRewardedVideoMethod.Fire();
-}
-
-// --- The ad-unavailable alert -----------------------------------------------------------------
-
-void AdController::ShowNativeAlert() {
-    // No alert service counts as an alert that cannot be shown.
-    platform::NativeAlert* alerts = engine().services().Get<platform::NativeAlert>();
-    alert = alerts ? alerts->ShowAlert("Try Later", "Ad is Not Available right now.", {}) : nullptr;
-    if (alert) {
-        alert->SubscribeCompletion(
-            platform::AlertCompletionHandler::Bind<&AdController::OnAlertCompleteHandler>(this,
-                                                                                          Life()));
-    }
-}
-
-void AdController::OnAlertCompleteHandler(int /*buttonIndex*/) {
-    if (alert) {
-        alert->UnsubscribeCompletion(
-            platform::AlertCompletionHandler::Bind<&AdController::OnAlertCompleteHandler>(this,
-                                                                                          Life()));
-    }
 }
 
 // --- Revenue ----------------------------------------------------------------------------------
@@ -316,12 +162,5 @@ void AdController::RewardedAdShowing() {
 void AdController::RewardedAdShowingFailed() {
     rewardedAdShowingFailedMethod.Fire();
 }
-
-// --- Format loads -----------------------------------------------------------------------------
-
-void AdController::LoadBanner() {}
-void AdController::LoadInterstitial() {}
-void AdController::LoadRewardedAd() {}
-void AdController::reloadAppOpen() {}
 
 }  // namespace ads

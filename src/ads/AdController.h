@@ -245,6 +245,13 @@ class AdController : public engine::Component {
     void RewardedAdShowing();
     void RewardedAdShowingFailed();
 
+    // --- Requests by ad kind ---------------------------------------------------------------
+
+    /// Puts up the view of the given kind: BANNER and ADAPTIVE the banner, NATIVE the MREC view,
+    /// IDLE_NATIVE nothing. Does nothing at all while the user's ads switch is off
+    /// (AdConstants::shouldDisplayAds). `IsFirstCall` is accepted and ignored.
+    void ShowBannerAd(BannerAdTypes type, bool IsFirstCall);
+
     /// The load-retry back-off shared by the formats: counts one more failure in `attempt`
     /// and returns the seconds to wait before the next load, 2 to the power min(6, attempt):
     /// 2, 4, 8, 16, 32, 64, 64, ... The count stops at the largest int32.
@@ -271,6 +278,8 @@ class AdController : public engine::Component {
     void LoadInterstitial();
     void LoadRewardedAd();
     void reloadAppOpen();
+    void ShowBanner();
+    void ShowMREC();
 
     void UpdateGameSound(bool status);
     void GaveReward();

@@ -2,82 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "analytics/QZAnalysisManager.h"
-#include "prompts/InappReviewManager.h"
-#include "support/SystemFixture.h"
-
-namespace ads {
-
-/// Reaches the controller's private members that the tests observe.
-struct AdControllerProbe {
-    static void TrackAdRevenue(AdController& c, const std::string& label,
-                               const platform::AdInfo& info) {
-        c.TrackAdRevenue(label, info);
-    }
-    static bool RewardedLoadInFlight(const AdController& c) { return c.isRewardedAdisbeingLoaded; }
-    static void SetRewardedLoadInFlight(AdController& c) { c.isRewardedAdisbeingLoaded = true; }
-    static std::vector<engine::DateTime> PrivatePacingMarks(const AdController& c) {
-        return {c.currentTime_Rewarded, c.currentTime_AppOpenAd};
-    }
-    static std::vector<std::int32_t> PrivateRetryCounters(const AdController& c) {
-        return {c.bannerRetryAttempt, c.rewardedRetryAttempt, c.appOpenRetryAttempt};
-    }
-    static bool AlertKept(const AdController& c) { return c.alert != nullptr; }
-};
-
-}  // namespace ads
+#include "ads/AdControllerFixture.h"
 
 namespace {
 
 using ads::AdController;
 using ads::AdControllerProbe;
-
-/// Records what the static lists deliver.
-class Listener {
-  public:
-    void Gave() { calls.push_back("gave"); }
-    void Cancelled() { calls.push_back("cancelled"); }
-    void NoAd() { calls.push_back("no ad"); }
-    void Sound(bool on) { calls.push_back(on ? "sound on" : "sound off"); }
-    void Remote(const platform::RemoteValueList& values) { remote.push_back(values); }
-
-    std::vector<std::string> calls;
-    std::vector<platform::RemoteValueList> remote;
-};
-
-/// Scenes made in code: the controller's scene and an empty one.
-class CodeScenes : public engine::SceneSource {
-  public:
-    bool BuildScene(engine::Engine& e, const std::string& name,
-                    std::vector<engine::GameObject*>& roots) override {
-        roots.push_back(&e.CreateObject(name + "-root"));
-        return true;
-    }
-};
-
-class AdControllerTest : public testing_support::SystemFixture {
-  protected:
-    AdControllerTest() {
-        engine().SetSceneSource(&scenes);
-        engine().SetSceneList({"Splash", "Gameplay", "MainMenu"});
-    }
-
-    AdController& Create(bool dontDestroyOnLoad = true, const std::string& name = "AdController") {
-        engine::GameObject& o = engine().CreateObject(name);
-        auto& c =
-            static_cast<AdController&>(o.AddComponentUnwoken(std::make_unique<AdController>()));
-        c.dontDestroyOnLoad = dontDestroyOnLoad;
-        engine().WakeTree(o);
-        return c;
-    }
-
-    CodeScenes scenes;
-    Listener listener;
-};
+using testing_support::AdControllerTest;
+using testing_support::Listener;
 
 TEST_F(AdControllerTest, CreationRegistersDeclaresConsentAndCountsTheSession) {
     for (bool keep : {true, false}) {
@@ -166,92 +98,6 @@ TEST_F(AdControllerTest, SoundToggleLogsAndNotifiesInOrder) {
                                                       "-------- Game Sound => OFF --------"}));
 }
 
-struct RewardCase {
-    bool sawRewarded;
-    const char* delivered;
-    const char* line;
-};
-
-TEST_F(AdControllerTest, DecideForRewardGrantsOrCancelsByTheRewardFlag) {
-    const RewardCase cases[] = {
-        {true, "gave", "-------- Gave Reward --------"},
-        {false, "cancelled", "-------- Reward Skipped --------"},
-    };
-    AdController& c = Create();
-    AdController::SubscribeGaveRewardMethod(
-        AdController::rewardedVideoWatched::Bind<&Listener::Gave>(&listener));
-    AdController::SubscribeCancelRewardedAdMethod(
-        AdController::cancelRewardedAd::Bind<&Listener::Cancelled>(&listener));
-    for (const RewardCase& rc : cases) {
-        listener.calls.clear();
-        log_.Clear();
-        adpolicy::AdConstants::sawRewarded = rc.sawRewarded;
-        c.DecideForReward();
-        EXPECT_EQ(listener.calls, std::vector<std::string>{rc.delivered});
-        EXPECT_EQ(log_.Texts(), std::vector<std::string>{rc.line});
-    }
-}
-
-TEST_F(AdControllerTest, GrantedRewardRestartsInterstitialPacingOnlyWhenAsked) {
-    adpolicy::AdConstants::sawRewarded = true;
-    AdController& c = Create();
-    RunFor(5.0);
-    c.DecideForReward();
-    EXPECT_EQ(c.currentTime_Interstitial, engine::DateTime::MinValue());
-
-    c.shouldResetIntersititialTimeOnReward = true;
-    RunFor(5.0);
-    c.DecideForReward();
-    EXPECT_EQ(c.currentTime_Interstitial, engine().time().Now());
-    EXPECT_GT(c.currentTime_Interstitial, engine::DateTime::MinValue());
-
-    // A skipped reward leaves the mark alone.
-    const engine::DateTime mark = c.currentTime_Interstitial;
-    adpolicy::AdConstants::sawRewarded = false;
-    RunFor(5.0);
-    c.DecideForReward();
-    EXPECT_EQ(c.currentTime_Interstitial, mark);
-}
-
-TEST_F(AdControllerTest, NoAdAvailableShowsTheAlertAndNotifies) {
-    AdController& c = Create();
-    log_.Clear();
-    AdController::SubscribeNoRewardedVideoMethod(
-        AdController::NoRewardedAd::Bind<&Listener::NoAd>(&listener));
-    c.NoAdAvailable();
-
-    EXPECT_EQ(log_.Texts(), std::vector<std::string>{"-------- No Rewarded Ad Available --------"});
-    EXPECT_EQ(alerts.calls.Lines(),
-              std::vector<std::string>{"ShowAlert(Try Later, Ad is Not Available right now.)"});
-    ASSERT_TRUE(alerts.Latest());
-    EXPECT_TRUE(alerts.Latest()->Buttons().empty());
-    EXPECT_EQ(alerts.Latest()->SubscriberCount(), 1);
-    EXPECT_EQ(listener.calls, std::vector<std::string>{"no ad"});
-
-    // Dismissal only takes the handler off; the popup stays stored.
-    alerts.DismissLatest(0);
-    EXPECT_EQ(alerts.Latest()->SubscriberCount(), 0);
-    EXPECT_TRUE(AdControllerProbe::AlertKept(c));
-    EXPECT_EQ(log_.Texts().size(), 1u);
-}
-
-TEST_F(AdControllerTest, NoAdAvailableWithoutAPopupStillLogsAndNotifies) {
-    AdController& c = Create();
-    AdController::SubscribeNoRewardedVideoMethod(
-        AdController::NoRewardedAd::Bind<&Listener::NoAd>(&listener));
-    alerts.FailNextShows(1);
-    c.NoAdAvailable();
-    EXPECT_EQ(log_.Count("-------- No Rewarded Ad Available --------"), 1);
-    EXPECT_EQ(alerts.calls.Count("ShowAlert"), 1);
-    EXPECT_FALSE(AdControllerProbe::AlertKept(c));
-    EXPECT_EQ(listener.calls, std::vector<std::string>{"no ad"});
-
-    // No alert service at all counts the same.
-    engine().services().Set<platform::NativeAlert>(nullptr);
-    c.NoAdAvailable();
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"no ad", "no ad"}));
-}
-
 TEST_F(AdControllerTest, RetryBackOffDoublesUpToSixtyFourSeconds) {
     std::int32_t attempt = 0;
     std::vector<double> delays;
@@ -334,68 +180,6 @@ TEST_F(AdControllerTest, RevenueIsForwardedOnlyWhileAnAnalyticsManagerLives) {
     ASSERT_EQ(analytics.EventNames(), std::vector<std::string>{"ad_impression"});
     EXPECT_EQ(analytics.Events()[0].parameters[1].value,
               platform::AnalyticsValue(std::string("NetworkB")));
-}
-
-struct ListPair {
-    const char* name;
-    std::function<void(const engine::Delegate<void()>&)> subscribe;
-    std::function<void(const engine::Delegate<void()>&)> unsubscribe;
-    std::function<void(AdController&)> fire;
-};
-
-TEST_F(AdControllerTest, EachListSubscribesAndUnsubscribesOneRegistration) {
-    const ListPair lists[] = {
-        {"gaveRewardMethod", &AdController::SubscribeGaveRewardMethod,
-         &AdController::UnsubscribeGaveRewardMethod,
-         [](AdController& c) {
-             adpolicy::AdConstants::sawRewarded = true;
-             c.DecideForReward();
-         }},
-        {"cancelRewardedAdMethod", &AdController::SubscribeCancelRewardedAdMethod,
-         &AdController::UnsubscribeCancelRewardedAdMethod,
-         [](AdController& c) {
-             adpolicy::AdConstants::sawRewarded = false;
-             c.DecideForReward();
-         }},
-        {"noRewardedVideoMethod", &AdController::SubscribeNoRewardedVideoMethod,
-         &AdController::UnsubscribeNoRewardedVideoMethod, &AdController::NoAdAvailable},
-        {"bannerLoadingSuccessfulMethod", &AdController::SubscribeBannerLoadingSuccessfulMethod,
-         &AdController::UnsubscribeBannerLoadingSuccessfulMethod,
-         &AdController::BannerAdLoadingSuccessful},
-        {"bannerLoadingFailedMethod", &AdController::SubscribeBannerLoadingFailedMethod,
-         &AdController::UnsubscribeBannerLoadingFailedMethod, &AdController::BannerLoadingFailed},
-        {"nativeBannerShowMethod", &AdController::SubscribeNativeBannerShowMethod,
-         &AdController::UnsubscribeNativeBannerShowMethod,
-         &AdController::NativeBannerLoadSuccessful},
-        {"nativeBannerLoadingFailedMethod", &AdController::SubscribeNativeBannerLoadingFailedMethod,
-         &AdController::UnsubscribeNativeBannerLoadingFailedMethod,
-         &AdController::NativeBannerLoadingFailed},
-        {"rewardedAdLoadMethod", &AdController::SubscribeRewardedAdLoadMethod,
-         &AdController::UnsubscribeRewardedAdLoadMethod, &AdController::RewardedAdLoaded},
-        {"rewardedAdLoadFailedMethod", &AdController::SubscribeRewardedAdLoadFailedMethod,
-         &AdController::UnsubscribeRewardedAdLoadFailedMethod, &AdController::RewardedAdLoadFailed},
-        {"rewardedAdShowingMethod", &AdController::SubscribeRewardedAdShowingMethod,
-         &AdController::UnsubscribeRewardedAdShowingMethod, &AdController::RewardedAdShowing},
-        {"rewardedAdShowingFailedMethod", &AdController::SubscribeRewardedAdShowingFailedMethod,
-         &AdController::UnsubscribeRewardedAdShowingFailedMethod,
-         &AdController::RewardedAdShowingFailed},
-    };
-    AdController& c = Create();
-    for (const ListPair& list : lists) {
-        SCOPED_TRACE(list.name);
-        std::string order;
-        const auto a = engine::Delegate<void()>::Lambda([&] { order += 'a'; });
-        const auto b = engine::Delegate<void()>::Lambda([&] { order += 'b'; });
-        list.subscribe(a);
-        list.subscribe(b);
-        list.fire(c);
-        list.unsubscribe(a);
-        list.fire(c);
-        list.unsubscribe(b);
-        list.fire(c);
-        // Subscription order, then one registration less each time.
-        EXPECT_EQ(order, "abb");
-    }
 }
 
 TEST_F(AdControllerTest, PacingMarksAreSetToNow) {

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/AdController.h"
+#include "analytics/QZAnalysisManager.h"
+#include "prompts/InappReviewManager.h"
+#include "support/SystemFixture.h"
+
+// The ad controller's test fixture, shared by its tests per concern.
+
+namespace ads {
+
+/// Reaches the controller's private members that the tests observe.
+struct AdControllerProbe {
+    static void TrackAdRevenue(AdController& c, const std::string& label,
+                               const platform::AdInfo& info) {
+        c.TrackAdRevenue(label, info);
+    }
+    static bool RewardedLoadInFlight(const AdController& c) { return c.isRewardedAdisbeingLoaded; }
+    static void SetRewardedLoadInFlight(AdController& c) { c.isRewardedAdisbeingLoaded = true; }
+    static std::vector<engine::DateTime> PrivatePacingMarks(const AdController& c) {
+        return {c.currentTime_Rewarded, c.currentTime_AppOpenAd};
+    }
+    static std::vector<std::int32_t> PrivateRetryCounters(const AdController& c) {
+        return {c.bannerRetryAttempt, c.rewardedRetryAttempt, c.appOpenRetryAttempt};
+    }
+    static bool AlertKept(const AdController& c) { return c.alert != nullptr; }
+};
+
+}  // namespace ads
+
+namespace testing_support {
+
+using ads::AdController;
+using ads::AdControllerProbe;
+
+/// Records what the static lists deliver.
+class Listener {
+  public:
+    void Gave() { calls.push_back("gave"); }
+    void Cancelled() { calls.push_back("cancelled"); }
+    void NoAd() { calls.push_back("no ad"); }
+    void Sound(bool on) { calls.push_back(on ? "sound on" : "sound off"); }
+    void Remote(const platform::RemoteValueList& values) { remote.push_back(values); }
+
+    std::vector<std::string> calls;
+    std::vector<platform::RemoteValueList> remote;
+};
+
+/// Scenes made in code: the controller's scene and an empty one.
+class CodeScenes : public engine::SceneSource {
+  public:
+    bool BuildScene(engine::Engine& e, const std::string& name,
+                    std::vector<engine::GameObject*>& roots) override {
+        roots.push_back(&e.CreateObject(name + "-root"));
+        return true;
+    }
+};
+
+class AdControllerTest : public testing_support::SystemFixture {
+  protected:
+    AdControllerTest() {
+        engine().SetSceneSource(&scenes);
+        engine().SetSceneList({"Splash", "Gameplay", "MainMenu"});
+    }
+
+    AdController& Create(bool dontDestroyOnLoad = true, const std::string& name = "AdController") {
+        engine::GameObject& o = engine().CreateObject(name);
+        auto& c =
+            static_cast<AdController&>(o.AddComponentUnwoken(std::make_unique<AdController>()));
+        c.dontDestroyOnLoad = dontDestroyOnLoad;
+        engine().WakeTree(o);
+        return c;
+    }
+
+    CodeScenes scenes;
+    Listener listener;
+};
+
+}  // namespace testing_support
