@@ -6,6 +6,7 @@
 
 #include "adpolicy/AdConstants.h"
 #include "analytics/QZAnalysisManager.h"
+#include "engine/Describe.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

@@ -7,7 +7,7 @@
 
 #include "engine/DateTime.h"
 #include "engine/Delegate.h"
-#include "engine/Describe.h"
+#include "engine/TypeRegistry.h"
 #include "engine/Ref.h"
 #include "engine/StaticCallbackList.h"
 #include "platform/MediationSdk.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/AsyncOperation.h"
+#include "engine/Describe.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Guard.h"

@@ -4,7 +4,7 @@
 
 #include "ads/AdController.h"
 #include "engine/CallbackList.h"
-#include "engine/Describe.h"
+#include "engine/TypeRegistry.h"
 #include "engine/Ref.h"
 #include "engine/Task.h"
 #include "platform/MediationSdk.h"

@@ -10,7 +10,7 @@
 
 #include "engine/Component.h"
 #include "engine/Delegate.h"
-#include "engine/serialization/Codec.h"
+#include "engine/serialization/JsonFwd.h"
 
 namespace engine {
 
@@ -106,18 +106,11 @@ class TypeRegistry::Builder {
   public:
     Builder(TypeRegistry& registry, ComponentType& type) : registry_(registry), type_(type) {}
 
-    /// A field that scene files may set. Its type needs a codec: component types include
-    /// "engine/Describe.h", which brings those of references, assets and listeners.
+    /// A field that scene files may set. Its type needs a codec; the definition is in
+    /// "engine/Describe.h", which the file defining Describe includes, with the codecs of
+    /// references, assets and listeners.
     template <class C, class F>
-    requires std::is_base_of_v<C, T> Builder& Field(std::string name, F C::*member) {
-        F T::*own = member;
-        type_.fields.push_back(ComponentField{
-            std::move(name),
-            [own](Component& c, const serial::Json& in, serial::ReadContext& context) {
-                serial::ReadValue<F>(in, static_cast<T&>(c).*own, context);
-            }});
-        return *this;
-    }
+    requires std::is_base_of_v<C, T> Builder& Field(std::string name, F C::*member);
 
     /// An operation that scene files may wire as a listener and delayed calls may name.
     template <auto M>

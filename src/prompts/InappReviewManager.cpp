@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/AsyncOperation.h"
+#include "engine/Describe.h"
 #include "engine/Engine.h"
 #include "platform/ReviewApi.h"
 

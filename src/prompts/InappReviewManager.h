@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Describe.h"
+#include "engine/TypeRegistry.h"
 #include "engine/Task.h"
 
 namespace prompts {

@@ -7,11 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace engine::serial {
+#include "engine/serialization/JsonFwd.h"
 
-/// The JSON value type of the reader and writer: objects keep their members in insertion
-/// order, which is what gives written records their declaration order.
-using Json = nlohmann::ordered_json;
+namespace engine::serial {
 
 /// Base of the extra state a reader of a particular kind of file carries for its own codecs
 /// (the scene loader's tables of objects, components and assets, for instance). A codec that

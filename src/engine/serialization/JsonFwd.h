@@ -1,0 +1,17 @@
+#pragma once
+
+// The names of the JSON layer that declarations need, without the JSON library itself: headers
+// of component types and of platform interfaces include this, and only the files that read or
+// write JSON include the library (through ReadContext.h, Codec.h or JsonRecord.h).
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine::serial {
+
+/// The JSON value type of the reader and writer: objects keep their members in insertion
+/// order, which is what gives written records their declaration order.
+using Json = nlohmann::ordered_json;
+
+class ReadContext;
+
+}  // namespace engine::serial
