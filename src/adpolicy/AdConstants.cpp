@@ -33,33 +33,12 @@ std::shared_ptr<platform::JavaObject> NotNull(std::shared_ptr<platform::JavaObje
 
 }  // namespace
 
-std::string AdConstants::packageName = WEBGRAB_PACKAGE_NAME;
+std::string AdConstants::DefaultPackageName() {
+    return WEBGRAB_PACKAGE_NAME;
+}
 
 void AdConstants::ResetToInitialValues() {
-    currentState = States::OnGameOver;
-    packageName = WEBGRAB_PACKAGE_NAME;
-    shouldShowRateMenu = false;
-    isfirstTime = false;
-    isAdmobSDKInitilized = false;
-    isLowEndDevice = false;
-    limitAds = false;
-    showBannerAd = true;
-    showAdaptiveBannerAd = true;
-    showNativeBannerAd = true;
-    showStaticAd = true;
-    showInterstitialAd = true;
-    showRewardedAd = true;
-    showRewardedInterstitialAd = true;
-    showApplovinAppOpen = true;
-    showAdmobAppOpen = true;
-    adDelay = 1;
-    AdDelayReward = 2;
-    sawRewarded = false;
-    resumeFromAds = false;
-    IsAdWasShowing = false;
-    isUiOverNgui = false;
-    showAppOpenAfterAd = false;
-    firstAppOpenSession = 2;
+    state_ = State{};
 }
 
 bool AdConstants::GetInternetStatus() {

@@ -37,43 +37,80 @@ class AdConstants {
         RewardedInterstitial = 2,
     };
 
-    // --- Static fields, with their initial values -------------------------------------------
-    // NOTE: ResetToInitialValues repeats these values; keep the two in step.
+    // --- Static fields ------------------------------------------------------------------------
+    // They live in one state record, so that its initial values are written once, here; each
+    // field's name is a reference into it.
 
-    static inline States currentState = States::OnGameOver;
     /// The application identifier of the build (the WEBGRAB_PACKAGE_NAME build setting).
-    static std::string packageName;
-    static inline bool shouldShowRateMenu = false;
-    static inline bool isfirstTime = false;
-    static inline bool isAdmobSDKInitilized = false;
-    /// Set (only ever to true) by the device classification: selects the low-end policy set.
-    static inline bool isLowEndDevice = false;
-    /// Set (only ever to true) by the device classification: selects the limit-ads policy set.
-    static inline bool limitAds = false;
-    static inline bool showBannerAd = true;
-    static inline bool showAdaptiveBannerAd = true;
-    /// The MREC view.
-    static inline bool showNativeBannerAd = true;
-    static inline bool showStaticAd = true;
-    static inline bool showInterstitialAd = true;
-    static inline bool showRewardedAd = true;
-    static inline bool showRewardedInterstitialAd = true;
-    static inline bool showApplovinAppOpen = true;
-    static inline bool showAdmobAppOpen = true;
-    /// Seconds after the last interstitial (and after the last app-open ad) before the next.
-    static inline int adDelay = 1;
-    /// Seconds after the last rewarded ad before the next.
-    static inline int AdDelayReward = 2;
-    /// The rewarded ad on screen has granted its reward.
-    static inline bool sawRewarded = false;
-    /// A full-screen ad is on screen.
-    static inline bool resumeFromAds = false;
-    /// Something full-screen has just been on screen: the next app-open trigger is skipped once.
-    static inline bool IsAdWasShowing = false;
-    static inline bool isUiOverNgui = false;
-    static inline bool showAppOpenAfterAd = false;
-    /// Session modulus of CanShowFirstAppOpen.
-    static inline int firstAppOpenSession = 2;
+    static std::string DefaultPackageName();
+
+    struct State {
+        States currentState = States::OnGameOver;
+        /// The application identifier of the build (the WEBGRAB_PACKAGE_NAME build setting).
+        std::string packageName = DefaultPackageName();
+        bool shouldShowRateMenu = false;
+        bool isfirstTime = false;
+        bool isAdmobSDKInitilized = false;
+        /// Set (only ever to true) by the device classification: selects the low-end policy set.
+        bool isLowEndDevice = false;
+        /// Set (only ever to true) by the device classification: selects the limit-ads policy set.
+        bool limitAds = false;
+        bool showBannerAd = true;
+        bool showAdaptiveBannerAd = true;
+        /// The MREC view.
+        bool showNativeBannerAd = true;
+        bool showStaticAd = true;
+        bool showInterstitialAd = true;
+        bool showRewardedAd = true;
+        bool showRewardedInterstitialAd = true;
+        bool showApplovinAppOpen = true;
+        bool showAdmobAppOpen = true;
+        /// Seconds after the last interstitial (and after the last app-open ad) before the next.
+        int adDelay = 1;
+        /// Seconds after the last rewarded ad before the next.
+        int AdDelayReward = 2;
+        /// The rewarded ad on screen has granted its reward.
+        bool sawRewarded = false;
+        /// A full-screen ad is on screen.
+        bool resumeFromAds = false;
+        /// Something full-screen has just been on screen: the next app-open trigger is skipped
+        /// once.
+        bool IsAdWasShowing = false;
+        bool isUiOverNgui = false;
+        bool showAppOpenAfterAd = false;
+        /// Session modulus of CanShowFirstAppOpen.
+        int firstAppOpenSession = 2;
+    };
+
+  private:
+    static State state_;
+
+  public:
+    // The fields by name, as the game uses them; State says what each one means.
+    static inline States& currentState = state_.currentState;
+    static inline std::string& packageName = state_.packageName;
+    static inline bool& shouldShowRateMenu = state_.shouldShowRateMenu;
+    static inline bool& isfirstTime = state_.isfirstTime;
+    static inline bool& isAdmobSDKInitilized = state_.isAdmobSDKInitilized;
+    static inline bool& isLowEndDevice = state_.isLowEndDevice;
+    static inline bool& limitAds = state_.limitAds;
+    static inline bool& showBannerAd = state_.showBannerAd;
+    static inline bool& showAdaptiveBannerAd = state_.showAdaptiveBannerAd;
+    static inline bool& showNativeBannerAd = state_.showNativeBannerAd;
+    static inline bool& showStaticAd = state_.showStaticAd;
+    static inline bool& showInterstitialAd = state_.showInterstitialAd;
+    static inline bool& showRewardedAd = state_.showRewardedAd;
+    static inline bool& showRewardedInterstitialAd = state_.showRewardedInterstitialAd;
+    static inline bool& showApplovinAppOpen = state_.showApplovinAppOpen;
+    static inline bool& showAdmobAppOpen = state_.showAdmobAppOpen;
+    static inline int& adDelay = state_.adDelay;
+    static inline int& AdDelayReward = state_.AdDelayReward;
+    static inline bool& sawRewarded = state_.sawRewarded;
+    static inline bool& resumeFromAds = state_.resumeFromAds;
+    static inline bool& IsAdWasShowing = state_.IsAdWasShowing;
+    static inline bool& isUiOverNgui = state_.isUiOverNgui;
+    static inline bool& showAppOpenAfterAd = state_.showAppOpenAfterAd;
+    static inline int& firstAppOpenSession = state_.firstAppOpenSession;
 
     // --- Persisted keys (PrefsStore ints) -------------------------------------------------
 
@@ -116,9 +153,14 @@ class AdConstants {
     /// colour nor the text is checked or changed.
     static std::string Colorize(const std::string& text, const std::string& color, bool bold);
 
-    /// Gives every static field its initial value again. The statics live for the process;
-    /// tests call this so that one test's writes do not reach the next.
+    /// Gives every static field its initial value again (one assignment of a fresh State). The
+    /// statics live for the process; tests call this so that one test's writes do not reach
+    /// the next.
     static void ResetToInitialValues();
 };
+
+// NOTE: defined here, ahead of every user, so that it is initialised before any static of a file
+// that includes this header reads it (an inline variable comes first in each such file).
+inline AdConstants::State AdConstants::state_{};
 
 }  // namespace adpolicy

@@ -17,7 +17,7 @@ using testing_support::SystemFixture;
 class AdConstantsTest : public SystemFixture {};
 
 // The switches as the process starts, taken before any test (or reset) can touch them: the
-// static fields are constant-initialised, so this runs after their initial values are in place.
+// state record is an inline variable defined in the header, so it is initialised before this.
 struct StartValues {
     AdConstants::States currentState = AdConstants::currentState;
     std::vector<bool> offAtStart = {AdConstants::shouldShowRateMenu,
