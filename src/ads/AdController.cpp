@@ -79,22 +79,7 @@ engine::Ref<AdController> AdController::Instance() {
 }
 
 void AdController::ResetStatics() {
-    instance.Reset();
-    bannerLoadingFailedMethod.Clear();
-    bannerLoadingSuccessfulMethod.Clear();
-    nativeBannerLoadingFailedMethod.Clear();
-    nativeBannerShowMethod.Clear();
-    maxSdkInitializationAddition.Clear();
-    gaveRewardMethod.Clear();
-    reviewDialogMethod.Clear();
-    noRewardedVideoMethod.Clear();
-    cancelRewardedAdMethod.Clear();
-    rewardedAdLoadMethod.Clear();
-    rewardedAdLoadFailedMethod.Clear();
-    rewardedAdShowingMethod.Clear();
-    rewardedAdShowingFailedMethod.Clear();
-    onFirebaseRemoteConfigSuccess.Clear();
-    updateGameSoundMethod.Clear();
+    statics_ = Statics{};
 }
 
 // --- Shared rules -----------------------------------------------------------------------------

@@ -7,9 +7,9 @@
 
 #include "engine/DateTime.h"
 #include "engine/Delegate.h"
-#include "engine/TypeRegistry.h"
 #include "engine/Ref.h"
 #include "engine/StaticCallbackList.h"
+#include "engine/TypeRegistry.h"
 #include "platform/MediationSdk.h"
 #include "platform/RemoteConfigService.h"
 
@@ -128,27 +128,65 @@ class AdController : public engine::Component {
     bool isAppOpenAdisbeingLoaded = false;
 
   public:
+    /// The controller's static fields in one record, so that the reset is one assignment.
+    struct Statics {
+        engine::Ref<AdController> instance;
+        engine::StaticCallbackList<void()> bannerLoadingFailedMethod;
+        engine::StaticCallbackList<void()> bannerLoadingSuccessfulMethod;
+        engine::StaticCallbackList<void()> nativeBannerLoadingFailedMethod;
+        engine::StaticCallbackList<void()> nativeBannerShowMethod;
+        engine::StaticCallbackList<void()> maxSdkInitializationAddition;
+        engine::StaticCallbackList<void()> gaveRewardMethod;
+        engine::StaticCallbackList<void()> reviewDialogMethod;
+        engine::StaticCallbackList<void()> noRewardedVideoMethod;
+        engine::StaticCallbackList<void()> cancelRewardedAdMethod;
+        engine::StaticCallbackList<void()> rewardedAdLoadMethod;
+        engine::StaticCallbackList<void()> rewardedAdLoadFailedMethod;
+        engine::StaticCallbackList<void()> rewardedAdShowingMethod;
+        engine::StaticCallbackList<void()> rewardedAdShowingFailedMethod;
+        engine::StaticCallbackList<void(const platform::RemoteValueList&)>
+            onFirebaseRemoteConfigSuccess;
+        engine::StaticCallbackList<void(bool)> updateGameSoundMethod;
+    };
+
+  private:
+    static Statics statics_;
+
+  public:
     /// The live controller; none before the first is created and once it is destroyed.
-    static inline engine::Ref<AdController> instance;
+    static inline engine::Ref<AdController>& instance = statics_.instance;
 
   private:
     // Notifications to the rest of the game; see the Subscribe operations below.
-    static inline engine::StaticCallbackList<void()> bannerLoadingFailedMethod;
-    static inline engine::StaticCallbackList<void()> bannerLoadingSuccessfulMethod;
-    static inline engine::StaticCallbackList<void()> nativeBannerLoadingFailedMethod;
-    static inline engine::StaticCallbackList<void()> nativeBannerShowMethod;
-    static inline engine::StaticCallbackList<void()> maxSdkInitializationAddition;
-    static inline engine::StaticCallbackList<void()> gaveRewardMethod;
-    static inline engine::StaticCallbackList<void()> reviewDialogMethod;
-    static inline engine::StaticCallbackList<void()> noRewardedVideoMethod;
-    static inline engine::StaticCallbackList<void()> cancelRewardedAdMethod;
-    static inline engine::StaticCallbackList<void()> rewardedAdLoadMethod;
-    static inline engine::StaticCallbackList<void()> rewardedAdLoadFailedMethod;
-    static inline engine::StaticCallbackList<void()> rewardedAdShowingMethod;
-    static inline engine::StaticCallbackList<void()> rewardedAdShowingFailedMethod;
-    static inline engine::StaticCallbackList<void(const platform::RemoteValueList&)>
-        onFirebaseRemoteConfigSuccess;
-    static inline engine::StaticCallbackList<void(bool)> updateGameSoundMethod;
+    static inline engine::StaticCallbackList<void()>& bannerLoadingFailedMethod =
+        statics_.bannerLoadingFailedMethod;
+    static inline engine::StaticCallbackList<void()>& bannerLoadingSuccessfulMethod =
+        statics_.bannerLoadingSuccessfulMethod;
+    static inline engine::StaticCallbackList<void()>& nativeBannerLoadingFailedMethod =
+        statics_.nativeBannerLoadingFailedMethod;
+    static inline engine::StaticCallbackList<void()>& nativeBannerShowMethod =
+        statics_.nativeBannerShowMethod;
+    static inline engine::StaticCallbackList<void()>& maxSdkInitializationAddition =
+        statics_.maxSdkInitializationAddition;
+    static inline engine::StaticCallbackList<void()>& gaveRewardMethod = statics_.gaveRewardMethod;
+    static inline engine::StaticCallbackList<void()>& reviewDialogMethod =
+        statics_.reviewDialogMethod;
+    static inline engine::StaticCallbackList<void()>& noRewardedVideoMethod =
+        statics_.noRewardedVideoMethod;
+    static inline engine::StaticCallbackList<void()>& cancelRewardedAdMethod =
+        statics_.cancelRewardedAdMethod;
+    static inline engine::StaticCallbackList<void()>& rewardedAdLoadMethod =
+        statics_.rewardedAdLoadMethod;
+    static inline engine::StaticCallbackList<void()>& rewardedAdLoadFailedMethod =
+        statics_.rewardedAdLoadFailedMethod;
+    static inline engine::StaticCallbackList<void()>& rewardedAdShowingMethod =
+        statics_.rewardedAdShowingMethod;
+    static inline engine::StaticCallbackList<void()>& rewardedAdShowingFailedMethod =
+        statics_.rewardedAdShowingFailedMethod;
+    static inline engine::StaticCallbackList<void(const platform::RemoteValueList&)>&
+        onFirebaseRemoteConfigSuccess = statics_.onFirebaseRemoteConfigSuccess;
+    static inline engine::StaticCallbackList<void(bool)>& updateGameSoundMethod =
+        statics_.updateGameSoundMethod;
 
   public:
     /// The review component on the controller's own object, found or added at ad start-up.
@@ -257,8 +295,8 @@ class AdController : public engine::Component {
     /// 2, 4, 8, 16, 32, 64, 64, ... The count stops at the largest int32.
     static double NextRetryDelay(std::int32_t& attempt);
 
-    /// Empties every static callback list and forgets `instance`. The statics live for the
-    /// process; tests call this so that one test's subscribers do not reach the next.
+    /// Empties every static callback list and forgets `instance` (a fresh Statics). The statics
+    /// live for the process; tests call this so that one test's subscribers do not reach the next.
     static void ResetStatics();
 
     static void Describe(engine::TypeRegistry::Builder<AdController>& t);
@@ -290,5 +328,9 @@ class AdController : public engine::Component {
     /// the format label: "Banner", "Native", "Interstitial", "Rewarded" or "App_Open".
     void TrackAdRevenue(const std::string& adString, const platform::AdInfo& adInfo);
 };
+
+// NOTE: defined here, ahead of every user, so that it is initialised before any static of a file
+// that includes this header reads it.
+inline AdController::Statics AdController::statics_{};
 
 }  // namespace ads

@@ -26,6 +26,20 @@ class StaticCallbackList<void(Args...)> {
     StaticCallbackList() : list_(new Node{}) {}
     StaticCallbackList(const StaticCallbackList&) = delete;
     StaticCallbackList& operator=(const StaticCallbackList&) = delete;
+    /// Gives this list the subscribers of `other`, published like a Subscribe (safe while this
+    /// list is fired or changed on other threads); `other` keeps its own. A state record of
+    /// lists is reset by assigning it a fresh one.
+    StaticCallbackList& operator=(StaticCallbackList&& other) {
+        if (this != &other) {
+            std::vector<Callback> taken;
+            {
+                ReaderScope reading(other.readers_);
+                taken = other.list_.load()->callbacks;
+            }
+            Replace([&](const Node&) { return new Node{std::move(taken), nullptr}; });
+        }
+        return *this;
+    }
     ~StaticCallbackList() {
         delete list_.load();
         FreeChain(retired_.exchange(nullptr));

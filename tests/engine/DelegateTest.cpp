@@ -39,6 +39,30 @@ TEST(StaticCallbackList, FiresInSubscriptionOrderAndUnsubscribesByIdentity) {
     EXPECT_EQ(a.calls, 1);
 }
 
+TEST(StaticCallbackList, AssignmentTakesTheOtherListsSubscribers) {
+    // A record of lists is reset by assigning it a fresh one.
+    struct Record {
+        engine::StaticCallbackList<void()> first;
+        engine::StaticCallbackList<void(int)> second;
+    };
+    Record record;
+    Counter counter;
+    int sum = 0;
+    record.first.Subscribe(engine::Delegate<void()>::Bind<&Counter::Hit>(&counter));
+    record.second.Subscribe(engine::Delegate<void(int)>::Lambda([&](int v) { sum += v; }));
+    record = Record{};
+    record.first.Fire();
+    record.second.Fire(5);
+    EXPECT_EQ(counter.calls, 0);
+    EXPECT_EQ(sum, 0);
+
+    engine::StaticCallbackList<void()> source;
+    source.Subscribe(engine::Delegate<void()>::Bind<&Counter::Hit>(&counter));
+    record.first = std::move(source);
+    record.first.Fire();
+    EXPECT_EQ(counter.calls, 1);
+}
+
 TEST(StaticCallbackList, DelegateBoundToDeadTargetDoesNothing) {
     Counter c;
     auto life = std::make_shared<engine::Liveness>();
