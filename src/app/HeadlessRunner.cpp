@@ -38,9 +38,9 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                                         PrintLine);
         }
         game.Boot();
-        const std::int64_t frames = options.frames > 0 ? options.frames
-                                    : bot              ? bot->FrameBudget()
-                                                       : kDefaultFrames;
+        const std::int64_t frames = options.frames ? *options.frames
+                                    : bot          ? bot->FrameBudget()
+                                                   : kDefaultFrames;
         for (std::int64_t i = 0; i < frames; ++i) {
             if (bot) {
                 if (bot->Done()) {
@@ -74,6 +74,14 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             s.levels, s.grabs, s.releases, s.gameSeconds, wall, static_cast<long long>(s.frames),
             s.stateHash);
         std::fflush(stdout);
+        if (!bot->Done() && options.frames) {
+            engine::Log::Error("The bot completed " + std::to_string(s.levels) + " of " +
+                               std::to_string(options.levels) + " levels in the " +
+                               std::to_string(*options.frames) +
+                               " frames that --frames allows; give more frames, or leave "
+                               "--frames out to let it play to the end");
+            return 3;
+        }
         if (!bot->Done()) {
             engine::Log::Error("The bot completed " + std::to_string(s.levels) + " of " +
                                std::to_string(options.levels) + " levels in " +

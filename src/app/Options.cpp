@@ -2,47 +2,271 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
+#include <vector>
+
+#include "app/Game.h"
 
 namespace app {
+namespace {
 
-std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kMaxFrames = static_cast<std::int64_t>(1) << 40;
+constexpr int kMaxLevels = 1000000;
+
+/// What is wrong with `text` as a whole decimal number from `min` (0 or more) to `max` ("is not
+/// a number", "is negative", ...); empty, with `out` set, when nothing is.
+template <typename T>
+std::string ReadWhole(const std::string& text, T min, T max, T& out) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
+    const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+    if (!allDigits) {
+        return "is not a number";
+    }
+    if (negative) {
+        return "is negative";
+    }
+    T value{};
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec == std::errc::result_out_of_range || (ec == std::errc() && value > max)) {
+        return "is more than " + std::to_string(max);
+    }
+    if (ec != std::errc() || end != digits.data() + digits.size()) {
+        return "is not a number";
+    }
+    if (value < min) {
+        return "is less than " + std::to_string(min);
+    }
+    out = value;
+    return {};
+}
+
+/// A number option: read from its text when it was given.
+struct NumberOption {
+    const char* name;
+    /// What it takes, for the message ("a number of frames, 0 or more").
+    const char* takes;
+    std::string text;
+    CLI::Option* option = nullptr;
+};
+
+/// A combination that leaves an option without effect, and what the user should do.
+struct ModeRule {
+    bool (*applies)(const Options&);
+    const char* message;
+};
+
+constexpr ModeRule kModeRules[] = {
+    {[](const Options& o) { return o.headless && !o.screenshot.empty(); },
+     "--screenshot draws in a window and does nothing with --headless: drop --headless (a "
+     "screenshot needs no display)"},
+    {[](const Options& o) { return o.headless && o.stats; },
+     "--stats shows the overlay of a window and does nothing with --headless: drop one of them"},
+    {[](const Options& o) { return o.headless && o.bot; },
+     "--bot does nothing with --headless, where the bot plays when --levels N is given: drop "
+     "--bot"},
+    {[](const Options& o) { return !o.headless && o.levels > 0 && !o.bot; },
+     "--levels bounds the bot, which plays in a window only with --bot: add --bot, or "
+     "--headless for the headless bot"},
+    {[](const Options& o) { return !o.screenshot.empty() && o.frames == 0; },
+     "--screenshot writes the last frame drawn, and --frames 0 draws none: give --frames 1 or "
+     "more"},
+};
+
+/// What is wrong with the --screenshot file; empty when nothing is.
+std::string ScreenshotProblem(const fs::path& file) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        return "--screenshot \"" + file.string() + "\" is a folder: it takes the PNG file to write";
+    }
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (!fs::is_directory(folder, ec)) {
+        return "--screenshot \"" + file.string() + "\": the folder \"" + folder.string() +
+               "\" does not exist; make it first or write the PNG elsewhere";
+    }
+    return {};
+}
+
+/// The file of a scene in the assets folder.
+fs::path SceneFile(const char* scene) {
+    return fs::path("Scenes") / (std::string(scene) + ".json");
+}
+
+/// The scenes of the scene list that `dir` lacks, as their files ("Scenes/Splash.json").
+std::vector<std::string> MissingScenes(const fs::path& dir) {
+    std::vector<std::string> missing;
+    for (const char* scene : Game::kSceneList) {
+        const fs::path file = SceneFile(scene);
+        std::error_code ec;
+        if (!fs::is_regular_file(dir / file, ec)) {
+            missing.push_back(file.string());
+        }
+    }
+    return missing;
+}
+
+/// Empty when `dir` is an assets folder; else what is wrong with it, `from` naming where it
+/// came from ("--assets").
+std::string AssetsProblem(const fs::path& dir, const std::string& from) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        return "the assets folder \"" + dir.string() + "\" given with " + from + " does not exist";
+    }
+    const std::vector<std::string> missing = MissingScenes(dir);
+    if (missing.empty()) {
+        return {};
+    }
+    std::string list;
+    for (const std::string& file : missing) {
+        list += (list.empty() ? "" : ", ") + file;
+    }
+    return "the assets folder \"" + dir.string() + "\" given with " + from + " lacks " + list +
+           " of the scene list";
+}
+
+}  // namespace
+
+std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
+                                std::ostream& output, std::ostream& errors) {
     CLI::App cli{"webgrab: catch characters with a web and fling them away"};
+    NumberOption frames{"--frames", "a number of frames, 0 or more", {}, nullptr};
+    NumberOption levels{"--levels", "a number of levels from 1 to 1000000", {}, nullptr};
+    NumberOption seed{"--seed", "a whole number from 0 to 18446744073709551615", {}, nullptr};
+    NumberOption level{"--level", "a level number from 1 to 1000000", {}, nullptr};
     cli.add_flag("--headless", out.headless, "Run without a window, on the virtual clock");
-    cli.add_option("--frames", out.frames, "Frames to run, then exit")
-        ->check(CLI::Range(static_cast<std::int64_t>(0), static_cast<std::int64_t>(1) << 40));
-    cli.add_option("--levels", out.levels, "Levels the bot completes, then exit")
-        ->check(CLI::Range(0, 1000000));
-    cli.add_option("--seed", out.seed, "Seed of the engine's random numbers and the bot");
-    cli.add_option("--data-dir", out.dataDir, "Folder for saved progress and simulated SDK files");
-    cli.add_option("--assets", out.assetsDir, "Folder of the packaged assets")
-        ->check(CLI::ExistingDirectory);
-    cli.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to FILE");
-    cli.add_flag("--bot", out.bot, "Let the bot play");
+    frames.option = cli.add_option("--frames", frames.text, "Frames to run, then exit (0: none)")
+                        ->type_name("N");
+    levels.option =
+        cli.add_option("--levels", levels.text,
+                       "Levels the bot completes, then exit (headless; in a window with --bot)")
+            ->type_name("N");
+    seed.option = cli.add_option("--seed", seed.text,
+                                 "Seed of the engine's random numbers and the bot (default 1)")
+                      ->type_name("S");
+    cli.add_option("--data-dir", out.dataDir,
+                   "Folder for saved progress, simulated SDK files and F12's screenshots")
+        ->type_name("D");
+    cli.add_option("--assets", out.assetsDir, "Folder of the packaged assets")->type_name("A");
+    cli.add_option("--screenshot", out.screenshot,
+                   "Draw on a virtual clock and write a PNG of the last frame to FILE")
+        ->type_name("FILE");
+    cli.add_flag("--bot", out.bot, "Let the bot play in a window or a screenshot run");
     cli.add_flag("--stats", out.stats, "Show the stats overlay from the start (F1 toggles it)");
-    cli.add_option("--level", out.level, "Start at this level (1 is the first)")
-        ->check(CLI::Range(1, 1000000));
+    level.option = cli.add_option("--level", level.text, "Start at this level (1 is the first)")
+                       ->type_name("L");
     try {
         cli.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return cli.exit(e, output, errors);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        errors << "webgrab: " << e.what() << "\nRun webgrab --help to see the options.\n";
+        return kUsageExitCode;
+    }
+
+    std::string problem;
+    auto read = [&problem](NumberOption& number, auto min, auto max, auto& target) {
+        if (!problem.empty() || number.option->count() == 0) {
+            return;
+        }
+        using T = std::decay_t<decltype(target)>;
+        T value{};
+        const std::string wrong = ReadWhole<T>(number.text, min, max, value);
+        if (wrong.empty()) {
+            target = value;
+        } else {
+            problem = std::string(number.name) + " \"" + number.text + "\" " + wrong +
+                      ": it takes " + number.takes;
+        }
+    };
+    std::int64_t frameCount = 0;
+    read(frames, std::int64_t{0}, kMaxFrames, frameCount);
+    if (frames.option->count() > 0 && problem.empty()) {
+        out.frames = frameCount;
+    }
+    read(levels, 1, kMaxLevels, out.levels);
+    read(seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), out.seed);
+    read(level, 1, kMaxLevels, out.level);
+    struct PathOption {
+        const char* name;
+        const char* takes;
+        const fs::path& value;
+    };
+    const PathOption paths[] = {{"--data-dir", "a folder", out.dataDir},
+                                {"--assets", "a folder", out.assetsDir},
+                                {"--screenshot", "a file name", out.screenshot}};
+    for (const PathOption& path : paths) {
+        if (problem.empty() && cli.count(path.name) > 0 && path.value.empty()) {
+            problem = std::string(path.name) + " is empty: it takes " + path.takes;
+        }
+    }
+    for (const ModeRule& rule : kModeRules) {
+        if (problem.empty() && rule.applies(out)) {
+            problem = rule.message;
+        }
+    }
+    if (problem.empty() && !out.screenshot.empty()) {
+        problem = ScreenshotProblem(out.screenshot);
+    }
+    if (!problem.empty()) {
+        errors << "webgrab: " << problem << "\n";
+        return kUsageExitCode;
     }
     return std::nullopt;
 }
 
-std::filesystem::path FindAssetsDir(const Options& options, const char* argv0) {
-    namespace fs = std::filesystem;
-    auto holdsAssets = [](const fs::path& dir) {
-        std::error_code ec;
-        return !dir.empty() && fs::is_directory(dir / "Scenes", ec);
-    };
+std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out) {
+    return ParseOptions(argc, argv, out, std::cout, std::cerr);
+}
+
+std::string LeftOutWhenHeadless(const Options& options) {
+    std::vector<std::string> left;
+    if (options.stats) {
+        left.emplace_back("--stats");
+    }
+    if (options.bot && options.levels == 0) {
+        left.emplace_back("--bot (the headless bot plays with --levels N)");
+    }
+    std::string text;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == left.size() ? " and " : ", ") + left[i];
+    }
+    return text.empty() ? text : text + (left.size() == 1 ? " is" : " are") + " left out";
+}
+
+std::filesystem::path FindAssetsDir(const Options& options, const char* argv0, std::string& error) {
+    error.clear();
     if (!options.assetsDir.empty()) {
+        error = AssetsProblem(options.assetsDir, "--assets");
+        if (!error.empty()) {
+            error += "; pass --assets with the game's assets folder";
+            return {};
+        }
         return options.assetsDir;
     }
-    if (const char* env = std::getenv("WEBGRAB_ASSETS"); env && holdsAssets(env)) {
+    if (const char* env = std::getenv("WEBGRAB_ASSETS"); env && *env) {
+        error = AssetsProblem(env, "WEBGRAB_ASSETS");
+        if (!error.empty()) {
+            error += "; set WEBGRAB_ASSETS to the game's assets folder, or unset it";
+            return {};
+        }
         return env;
     }
+    auto holdsAssets = [](const fs::path& dir) {
+        std::error_code ec;
+        return fs::is_directory(dir, ec) && MissingScenes(dir).empty();
+    };
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (ec && argv0) {
@@ -61,6 +285,9 @@ std::filesystem::path FindAssetsDir(const Options& options, const char* argv0) {
         return fs::path(WEBGRAB_SOURCE_DIR) / "assets";
     }
 #endif
+    error = "no assets folder with the scene list (" + SceneFile(Game::kSceneList[0]).string() +
+            ", ...) next to the program or in a folder above it; pass --assets <folder> or set "
+            "WEBGRAB_ASSETS";
     return {};
 }
 

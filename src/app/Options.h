@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace app {
 
@@ -12,12 +12,14 @@ namespace app {
 struct Options {
     /// Run without a window on the virtual clock.
     bool headless = false;
-    /// Frames to run headless (0: until the bot's levels are done or forever in a window).
-    std::int64_t frames = 0;
-    /// Levels the headless bot plays before it stops (0: no bot).
+    /// Frames to run (0 runs none). None: headless, until the bot's levels are done or 600
+    /// frames without the bot; a screenshot, 60; a window, until it is closed.
+    std::optional<std::int64_t> frames;
+    /// Levels the bot plays before it stops (0: not given; headless, no bot).
     int levels = 0;
     std::uint64_t seed = 1;
-    /// Folder of the persisted preferences and the simulated SDKs' files; empty: the user's.
+    /// Folder of the persisted preferences, the simulated SDKs' files and F12's screenshots;
+    /// empty: the user's.
     std::filesystem::path dataDir;
     /// Folder of the packaged assets; empty: found next to the program or in the source tree.
     std::filesystem::path assetsDir;
@@ -32,12 +34,26 @@ struct Options {
     int level = 0;
 };
 
+/// Exit code of a wrong command line or a wrong assets folder.
+inline constexpr int kUsageExitCode = 2;
+
 /// Parses the command line. Returns the exit code to end with when the program should stop at
-/// once (help was printed, or an argument was wrong, with a message on stderr).
-std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+/// once: 0 when help was printed on `output`, kUsageExitCode when an argument is wrong, with a
+/// message on `errors` that names the option and what it takes, or an option does nothing in
+/// the mode the command line chooses (headless, a screenshot, a window).
+std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
+                                std::ostream& output, std::ostream& errors);
+/// The same on stdout and stderr.
+std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out);
+
+/// What of a window's command line a headless run leaves out ("--stats is left out"), for the
+/// line that says a window could not be opened; empty when it keeps everything.
+std::string LeftOutWhenHeadless(const Options& options);
 
 /// The assets folder: the option, $WEBGRAB_ASSETS, an "assets" folder next to the program or up
-/// to two folders above it, then the source tree's. Empty when none holds the boot scene.
-std::filesystem::path FindAssetsDir(const Options& options, const char* argv0);
+/// the folders above it, then the source tree's. Empty, with `error` set (what is wrong and
+/// how to fix it), when the folder named by the option or the variable lacks a scene of the
+/// scene list, or when no folder is found.
+std::filesystem::path FindAssetsDir(const Options& options, const char* argv0, std::string& error);
 
 }  // namespace app

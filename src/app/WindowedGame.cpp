@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/HeadlessRunner.h"
+#include "app/NumberedFile.h"
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
 #include "engine/Log.h"
@@ -114,10 +115,7 @@ bool WindowedGame::Step() {
     frontend_->FrameDone();
     frontend_->Render(engine);
     if (events.screenshotRequested) {
-        const std::string file = "webgrab-" + std::to_string(++screenshotCount_) + ".png";
-        if (frontend_->SaveScreenshot(file)) {
-            engine::Log::Info("Screenshot written to " + file);
-        }
+        SaveNextScreenshot();
     }
     UpdateStats(realClock_.RealSeconds() - start,
                 physicsTimer_ ? physicsTimer_->TakeSeconds() : 0.0);
@@ -138,6 +136,22 @@ bool WindowedGame::Step() {
         lastPresent_ = now > target + period ? now : target;
     }
     return true;
+}
+
+std::optional<std::filesystem::path> WindowedGame::SaveNextScreenshot() {
+    const std::vector<std::uint8_t> png = frontend_->ScreenshotPng();
+    if (png.empty()) {
+        return std::nullopt;
+    }
+    std::string error;
+    std::optional<std::filesystem::path> file =
+        WriteNumberedFile(game_->dataDir(), "webgrab-", ".png", png, error);
+    if (file) {
+        engine::Log::Info("Screenshot written to " + file->string());
+    } else {
+        engine::Log::Error("The screenshot was not saved: " + error);
+    }
+    return file;
 }
 
 platform::sdl::FrameStats WindowedGame::Averages(const Totals& totals, double now) {
@@ -203,13 +217,18 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
                                "); with no display, run with SDL_VIDEODRIVER=offscreen");
             return 1;
         }
-        engine::Log::Warning("No window could be opened (" + error + "): running headless");
+        const std::string leftOut = LeftOutWhenHeadless(options);
+        engine::Log::Warning("No window: " + error + "; running headless" +
+                             (leftOut.empty() ? std::string() : " (" + leftOut + ")"));
         return RunHeadless(options, assetsDir);
     }
-    const std::int64_t frames =
-        options.frames > 0 ? options.frames : (screenshot ? kDefaultScreenshotFrames : 0);
+    // None: until the window is closed.
+    const std::optional<std::int64_t> frames =
+        options.frames
+            ? options.frames
+            : (screenshot ? std::optional<std::int64_t>(kDefaultScreenshotFrames) : std::nullopt);
     std::int64_t drawn = 0;
-    while (frames == 0 || drawn < frames) {
+    while (!frames || drawn < *frames) {
         if (!windowed->Step()) {
             break;
         }

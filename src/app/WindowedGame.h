@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Bot.h"
@@ -35,6 +36,10 @@ class WindowedGame {
     /// runs the wait for the next one. False once the player has closed the window.
     bool Step();
 
+    /// Writes the frame drawn last to the next free webgrab-N.png in the data folder (F12),
+    /// never over an earlier one, and logs where; none, with an error line, when it cannot.
+    std::optional<std::filesystem::path> SaveNextScreenshot();
+
     Game& game() { return *game_; }
     platform::sdl::DesktopFrontend& frontend() { return *frontend_; }
     /// The bot when it plays, else none.
@@ -65,7 +70,6 @@ class WindowedGame {
     std::unique_ptr<Game> game_;
     std::unique_ptr<platform::sdl::DesktopFrontend> frontend_;
     std::unique_ptr<Bot> bot_;
-    std::int64_t screenshotCount_ = 0;
     double lastPresent_ = 0.0;
 
     // Figures since the overlay's were last updated, and since the first frame.

@@ -1,34 +1,38 @@
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/WindowedGame.h"
 #include "engine/Log.h"
 
+namespace {
+
+/// An unset variable and an empty one mean the same here.
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     app::Options options;
     if (auto exitCode = app::ParseOptions(argc, argv, options)) {
         return *exitCode;
     }
-    const std::filesystem::path assets = app::FindAssetsDir(options, argv[0]);
+    std::string error;
+    const std::filesystem::path assets = app::FindAssetsDir(options, argv[0], error);
     if (assets.empty()) {
-        std::fprintf(stderr,
-                     "webgrab: no assets folder found; pass --assets <folder> or set "
-                     "WEBGRAB_ASSETS\n");
-        return 2;
+        std::fprintf(stderr, "webgrab: %s\n", error.c_str());
+        return app::kUsageExitCode;
     }
     if (options.headless) {
-        if (!options.screenshot.empty()) {
-            engine::Log::Warning(
-                "--screenshot draws in a window and is left out with --headless; "
-                "drop --headless (no display is needed for a screenshot)");
-        }
         return app::RunHeadless(options, assets);
     }
-    const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const bool driverChosen = driver && *driver;
+    const bool haveDisplay = IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+    const bool driverChosen = IsSet("SDL_VIDEODRIVER");
     if (!options.screenshot.empty()) {
         // A screenshot needs no display: SDL's offscreen driver draws through EGL.
         return app::RunWindowed(options, assets, !haveDisplay && !driverChosen);
@@ -36,6 +40,8 @@ int main(int argc, char** argv) {
     if (haveDisplay || driverChosen) {
         return app::RunWindowed(options, assets, false);
     }
-    engine::Log::Info("No display found: running headless");
+    const std::string leftOut = app::LeftOutWhenHeadless(options);
+    engine::Log::Info("No display found: running headless" +
+                      (leftOut.empty() ? std::string() : " (" + leftOut + ")"));
     return app::RunHeadless(options, assets);
 }

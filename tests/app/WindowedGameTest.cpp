@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/WindowedGame.h"
@@ -9,9 +15,11 @@
 #include "builtins/Screen.h"
 #include "builtins/ScriptedPointer.h"
 #include "builtins/Ui.h"
+#include "builtins/UiCanvas.h"
 #include "gameplay/Level.h"
 #include "support/GlTestEnvironment.h"
 #include "support/LogCapture.h"
+#include "support/PictureChecks.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -80,6 +88,115 @@ TEST_F(WindowedGameTest, TouchingRestartOnScreenRestartsTheLevelAndShootsTheWebT
     ASSERT_GT(audio->played().size(), sounds);
     EXPECT_EQ(audio->played()[sounds].rfind("Audio/Web", 0), 0u)
         << "the touch on the button drove the hand as well: " << audio->played()[sounds];
+}
+
+TEST_F(WindowedGameTest, F12PicturesGoToTheDataFolderUnderNewNumbersAndNeverOverAnOldOne) {
+    std::ofstream(data_ / "webgrab-1.png") << "an earlier picture";
+    Steps(2);
+    const std::optional<fs::path> first = game_->SaveNextScreenshot();
+    Steps(1);
+    const std::optional<fs::path> second = game_->SaveNextScreenshot();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(*first, data_ / "webgrab-2.png");
+    EXPECT_EQ(*second, data_ / "webgrab-3.png");
+    std::ifstream earlier(data_ / "webgrab-1.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier picture");
+    for (const fs::path& file : {*first, *second}) {
+        int width = 0;
+        int height = 0;
+        int channels = 0;
+        ASSERT_EQ(stbi_info(file.c_str(), &width, &height, &channels), 1) << file;
+        EXPECT_EQ(width, game_->frontend().ViewportWidth());
+        EXPECT_EQ(height, game_->frontend().ViewportHeight());
+        EXPECT_EQ(log_.Count("Screenshot written to " + file.string()), 1);
+    }
+}
+
+/// A rectangle of pixels from the top left, inclusive.
+struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+    bool Empty() const { return right < left; }
+    bool Overlaps(const PixelBox& o) const {
+        return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
+    }
+};
+
+TEST_F(WindowedGameTest, TheStatsOverlayScalesWithTheWindowAndLeavesTheHudUncovered) {
+    Steps(1);
+    engine().LoadScene(app::Game::kGameplaySceneIndex);
+    Steps(10);
+    platform::sdl::DesktopFrontend& frontend = game_->frontend();
+    struct Size {
+        int width;
+        int height;
+    };
+    const Size sizes[] = {{540, 960}, {1080, 1920}, {1280, 720}, {400, 1000}, {300, 300}};
+    // The overlay's height in reference pixels, from the first size.
+    double referenceHeight = 0.0;
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        frontend.SetWindowSize(size.width, size.height);
+        auto draw = [&](bool stats) {
+            frontend.SetStatsVisible(stats);
+            frontend.Render(engine());
+            testing_support::Picture p;
+            p.width = frontend.ViewportWidth();
+            p.height = frontend.ViewportHeight();
+            p.rgb = frontend.ReadPixels();
+            return p;
+        };
+        const testing_support::Picture without = draw(false);
+        const testing_support::Picture with = draw(true);
+        ASSERT_EQ(with.width, size.width);
+        ASSERT_EQ(with.height, size.height);
+
+        // Where the overlay changed the picture, from the top left.
+        PixelBox changed{with.width, with.height, -1, -1};
+        for (int y = 0; y < with.height; ++y) {
+            for (int x = 0; x < with.width; ++x) {
+                const std::size_t i =
+                    3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(with.width) +
+                         static_cast<std::size_t>(x));
+                if (!std::equal(&with.rgb[i], &with.rgb[i] + 3, &without.rgb[i])) {
+                    const int top = with.height - 1 - y;
+                    changed = {std::min(changed.left, x), std::min(changed.top, top),
+                               std::max(changed.right, x), std::max(changed.bottom, top)};
+                }
+            }
+        }
+        ASSERT_FALSE(changed.Empty()) << "the overlay is not drawn";
+        const glm::vec2 screen(static_cast<float>(with.width), static_cast<float>(with.height));
+        const platform::sdl::ScreenBox box = platform::sdl::UiLayer::StatsOverlayBox(screen);
+        EXPECT_GE(changed.left, static_cast<int>(box.min.x) - 1);
+        EXPECT_GE(changed.top, static_cast<int>(box.min.y) - 1);
+        EXPECT_LE(changed.right, static_cast<int>(box.max.x) + 1);
+        EXPECT_LE(changed.bottom, static_cast<int>(box.max.y) + 1);
+
+        // The overlay's height follows the HUD's scale, to a pixel or two of edge.
+        const double scale = builtins::UiElement::CanvasScale(screen);
+        const double height = changed.bottom - changed.top + 1;
+        if (referenceHeight == 0.0) {
+            referenceHeight = height / scale;
+        }
+        EXPECT_NEAR(height, referenceHeight * scale, 2.0);
+
+        std::set<std::string> hud;
+        for (builtins::UiElement* element : builtins::UiElementsInDrawOrder(engine())) {
+            const builtins::UiElement::Rect r = element->ScreenRect(screen);
+            const PixelBox rect{static_cast<int>(r.centre.x - r.half.x),
+                                static_cast<int>(screen.y - (r.centre.y + r.half.y)),
+                                static_cast<int>(r.centre.x + r.half.x),
+                                static_cast<int>(screen.y - (r.centre.y - r.half.y))};
+            EXPECT_FALSE(changed.Overlaps(rect))
+                << "the overlay covers " << element->gameObject().name();
+            hud.insert(element->gameObject().name());
+        }
+        EXPECT_TRUE(hud.count("LevelText") && hud.count("RestartButton"))
+            << "the HUD is not on screen";
+    }
 }
 
 }  // namespace

@@ -4,16 +4,86 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "builtins/ScriptedPointer.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/sdl/GlRenderTarget.h"
 #include "platform/sdl/GlSceneRenderer.h"
 #include "platform/sdl/PointerFeed.h"
+#include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/RenderList.h"
 #include "platform/sdl/SdlAudioOutput.h"
 
 namespace platform::sdl {
+namespace {
+
+/// An unset variable and an empty one mean the same here.
+const char* EnvValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+/// Starts SDL's video on the driver the settings or $SDL_VIDEODRIVER choose, else on the
+/// displays the session names (Wayland, then X11), and for a hidden window then offscreen.
+/// SDL on its own would go on to its offscreen driver when the displays fail, and a window
+/// meant for the player would open where nobody sees it.
+/// False, with `error` saying which display could not be opened, when none starts.
+bool StartVideo(const FrontendSettings& settings, std::string& error) {
+    struct Attempt {
+        /// The driver; empty: SDL's choice from $SDL_VIDEODRIVER.
+        std::string driver;
+        /// What it opens, for the message.
+        std::string what;
+    };
+    std::vector<Attempt> attempts;
+    if (settings.offscreen) {
+        attempts.push_back({"offscreen", "SDL's offscreen (EGL) driver"});
+    } else if (const char* chosen = EnvValue("SDL_VIDEODRIVER")) {
+        attempts.push_back({"", std::string("SDL_VIDEODRIVER=") + chosen});
+    } else {
+        if (const char* wayland = EnvValue("WAYLAND_DISPLAY")) {
+            attempts.push_back({"wayland", std::string("the display WAYLAND_DISPLAY=") + wayland});
+        }
+        if (const char* x11 = EnvValue("DISPLAY")) {
+            attempts.push_back({"x11", std::string("the display DISPLAY=") + x11});
+        }
+        if (settings.hidden) {
+            // A window nobody sees may as well be drawn where no display is needed.
+            attempts.push_back({"offscreen", "SDL's offscreen (EGL) driver"});
+        }
+    }
+    if (attempts.empty()) {
+        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    std::string failures;
+    for (const Attempt& attempt : attempts) {
+        bool started = false;
+        {
+            // The display libraries print lines of their own when they cannot connect.
+            QuietStderr quiet;
+            if (!attempt.driver.empty()) {
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, attempt.driver.c_str());
+            }
+            started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+            // The driver is chosen now; a later window in this process chooses afresh.
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        }
+        if (started) {
+            return true;
+        }
+        failures += (failures.empty() ? "" : "; ") + attempt.what + " cannot be opened (" +
+                    SDL_GetError() + ")";
+        SDL_Quit();
+    }
+    error = failures;
+    return false;
+}
+
+}  // namespace
 
 struct DesktopFrontend::Impl {
     SDL_Window* window = nullptr;
@@ -61,18 +131,10 @@ struct DesktopFrontend::Impl {
 std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const FrontendSettings& settings,
                                                        builtins::ScriptedPointer& pointer,
                                                        std::string& error) {
-    if (settings.offscreen) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    }
     // The mouse is the mouse and a touch a touch: no events made up from the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    // The driver is chosen now; a later window in this process chooses afresh.
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (!started) {
-        error = std::string("SDL video did not start: ") + SDL_GetError();
-        SDL_Quit();
+    if (!StartVideo(settings, error)) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -274,18 +336,40 @@ std::vector<std::uint8_t> DesktopFrontend::ReadPixels() const {
     return impl_->target->ReadRgb();
 }
 
-bool DesktopFrontend::SaveScreenshot(const std::filesystem::path& file) const {
+std::vector<std::uint8_t> DesktopFrontend::ScreenshotPng() const {
     const std::vector<std::uint8_t> rgb = ReadPixels();
     const int w = impl_->target->width();
     const int h = impl_->target->height();
     if (rgb.empty()) {
-        engine::Log::Error("No frame has been drawn yet, so there is no screenshot for " +
-                           file.string());
-        return false;
+        engine::Log::Error("No frame has been drawn yet, so there is no screenshot");
+        return {};
     }
+    std::vector<std::uint8_t> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
     // GL rows run bottom to top; PNG rows top to bottom.
     stbi_flip_vertically_on_write(1);
-    const bool ok = stbi_write_png(file.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
+    if (stbi_write_png_to_func(append, &png, w, h, 3, rgb.data(), w * 3) == 0) {
+        engine::Log::Error("The screenshot of " + std::to_string(w) + "x" + std::to_string(h) +
+                           " pixels could not be encoded as a PNG");
+        return {};
+    }
+    return png;
+}
+
+bool DesktopFrontend::SaveScreenshot(const std::filesystem::path& file) const {
+    const std::vector<std::uint8_t> png = ScreenshotPng();
+    if (png.empty()) {
+        return false;
+    }
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    bool ok = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    if (out && std::fclose(out) != 0) {
+        ok = false;
+    }
     if (!ok) {
         engine::Log::Error("The screenshot could not be written to " + file.string() +
                            "; check that its folder exists and is writable");

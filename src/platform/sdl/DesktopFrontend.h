@@ -75,7 +75,11 @@ class DesktopFrontend final : public RenderBackend {
 
     /// The frame drawn last as RGB rows, bottom row first.
     std::vector<std::uint8_t> ReadPixels() const;
-    /// Writes the frame drawn last as a PNG; false, with a log line, when it cannot.
+    /// The frame drawn last as the bytes of a PNG file; empty, with a log line, when there is
+    /// none yet.
+    std::vector<std::uint8_t> ScreenshotPng() const;
+    /// Writes the frame drawn last as a PNG, replacing `file`; false, with a log line, when it
+    /// cannot.
     bool SaveScreenshot(const std::filesystem::path& file) const;
 
     /// The sound output, or none when SDL has no audio at all.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/Log.h"
+#include "platform/sdl/QuietStderr.h"
 
 namespace platform::sdl {
 namespace {
@@ -28,29 +29,43 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open() {
     auto mixer = std::make_unique<AudioMixer>(kSampleRate);
     SDL_AudioDeviceID device = 0;
     std::string failure;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        device = OpenDevice(mixer.get());
-        if (device == 0) {
-            failure = SDL_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-    } else {
-        failure = SDL_GetError();
-    }
-    if (device == 0) {
-        // NOTE: SDL reads the driver from this hint when audio starts; only an override beats
-        // $SDL_AUDIODRIVER. It is reset at once so that a later start tries the devices again.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    std::string dummyFailure;
+    bool onDummy = false;
+    {
+        // The sound libraries print lines of their own for a device they cannot open; the
+        // failure is said once, in the warning below, from SDL's error text.
+        QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             device = OpenDevice(mixer.get());
+            if (device == 0) {
+                failure = SDL_GetError();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        } else {
+            failure = SDL_GetError();
         }
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (device == 0) {
-            engine::Log::Warning("No sound: SDL has no audio device (" + failure +
-                                 ") and its dummy driver did not start (" + SDL_GetError() + ")");
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return nullptr;
+            onDummy = true;
+            // NOTE: SDL reads the driver from this hint when audio starts; only an override
+            // beats $SDL_AUDIODRIVER. It is reset at once so that a later start tries the
+            // devices again.
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+                device = OpenDevice(mixer.get());
+            }
+            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+            if (device == 0) {
+                dummyFailure = SDL_GetError();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
         }
+    }
+    if (device == 0) {
+        engine::Log::Warning("No sound: SDL has no audio device (" + failure +
+                             ") and its dummy driver did not start (" + dummyFailure + ")");
+        return nullptr;
+    }
+    if (onDummy) {
         engine::Log::Warning("No usable sound device (" + failure +
                              "): playing through SDL's dummy audio driver, so nothing is heard");
     }

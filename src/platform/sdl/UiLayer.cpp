@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #include <backends/imgui_impl_opengl3.h>
@@ -22,7 +23,17 @@ namespace {
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 /// Glyphs are rasterised once at this size and scaled to each text's size.
 constexpr float kUiFontPixels = 64.0f;
-constexpr float kStatsFontPixels = 16.0f;
+/// The overlay's glyphs are rasterised large enough for a big window and scaled down.
+constexpr float kStatsFontPixels = 32.0f;
+/// The overlay in the HUD's reference pixels (builtins::UiElement::kReferenceScreen), from the
+/// top left. The HUD's top row ends 135 reference pixels down and the level-complete panel
+/// begins 228 down at the earliest: two lines of text fit between.
+constexpr float kStatsLeft = 12.0f;
+constexpr float kStatsTop = 144.0f;
+constexpr float kStatsWidth = 540.0f;
+constexpr float kStatsHeight = 62.0f;
+constexpr float kStatsPadding = 7.0f;
+constexpr float kStatsTextPixels = 22.0f;
 
 ImU32 ToColor(const glm::vec4& c) {
     auto byte = [](float v) {
@@ -144,25 +155,47 @@ void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaS
     }
 
     if (stats) {
-        ImGui::PushFont(fonts_->stats);
-        ImGui::SetNextWindowPos(ImVec2(8.0f, 8.0f));
-        ImGui::SetNextWindowBgAlpha(0.6f);
-        constexpr ImGuiWindowFlags kFlags =
-            ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-            ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
-            ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
-        if (ImGui::Begin("Stats", nullptr, kFlags)) {
-            ImGui::Text("%.1f fps", stats->fps);
-            ImGui::Text("frame %.2f ms", stats->frameMs);
-            ImGui::Text("physics %.3f ms", stats->physicsMs);
-            ImGui::Text("%d draw calls, %d objects", stats->drawCalls, stats->objects);
-            ImGui::Text("%.0f x %.0f", screen.x, screen.y);
-        }
-        ImGui::End();
-        ImGui::PopFont();
+        DrawStats(*stats, screen);
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+ScreenBox UiLayer::StatsOverlayBox(const glm::vec2& screen) {
+    const float scale = builtins::UiElement::CanvasScale(screen);
+    const glm::vec2 min = glm::vec2(kStatsLeft, kStatsTop) * scale;
+    return {min, min + glm::vec2(kStatsWidth, kStatsHeight) * scale};
+}
+
+void UiLayer::DrawStats(const FrameStats& stats, const glm::vec2& screen) const {
+    const ScreenBox box = StatsOverlayBox(screen);
+    const float scale = builtins::UiElement::CanvasScale(screen);
+    char lines[2][128];
+    std::snprintf(lines[0], sizeof lines[0], "%.1f fps   frame %.2f ms   physics %.3f ms",
+                  stats.fps, stats.frameMs, stats.physicsMs);
+    std::snprintf(lines[1], sizeof lines[1], "%d draw calls   %d objects   %.0f x %.0f",
+                  stats.drawCalls, stats.objects, screen.x, screen.y);
+    // Long figures make the text smaller, never the box larger.
+    const float padding = kStatsPadding * scale;
+    const glm::vec2 room = box.max - box.min - glm::vec2(2.0f * padding);
+    float size = kStatsTextPixels * scale;
+    for (const char* line : lines) {
+        const float width = fonts_->stats->CalcTextSizeA(size, FLT_MAX, 0.0f, line).x;
+        if (width > room.x && width > 0.0f) {
+            size *= room.x / width;
+        }
+    }
+    size = std::min(size, 0.5f * room.y);
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    draw->AddRectFilled(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y),
+                        IM_COL32(0, 0, 0, 150), 6.0f * scale);
+    const float lineHeight = 0.5f * room.y;
+    for (int i = 0; i < 2; ++i) {
+        const ImVec2 at(
+            box.min.x + padding,
+            box.min.y + padding + lineHeight * static_cast<float>(i) + 0.5f * (lineHeight - size));
+        draw->AddText(fonts_->stats, size, at, IM_COL32(255, 255, 255, 235), lines[i]);
+    }
 }
 
 }  // namespace platform::sdl

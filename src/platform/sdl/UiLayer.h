@@ -23,6 +23,12 @@ struct FrameStats {
     int objects = 0;
 };
 
+/// A rectangle on the screen in pixels, from the top left.
+struct ScreenBox {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+};
+
 /// Draws the UI over the 3D view with Dear ImGui's draw lists: texts, images and buttons
 /// where their anchors put them (UiElementsInDrawOrder), and the stats overlay. Clicks do not
 /// come through here (UiEventSystem routes the pointer); a pressed button is drawn darker, a
@@ -40,8 +46,14 @@ class UiLayer {
     void Draw(engine::Engine& engine, const glm::vec2& screen, float deltaSeconds,
               GlSceneRenderer& textures, const FrameStats* stats);
 
+    /// Where the stats overlay goes on a screen of `screen` pixels: on the left, in the band
+    /// between the HUD's top row (the level number, RESTART) and the level-complete panel,
+    /// scaled with the window as the HUD is.
+    static ScreenBox StatsOverlayBox(const glm::vec2& screen);
+
   private:
     UiLayer() = default;
+    void DrawStats(const FrameStats& stats, const glm::vec2& screen) const;
     struct Fonts;
     std::unique_ptr<Fonts> fonts_;
 };

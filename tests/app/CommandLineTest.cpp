@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+};
+
+std::vector<std::string> Lines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Text(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+/// Runs the built program with `environment` before it (an `env` argument list) and
+/// `arguments` after it, in `folder`, its data folder; stdout and stderr apart.
+ProgramRun RunProgram(const std::string& environment, const std::string& arguments,
+                      const fs::path& folder) {
+    const fs::path out = folder / "out.log";
+    const fs::path err = folder / "err.log";
+    // NOTE: a window run unloads Mesa's driver before LeakSanitizer looks; leak checks are for
+    // the test binary, not for the program it starts.
+    const std::string command = "cd \"" + folder.string() + "\" && env " + environment +
+                                " ASAN_OPTIONS=detect_leaks=0 \"" + WEBGRAB_BINARY_DIR +
+                                "/webgrab\" " + arguments + " --data-dir \"" + folder.string() +
+                                "\" > \"" + out.string() + "\" 2> \"" + err.string() + "\"";
+    const int status = std::system(command.c_str());
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = Lines(out);
+    run.err = Lines(err);
+    return run;
+}
+
+int CountContaining(const std::vector<std::string>& lines, const std::string& fragment) {
+    int count = 0;
+    for (const std::string& line : lines) {
+        count += line.find(fragment) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+const std::string kAssets = std::string(" --assets \"") + WEBGRAB_SOURCE_DIR + "/assets\"";
+
+TEST(CommandLineTest, TheProgramEndsWithCodeTwoAndOneLineForAWrongCommandLine) {
+    test::TempFolder empty;
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--headless --frames abc" + kAssets, "webgrab: --frames \"abc\" is not a number"},
+        {"--headless --stats" + kAssets, "webgrab: --stats shows the overlay of a window"},
+        {"--headless --assets \"" + empty.Path().string() + "\"",
+         "lacks Scenes/Splash.json, Scenes/Gameplay.json, Scenes/MainMenu.json of the scene list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        test::TempFolder folder;
+        const ProgramRun run = RunProgram("", c.arguments, folder.Path());
+        EXPECT_EQ(run.exitCode, 2);
+        ASSERT_EQ(run.err.size(), 1u) << Text(run.err);
+        EXPECT_NE(run.err[0].find(c.message), std::string::npos) << run.err[0];
+        EXPECT_TRUE(run.out.empty()) << Text(run.out);
+        // Nothing ran: no data of a run was written.
+        EXPECT_FALSE(fs::exists(folder / "prefs.sqlite3"));
+    }
+}
+
+TEST(CommandLineTest, ADisplayThatCannotBeOpenedIsSaidOnceAndTheGameRunsHeadless) {
+    test::TempFolder folder;
+    const ProgramRun run = RunProgram("-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987",
+                                      "--frames 5 --stats" + kAssets, folder.Path());
+    ASSERT_EQ(run.exitCode, 0) << Text(run.err);
+    EXPECT_EQ(CountContaining(run.err, "DISPLAY=:987 cannot be opened"), 1) << Text(run.err);
+    EXPECT_EQ(CountContaining(run.err, "running headless (--stats is left out)"), 1)
+        << Text(run.err);
+    EXPECT_EQ(CountContaining(run.err, "Window:"), 0) << "a window opened: " << Text(run.err);
+    // The headless summary, on the virtual clock: five frames are 5/60 s of game time.
+    ASSERT_EQ(run.out.size(), 1u) << Text(run.out);
+    EXPECT_EQ(run.out[0].rfind("summary: frames 5, game time 0.08 s", 0), 0u) << run.out[0];
+}
+
+TEST(CommandLineTest, WithoutASoundDeviceOnlyTheOneLineOfOursShows) {
+    test::TempFolder folder;
+    // A device that does not exist makes the sound library fail, and say so in its own way.
+    const ProgramRun run =
+        RunProgram("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=webgrab-no-such-device",
+                   "--frames 2" + kAssets, folder.Path());
+    ASSERT_EQ(run.exitCode, 0) << Text(run.err);
+    if (CountContaining(run.err, "Window:") == 0) {
+        GTEST_SKIP() << "no window through SDL's offscreen (EGL) driver: " << Text(run.err);
+    }
+    EXPECT_EQ(CountContaining(run.err, "sound"), 1) << Text(run.err);
+    EXPECT_EQ(CountContaining(run.err, "playing through SDL's dummy audio driver"), 1)
+        << Text(run.err);
+    for (const std::string& line : run.err) {
+        // Every line on stderr is one of the log's: "[I] ...", "[W] ...", "[E] ...".
+        EXPECT_TRUE(line.size() > 4 && line[0] == '[' && line[2] == ']') << line;
+    }
+}
+
+}  // namespace

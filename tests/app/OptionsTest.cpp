@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Options.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Parsed {
+    std::optional<int> exitCode;
+    app::Options options;
+    std::string output;
+    std::string errors;
+};
+
+/// Parses `arguments` (after the program's name); "{tmp}" in one stands for `folder`.
+Parsed Parse(const std::vector<std::string>& arguments, const fs::path& folder) {
+    std::vector<std::string> words = {"webgrab"};
+    for (std::string word : arguments) {
+        if (const auto at = word.find("{tmp}"); at != std::string::npos) {
+            word.replace(at, 5, folder.string());
+        }
+        words.push_back(word);
+    }
+    std::vector<const char*> argv;
+    for (const std::string& word : words) {
+        argv.push_back(word.c_str());
+    }
+    Parsed parsed;
+    std::ostringstream output;
+    std::ostringstream errors;
+    parsed.exitCode = app::ParseOptions(static_cast<int>(argv.size()), argv.data(), parsed.options,
+                                        output, errors);
+    parsed.output = output.str();
+    parsed.errors = errors.str();
+    return parsed;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        text += " " + word;
+    }
+    return text;
+}
+
+TEST(OptionsTest, AWrongValueOrAnOptionWithoutEffectEndsWithCodeTwoAndSaysWhatItTakes) {
+    struct Case {
+        std::vector<std::string> arguments;
+        /// What the one line on stderr says.
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--headless", "--frames", "abc"},
+         "webgrab: --frames \"abc\" is not a number: it takes a number of frames, 0 or more"},
+        {{"--headless", "--frames", "12x"}, "--frames \"12x\" is not a number"},
+        {{"--headless", "--frames", "+5"}, "--frames \"+5\" is not a number"},
+        {{"--headless", "--frames", ""}, "--frames \"\" is not a number"},
+        {{"--headless", "--frames", "-1"}, "--frames \"-1\" is negative"},
+        {{"--headless", "--frames", "99999999999999999999999"},
+         "--frames \"99999999999999999999999\" is more than"},
+        {{"--headless", "--seed", "-5"},
+         "webgrab: --seed \"-5\" is negative: it takes a whole number from 0 to "
+         "18446744073709551615"},
+        {{"--headless", "--seed=-5"}, "--seed \"-5\" is negative"},
+        {{"--headless", "--seed", "18446744073709551616"},
+         "--seed \"18446744073709551616\" is more than 18446744073709551615"},
+        {{"--headless", "--levels", "0"}, "--levels \"0\" is less than 1"},
+        {{"--headless", "--levels", "1000001"}, "--levels \"1000001\" is more than 1000000"},
+        {{"--headless", "--level", "0"}, "--level \"0\" is less than 1"},
+        {{"--headless", "--level", "two"}, "--level \"two\" is not a number"},
+        // Options that would do nothing in the mode the command line chooses.
+        {{"--headless", "--stats"},
+         "--stats shows the overlay of a window and does nothing with --headless"},
+        {{"--headless", "--bot", "--levels", "2"}, "--bot does nothing with --headless"},
+        {{"--headless", "--screenshot", "{tmp}/shot.png"},
+         "--screenshot draws in a window and does nothing with --headless"},
+        {{"--levels", "3"}, "--levels bounds the bot, which plays in a window only with --bot"},
+        {{"--screenshot", "{tmp}/shot.png", "--levels", "3"}, "--levels bounds the bot"},
+        {{"--screenshot", "{tmp}/shot.png", "--frames", "0"}, "--frames 0 draws none"},
+        // Files and folders.
+        {{"--screenshot", "{tmp}/missing/shot.png"}, "the folder \""},
+        {{"--screenshot", "{tmp}"}, "is a folder: it takes the PNG file to write"},
+        {{"--headless", "--data-dir", ""}, "--data-dir is empty: it takes a folder"},
+        {{"--headless", "--assets", ""}, "--assets is empty: it takes a folder"},
+        // What the option parser itself finds.
+        {{"--headless", "--frame", "3"}, "--frame"},
+        {{"--headless", "--frames"}, "--frames"},
+    };
+    test::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("webgrab" + Joined(c.arguments));
+        const Parsed parsed = Parse(c.arguments, folder.Path());
+        EXPECT_EQ(parsed.exitCode, std::optional<int>(2));
+        EXPECT_EQ(parsed.errors.rfind("webgrab: ", 0), 0u) << parsed.errors;
+        EXPECT_NE(parsed.errors.find(c.message), std::string::npos) << parsed.errors;
+        EXPECT_TRUE(parsed.output.empty()) << parsed.output;
+    }
+}
+
+TEST(OptionsTest, AcceptedCommandLinesSetTheOptionsAndPrintNothing) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::int64_t> frames;
+        int levels;
+        std::uint64_t seed;
+    };
+    constexpr std::uint64_t kMaxSeed = std::numeric_limits<std::uint64_t>::max();
+    const Case cases[] = {
+        {{}, std::nullopt, 0, 1},
+        {{"--headless"}, std::nullopt, 0, 1},
+        // Zero frames are zero frames, not "no limit".
+        {{"--headless", "--frames", "0"}, 0, 0, 1},
+        {{"--headless", "--frames=1099511627776", "--levels", "4"}, int64_t{1} << 40, 4, 1},
+        {{"--headless", "--seed", "0"}, std::nullopt, 0, 0},
+        {{"--headless", "--seed", "18446744073709551615"}, std::nullopt, 0, kMaxSeed},
+        {{"--headless", "--seed", "007"}, std::nullopt, 0, 7},
+        {{"--bot", "--levels", "2", "--stats"}, std::nullopt, 2, 1},
+        {{"--screenshot", "{tmp}/shot.png", "--frames", "1", "--bot", "--stats"}, 1, 0, 1},
+        {{"--frames", "0", "--level", "5"}, 0, 0, 1},
+    };
+    test::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("webgrab" + Joined(c.arguments));
+        const Parsed parsed = Parse(c.arguments, folder.Path());
+        EXPECT_EQ(parsed.exitCode, std::nullopt) << parsed.errors;
+        EXPECT_TRUE(parsed.errors.empty()) << parsed.errors;
+        EXPECT_TRUE(parsed.output.empty()) << parsed.output;
+        EXPECT_EQ(parsed.options.frames, c.frames);
+        EXPECT_EQ(parsed.options.levels, c.levels);
+        EXPECT_EQ(parsed.options.seed, c.seed);
+    }
+}
+
+TEST(OptionsTest, HelpGoesToTheOutputWithCodeZero) {
+    test::TempFolder folder;
+    const Parsed parsed = Parse({"--help"}, folder.Path());
+    EXPECT_EQ(parsed.exitCode, std::optional<int>(0));
+    EXPECT_TRUE(parsed.errors.empty()) << parsed.errors;
+    for (const char* option : {"--headless", "--frames", "--levels", "--seed", "--data-dir",
+                               "--assets", "--screenshot", "--bot", "--stats", "--level"}) {
+        EXPECT_NE(parsed.output.find(option), std::string::npos) << option;
+    }
+}
+
+/// Sets or unsets an environment variable for the scope, then puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(OptionsTest, AnAssetsFolderWithoutTheSceneListIsOneErrorNamingWhatIsMissing) {
+    test::TempFolder folder;
+    const fs::path complete = folder / "complete";
+    const fs::path partial = folder / "partial";
+    for (const fs::path& dir : {complete, partial}) {
+        fs::create_directories(dir / "Scenes");
+    }
+    for (const char* scene : app::Game::kSceneList) {
+        std::ofstream(complete / "Scenes" / (std::string(scene) + ".json")) << "{}";
+    }
+    // The partial folder lacks only the last scene; a folder of that name is not the file.
+    const std::string last = app::Game::kSceneList[std::size(app::Game::kSceneList) - 1];
+    for (const char* scene : app::Game::kSceneList) {
+        if (scene != last) {
+            std::ofstream(partial / "Scenes" / (std::string(scene) + ".json")) << "{}";
+        }
+    }
+    fs::create_directories(partial / "Scenes" / (last + ".json"));
+
+    struct Case {
+        const char* what;
+        fs::path option;
+        const char* variable;
+        /// Empty: the folder is taken.
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a complete folder by option", complete, nullptr, ""},
+        {"a complete folder by variable", {}, complete.c_str(), ""},
+        {"the option before the variable", complete, partial.c_str(), ""},
+        {"a partial folder by option", partial, nullptr,
+         "given with --assets lacks Scenes/" + last + ".json of the scene list"},
+        {"a partial folder by variable",
+         {},
+         partial.c_str(),
+         "given with WEBGRAB_ASSETS lacks Scenes/" + last + ".json"},
+        {"a missing folder by option", folder / "nowhere", nullptr, "does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv variable("WEBGRAB_ASSETS", c.variable);
+        app::Options options;
+        options.assetsDir = c.option;
+        std::string error = "left over";
+        const fs::path found = app::FindAssetsDir(options, "webgrab", error);
+        if (c.error.empty()) {
+            EXPECT_EQ(found, c.option.empty() ? fs::path(c.variable) : c.option);
+            EXPECT_TRUE(error.empty()) << error;
+        } else {
+            EXPECT_TRUE(found.empty()) << found;
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            // Not a list of one line per file: one error.
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
+}
+
+}  // namespace
