@@ -18,7 +18,7 @@ struct FbRemoteValuesState {
 
 /// The remotely steered values of the game: the interstitial pacing by level, the menu banner
 /// switch and the app-open ad switch. Each launch starts from the defaults of the State; the
-/// handlers that copy fetched values in are listeners of the configured remote entries.
+/// remote-configuration fetch may overwrite them.
 ///
 /// The values are process-wide statics, read and written on the main thread only. They live in
 /// one record so that they go back to their defaults in one assignment (ResetStatics); the names
