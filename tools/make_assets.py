@@ -19,6 +19,9 @@ What it writes:
                                 material, and the emoji materials under Materials/Emoji/
   Audio/Web0..2, Scream0..2, Grunt0..2   synthesised 16-bit mono clips at 22050 Hz
   Scenes/Gameplay.json          the gameplay scene and its wiring
+  Scenes/Splash.json            the splash: the title, then the menu after 3 s; the object
+                                that outlives it (ad controller, analytics manager)
+  Scenes/MainMenu.json          the menu: the title and the PLAY button
 
 Before writing, every level is checked against the gameplay camera of Scenes/Gameplay.json
 with the projection of platform::Camera: each character lies inside a 720x1280 portrait screen
@@ -686,6 +689,84 @@ def gameplay_scene(level_count):
     return {"kind": "scene", "objects": [o.to_json() for o in objects]}
 
 
+# --- The splash and the menu ---------------------------------------------------------------
+
+# UI colours of the splash and the menu.
+TITLE_COLOR = [1, 0.86, 0.3, 1]
+TEXT_COLOR = [1, 1, 1, 1]
+QUIET_TEXT_COLOR = [0.78, 0.82, 0.92, 1]
+PLAY_COLOR = [0.28, 0.78, 0.36, 1]
+
+
+def ui(type_name, anchor, size, color, offset=None, **fields):
+    f = {"anchor": list(anchor), "size": list(size), "color": color}
+    if offset:
+        f["offset"] = list(offset)
+    f.update(fields)
+    return component(type_name, f)
+
+
+def ui_node(name, type_name, anchor, size, color, **fields):
+    node = Node(name)
+    node.components.append(ui(type_name, anchor, size, color, **fields))
+    return node
+
+
+def plain_camera(background):
+    """A camera that only clears to its colour: the splash and the menu draw UI alone."""
+    camera = Node("Main Camera", position=(0, 1, -10))
+    camera.components.append(component("Camera", {"backgroundColor": background}))
+    return camera
+
+
+def title_block(anchor_y):
+    """The game's name in large letters over a web, as on the splash and the menu."""
+    web = ui_node("TitleWeb", "Image", (0.5, anchor_y + 0.13), (360, 360), [1, 1, 1, 0.9],
+                  sprite="webSplat")
+    face = ui_node("TitleFace", "Image", (0.5, anchor_y + 0.13), (130, 130), TITLE_COLOR,
+                   sprite="emoji0")
+    title = ui_node("Title", "Text", (0.5, anchor_y), (700, 150), TITLE_COLOR, text="WEBGRAB",
+                    fontSize=128)
+    return [web, face, title]
+
+
+def splash_scene():
+    splash = Node("Splash Screen")
+    splash.components.append(component("LoadSceneManager", {"delay": 3, "sceneName": "MainMenu"}))
+    tagline = ui_node("Tagline", "Text", (0.5, 0.42), (680, 60), TEXT_COLOR,
+                      text="CATCH. DRAG. FLING.", fontSize=40)
+    loading = ui_node("Loading", "Text", (0.5, 0.1), (500, 50), QUIET_TEXT_COLOR,
+                      text="LOADING...", fontSize=32)
+    splash.add(Node("Canvas").add(*title_block(0.5), tagline, loading))
+
+    # The object that outlives the splash: the ad controller and the analytics manager.
+    persistent = Node("AdController")
+    persistent.components = [
+        component("AdController", {
+            "isSmartBanner": False, "isAdaptiveBanner": True, "showBannerOnIntialization": False,
+            "shouldHaveBannerBg": True, "bannerPosition": 7, "NativeBannerPos": 7,
+            "shouldResetIntersititialTimeOnReward": True, "dontDestroyOnLoad": True}),
+        component("QZAnalysisManager", {"analyticsType": 1, "OnFirebaseInitialized": []}),
+    ]
+    objects = [plain_camera([0.07, 0.09, 0.18, 1]), splash, persistent]
+    return {"kind": "scene", "objects": [o.to_json() for o in objects]}
+
+
+def menu_scene():
+    menu = Node("Menu")
+    menu.components.append(component("MainMenu", None, "mainMenu"))
+    # PLAY starts the game (half a second later) and puts up the banner when it is allowed.
+    play = ui_node("PlayButton", "Button", (0.5, 0.3), (460, 160), PLAY_COLOR, label="PLAY",
+                   fontSize=84, onClick=[{"target": "mainMenu", "method": "PlayButton"},
+                                         {"target": "mainMenu", "method": "ShowBanner"}])
+    hint = [ui_node("Hint%d" % i, "Text", (0.5, y), (680, 44), TEXT_COLOR, text=t, fontSize=30)
+            for i, (y, t) in enumerate([(0.15, "Touch a character to catch it on the web,"),
+                                        (0.115, "drag it away and let go.")])]
+    menu.add(Node("Canvas").add(*title_block(0.6), play, *hint))
+    objects = [plain_camera([0.16, 0.3, 0.52, 1]), menu]
+    return {"kind": "scene", "objects": [o.to_json() for o in objects]}
+
+
 # --- Sound ----------------------------------------------------------------------------------
 
 
@@ -814,6 +895,8 @@ def generate():
         files["Audio/Scream%d.wav" % i] = wav_bytes(scream_clip(i))
         files["Audio/Grunt%d.wav" % i] = wav_bytes(grunt_clip(i))
     files["Scenes/Gameplay.json"] = json_bytes(gameplay_scene(len(LEVELS)))
+    files["Scenes/Splash.json"] = json_bytes(splash_scene())
+    files["Scenes/MainMenu.json"] = json_bytes(menu_scene())
     return files
 
 

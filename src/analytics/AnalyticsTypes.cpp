@@ -1,5 +1,6 @@
 #include "analytics/AnalyticsTypes.h"
 
+#include "analytics/FbRemoteValues.h"
 #include "analytics/QZAnalysisManager.h"
 #include "engine/TypeRegistry.h"
 
@@ -7,10 +8,12 @@ namespace analytics {
 
 void RegisterTypes(engine::TypeRegistry& types) {
     types.Register<QZAnalysisManager>("QZAnalysisManager");
+    types.Register<FbRemoteValues>("FbRemoteValues");
 }
 
 void ResetStatics() {
     QZAnalysisManager::ResetInstance();
+    FbRemoteValues::ResetStatics();
 }
 
 }  // namespace analytics

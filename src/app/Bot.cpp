@@ -6,7 +6,11 @@
 #include "builtins/Camera.h"
 #include "builtins/Collider.h"
 #include "builtins/Rigidbody.h"
+#include "builtins/Screen.h"
 #include "builtins/ScriptedPointer.h"
+#include "builtins/Ui.h"
+#include "builtins/UiCanvas.h"
+#include "builtins/UiEventSystem.h"
 #include "engine/GameObject.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GrabableCharacter.h"
@@ -143,7 +147,75 @@ bool Bot::PickTarget(glm::vec2& screen) {
     return true;
 }
 
+bool Bot::FindPlay(glm::vec2& screen) const {
+    const glm::vec2 size = builtins::ScreenPixelSize(engine_);
+    for (builtins::UiElement* element : builtins::UiElementsInDrawOrder(engine_)) {
+        auto* button = dynamic_cast<builtins::Button*>(element);
+        if (!button || button->label != kPlayLabel || !button->interactable) {
+            continue;
+        }
+        const glm::vec2 centre = button->ScreenRect(size).centre;
+        // Only a button a player could tap: on screen and not covered by another.
+        if (centre.x < 0.0f || centre.y < 0.0f || centre.x > size.x || centre.y > size.y ||
+            !(builtins::UiEventSystem::ButtonAt(engine_, centre, size) == button)) {
+            continue;
+        }
+        screen = centre;
+        return true;
+    }
+    return false;
+}
+
+void Bot::MenuStep() {
+    switch (menuPhase_) {
+        case MenuPhase::Looking:
+            if (!FindPlay(playAt_)) {
+                return;
+            }
+            print_("menu: scene " + engine_.activeSceneName() + " shows " + kPlayLabel + " at " +
+                   Fixed(engine_.time().time(), 2) + " game seconds");
+            // A moment to look at the menu, as a person would.
+            menuPhase_ = MenuPhase::Seen;
+            menuFrames_ = random_.Range(20, 41);
+            return;
+        case MenuPhase::Seen:
+            if (--menuFrames_ > 0) {
+                return;
+            }
+            if (!FindPlay(playAt_)) {
+                menuPhase_ = MenuPhase::Looking;
+                return;
+            }
+            pointer_.Press(playAt_);
+            print_(std::string("menu: ") + kPlayLabel + " pressed at " + Fixed(playAt_.x, 0) +
+                   ", " + Fixed(playAt_.y, 0) + " (screen pixels)");
+            menuPhase_ = MenuPhase::Holding;
+            menuFrames_ = random_.Range(4, 9);
+            return;
+        case MenuPhase::Holding:
+            if (--menuFrames_ > 0) {
+                return;
+            }
+            pointer_.Release();
+            // The game comes half a second after the tap; a tap that did not take is tried
+            // again after two seconds.
+            menuPhase_ = MenuPhase::Loading;
+            menuFrames_ = 120;
+            return;
+        case MenuPhase::Loading:
+            if (--menuFrames_ <= 0) {
+                menuPhase_ = MenuPhase::Looking;
+            }
+            return;
+    }
+}
+
 void Bot::BeforeFrame() {
+    if (startCompleted_ < 0) {
+        // No level has been in play yet: the splash or the menu.
+        MenuStep();
+        return;
+    }
     switch (phase_) {
         case Phase::Waiting:
             if (--framesLeft_ > 0) {

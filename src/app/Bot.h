@@ -20,11 +20,13 @@ class Level;
 
 namespace app {
 
-/// The headless player: it plays the gameplay scene through the primary pointer only, as a
-/// person would: it aims at a waiting character's part on screen, presses, drags it across the
-/// screen for some frames and lets go, until it has completed its number of levels. Its choices
-/// come from its own random numbers, seeded, so a run is the same for a seed. It reports one
-/// progress line per completed level and a summary. Main thread only.
+/// The headless player: it plays through the primary pointer only, as a person would. It waits
+/// for the menu's PLAY button to show, looks at it for a moment and taps it where it is drawn;
+/// in the gameplay scene it aims at a waiting character's part on screen, presses, drags it
+/// across the screen for some frames and lets go, until it has completed its number of levels. Its
+/// choices come from its own random numbers, seeded, so a run is the same for a seed. It reports
+/// one line when the menu shows and one when it taps PLAY, one progress line per completed level,
+/// and a summary. Main thread only.
 class Bot {
   public:
     struct Summary {
@@ -46,6 +48,9 @@ class Bot {
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
 
+    /// The label of the menu button that starts the game.
+    static constexpr const char* kPlayLabel = "PLAY";
+
     /// Sets the pointer for the coming frame.
     void BeforeFrame();
     /// Looks at what the frame did: a new level, a grab, a completion.
@@ -58,12 +63,19 @@ class Bot {
 
   private:
     enum class Phase { Waiting, Pressed, Dragging, Sliding };
+    /// Before the first level: looking for PLAY, looking at it, holding the tap, waiting for
+    /// the game to come.
+    enum class MenuPhase { Looking, Seen, Holding, Loading };
 
     void OnLog(const std::string& text, const std::string& stackTrace, engine::LogType type);
     /// Picks a listed character and the screen point of one of its parts; false when there is
     /// none on screen.
     bool PickTarget(glm::vec2& screen);
     void Wait(int minFrames, int maxFrames);
+    /// The menu's side of BeforeFrame, until the first level is in play.
+    void MenuStep();
+    /// The PLAY button's centre on screen while it shows and takes taps; false otherwise.
+    bool FindPlay(glm::vec2& screen) const;
 
     engine::Engine& engine_;
     builtins::ScriptedPointer& pointer_;
@@ -78,6 +90,10 @@ class Bot {
     glm::vec2 to_{0.0f};
     int dragFrames_ = 1;
     int dragFrame_ = 0;
+
+    MenuPhase menuPhase_ = MenuPhase::Looking;
+    int menuFrames_ = 0;
+    glm::vec2 playAt_{0.0f};
 
     engine::Ref<gameplay::Level> level_;
     int levelNumber_ = 0;

@@ -1,11 +1,15 @@
 #include "app/Game.h"
 
+#include <string_view>
+
 #include "ads/AdsIds.h"
 #include "app/ComponentTypes.h"
 #include "app/DataDir.h"
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
+#include "builtins/UiEventSystem.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/MainMenu.h"
 #include "platform/assets/FileResourceLoader.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
 #include "platform/sim/JsonLinesFile.h"
@@ -19,6 +23,11 @@
 #include "platform/sqlite/SqlitePrefsStore.h"
 
 namespace app {
+
+// The menu's play button loads the gameplay scene by its place in the list.
+static_assert(Game::kGameplaySceneIndex == gameplay::MainMenu::kGameplaySceneIndex);
+static_assert(std::string_view(Game::kSceneList[Game::kGameplaySceneIndex]) == "Gameplay");
+
 namespace {
 
 /// Sets the saved level counters so that play starts at `level` (1 is the first): the levels
@@ -56,6 +65,7 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     physicsWorld_ = std::make_unique<platform::BulletPhysicsWorld>();
     physics_ = std::make_unique<builtins::PhysicsSystem>(*physicsWorld_);
     pointer_ = std::make_unique<builtins::ScriptedPointer>();
+    uiEvents_ = std::make_unique<builtins::UiEventSystem>(*pointer_);
 
     ads::AdsIds::LoadFromFile(dataDir_ / ads::AdsIds::kFileName);
 
@@ -79,8 +89,11 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     services.Set<platform::ResourceLoader>(loader_.get());
     services.Set<builtins::PhysicsSystem>(physics_.get());
     services.Set<platform::PointerInput>(pointer_.get());
-    // The pointer samples first in the frame; the physics system steps at the fixed rate.
+    // The pointer samples first in the frame, the UI looks at what it sampled; the physics
+    // system steps at the fixed rate.
+    services.Set<builtins::UiEventSystem>(uiEvents_.get());
     engine_->AddFrameListener(pointer_.get());
+    engine_->AddFrameListener(uiEvents_.get());
     engine_->AddFrameListener(physics_.get());
     services.Set<platform::AnalyticsService>(analytics_.get());
     services.Set<platform::EngineAnalytics>(engineAnalytics_.get());
@@ -96,6 +109,7 @@ Game::~Game() {
     // Components are destroyed while every service they may call still exists.
     engine_->Shutdown();
     engine_->RemoveFrameListener(physics_.get());
+    engine_->RemoveFrameListener(uiEvents_.get());
     engine_->RemoveFrameListener(pointer_.get());
     // The orderly quit: what the game set reaches the file now.
     prefs_->Save();

@@ -16,6 +16,7 @@ class SqlitePrefsStore;
 namespace builtins {
 class PhysicsSystem;
 class ScriptedPointer;
+class UiEventSystem;
 }  // namespace builtins
 namespace platform::sim {
 class JsonLinesFile;
@@ -31,9 +32,9 @@ namespace app {
 
 /// The game wired together: the clock, the engine with every component type, the platform
 /// backends as services (prefs, assets, the physics world with its system, the primary
-/// pointer, the simulated SDKs), and the scene list. No DeviceInfo service: cameras see a
-/// 720x1280 screen. The same wiring serves the window, the headless runner and the scenario
-/// tests.
+/// pointer and the UI event routing on it, the simulated SDKs), and the scene list. No DeviceInfo
+/// service: cameras see a 720x1280 screen. The same wiring serves the window, the headless runner
+/// and the scenario tests.
 ///
 /// The data folder holds, besides the preferences: "ads-settings.json", the mediation build
 /// settings (ads::AdsIds; without it every ad format is off), "sim-settings.json", what the
@@ -57,6 +58,9 @@ class Game {
     /// The primary pointer of the game (the PointerInput service): the bot, the tests and the
     /// desktop frontend drive it.
     builtins::ScriptedPointer& pointer() { return *pointer_; }
+    /// Routes the primary pointer to the UI's buttons (the UiEventSystem service): a press and
+    /// release on a button clicks it, whoever drives the pointer.
+    builtins::UiEventSystem& uiEvents() { return *uiEvents_; }
     builtins::PhysicsSystem& physics() { return *physics_; }
     platform::SqlitePrefsStore& prefs() { return *prefs_; }
 
@@ -74,6 +78,7 @@ class Game {
     std::unique_ptr<platform::PhysicsWorld> physicsWorld_;
     std::unique_ptr<builtins::PhysicsSystem> physics_;
     std::unique_ptr<builtins::ScriptedPointer> pointer_;
+    std::unique_ptr<builtins::UiEventSystem> uiEvents_;
     // The simulated SDKs; the timers and the record file outlive the services that use them.
     std::unique_ptr<platform::sim::SimTimers> simTimers_;
     std::unique_ptr<platform::sim::JsonLinesFile> analyticsFile_;

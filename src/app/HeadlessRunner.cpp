@@ -50,11 +50,6 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             }
             clock.Advance(kFrameSeconds);
             game.engine().Tick();
-            if (bot && i == 0) {
-                // The splash has made the objects that outlive it (ads, analytics); the bot
-                // goes from there straight to the gameplay scene.
-                game.engine().LoadScene(Game::kGameplaySceneIndex);
-            }
             if (bot) {
                 bot->AfterFrame();
             }

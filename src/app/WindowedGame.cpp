@@ -35,7 +35,6 @@ WindowedGame::~WindowedGame() {
     // The bot and the game go first: components may still call the frontend's services.
     bot_.reset();
     if (game_) {
-        game_->engine().RemoveFrameListener(uiEvents_.get());
         game_->engine().RemoveFrameListener(physicsTimer_.get());
     }
     game_.reset();
@@ -62,10 +61,6 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
     if (platform::AudioOutput* audio = w.frontend_->audio()) {
         services.Set<platform::AudioOutput>(audio);
     }
-    // The UI looks at the pointer after the game's pointer has sampled it (the first listener).
-    w.uiEvents_ = std::make_unique<builtins::UiEventSystem>(w.game_->pointer());
-    services.Set<builtins::UiEventSystem>(w.uiEvents_.get());
-    engine.AddFrameListener(w.uiEvents_.get());
     // The physics system steps inside a stopwatch for the stats overlay.
     w.physicsTimer_ = std::make_unique<TimedFrameListener>(w.game_->physics(), w.realClock_);
     engine.RemoveFrameListener(&w.game_->physics());
@@ -75,7 +70,7 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
         const int levels = options.levels > 0 ? options.levels : kBotLevelsInAWindow;
         w.bot_ = std::make_unique<Bot>(engine, w.game_->pointer(), options.seed, levels,
                                        [](const std::string& line) { engine::Log::Info(line); });
-        // The bot owns the pointer: the window's mouse would only fight it.
+        // The bot owns the pointer until it is done: the window's mouse would only fight it.
         w.frontend_->SetPointerEnabled(false);
     }
     w.lastPresent_ = w.realClock_.RealSeconds();
@@ -100,16 +95,14 @@ bool WindowedGame::Step() {
         virtualClock_.Advance(kVirtualFrameSeconds);
     }
     const bool botPlays = bot_ && !bot_->Done();
+    if (bot_ && !botPlays && !mouseReturned_) {
+        HandMouseBack();
+    }
     if (botPlays) {
         bot_->BeforeFrame();
     }
     engine.Tick();
     if (botPlays) {
-        if (engine.time().frameCount() == 1) {
-            // The splash has made the objects that outlive it (ads, analytics); the bot goes
-            // from there straight to the gameplay scene.
-            engine.LoadScene(Game::kGameplaySceneIndex);
-        }
         bot_->AfterFrame();
     }
     frontend_->FrameDone();
@@ -152,6 +145,14 @@ std::optional<std::filesystem::path> WindowedGame::SaveNextScreenshot() {
         engine::Log::Error("The screenshot was not saved: " + error);
     }
     return file;
+}
+
+void WindowedGame::HandMouseBack() {
+    mouseReturned_ = true;
+    // A finger the bot still holds lifts before the window's mouse takes over.
+    game_->pointer().Release();
+    frontend_->SetPointerEnabled(true);
+    engine::Log::Info("The bot has played its levels: the mouse plays now");
 }
 
 platform::sdl::FrameStats WindowedGame::Averages(const Totals& totals, double now) {

@@ -9,7 +9,6 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/TimedFrameListener.h"
-#include "builtins/UiEventSystem.h"
 #include "engine/Clock.h"
 #include "platform/sdl/DesktopFrontend.h"
 
@@ -17,9 +16,9 @@ namespace app {
 
 /// The game in a desktop window: the Game wiring with the desktop frontend as its renderer,
 /// sound and pointer source, and with --bot the bot playing through the same pointer (the
-/// window's mouse and touch are then ignored). Interactive runs follow the real clock, paced
-/// to the display; screenshot runs step a virtual clock by 1/60 s a frame as fast as they can,
-/// so a seeded run draws the same picture every time.
+/// window's mouse and touch are ignored until the bot has played its levels, then they play).
+/// Interactive runs follow the real clock, paced to the display; screenshot runs step a virtual
+/// clock by 1/60 s a frame as fast as they can, so a seeded run draws the same picture every time.
 class WindowedGame {
   public:
     /// None, with `error` set, when the window cannot be opened. Throws std::runtime_error
@@ -59,17 +58,19 @@ class WindowedGame {
     };
     WindowedGame(const Options& options, bool virtualTime);
     void UpdateStats(double workSeconds, double physicsSeconds);
+    /// Gives the pointer back to the window's mouse and touch once the bot is done.
+    void HandMouseBack();
     static platform::sdl::FrameStats Averages(const Totals& totals, double now);
 
     Options options_;
     bool virtualTime_;
     engine::VirtualClock virtualClock_;
     engine::RealClock realClock_;
-    std::unique_ptr<builtins::UiEventSystem> uiEvents_;
     std::unique_ptr<TimedFrameListener> physicsTimer_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<platform::sdl::DesktopFrontend> frontend_;
     std::unique_ptr<Bot> bot_;
+    bool mouseReturned_ = false;
     double lastPresent_ = 0.0;
 
     // Figures since the overlay's were last updated, and since the first frame.

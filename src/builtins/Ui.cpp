@@ -41,6 +41,7 @@ void Button::Describe(engine::TypeRegistry::Builder<Button>& t) {
     t.BaseType<UiElement>()
         .Field("interactable", &Button::interactable)
         .Field("label", &Button::label)
+        .Field("fontSize", &Button::fontSize)
         .Field("onClick", &Button::onClick)
         .Method<&Button::Click>("Click");
 }

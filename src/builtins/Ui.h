@@ -61,6 +61,8 @@ class Button : public UiElement {
   public:
     bool interactable = true;
     std::string label;
+    /// The label's largest size in reference pixels; a low button draws it smaller, to fit.
+    float fontSize = 40.0f;
     engine::CallbackList<void()> onClick;
 
     static void Describe(engine::TypeRegistry::Builder<Button>& t);

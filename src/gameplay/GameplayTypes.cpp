@@ -5,9 +5,12 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/Grabable.h"
 #include "gameplay/GrabableCharacter.h"
+#include "gameplay/InAppLoadingMenu.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/LineRendererScroll.h"
+#include "gameplay/LoadSceneManager.h"
+#include "gameplay/MainMenu.h"
 #include "gameplay/Player.h"
 #include "gameplay/UiManager.h"
 
@@ -24,6 +27,9 @@ void RegisterTypes(engine::TypeRegistry& types) {
     types.Register<Player>("Player");
     types.Register<LineRendererScroll>("LineRendererScroll");
     types.Register<AudioManager>("AudioManager");
+    types.Register<LoadSceneManager>("LoadSceneManager");
+    types.Register<MainMenu>("MainMenu");
+    types.Register<InAppLoadingMenu>("InAppLoadingMenu");
 }
 
 }  // namespace gameplay

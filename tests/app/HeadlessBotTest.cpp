@@ -85,6 +85,16 @@ TEST(HeadlessBotTest, PlaysTwelveLevelsWithTheAssetsWrappingAndASecondRunGoesOn)
     }
     EXPECT_NE(first.Summary().find("summary: levels 12, "), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("LevelComplete"), std::string::npos);
+    // It came through the menu as a player does: the menu showed, it tapped PLAY, then level 1.
+    const std::size_t menu = first.output.find("menu: scene MainMenu shows PLAY at ");
+    const std::size_t tap = first.output.find("menu: PLAY pressed at ");
+    const std::size_t level1 = first.output.find("\nlevel 1: ");
+    ASSERT_NE(menu, std::string::npos) << first.output;
+    ASSERT_NE(tap, std::string::npos) << first.output;
+    EXPECT_LT(menu, tap);
+    EXPECT_LT(tap, level1);
+    EXPECT_EQ(first.output.find("menu: PLAY pressed at ", tap + 1), std::string::npos)
+        << "one tap was enough";
 
     const BotRun second = RunBot(2, 1, data.Path());
     ASSERT_EQ(second.exitCode, 0) << second.output;

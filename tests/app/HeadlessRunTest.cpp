@@ -17,13 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Runs the built game headless on `dataDir`; returns its exit code, with its output in `log`.
-int RunGame(const fs::path& dataDir, int seed, std::string& log) {
+/// Runs the built game headless on `dataDir` for `frames` frames; returns its exit code, with
+/// its output in `log`.
+int RunGame(const fs::path& dataDir, int seed, std::string& log, int frames = 120) {
     const fs::path out = dataDir / "run.log";
     const std::string command = std::string("\"") + WEBGRAB_BINARY_DIR + "/webgrab\" --headless" +
-                                " --frames 120 --seed " + std::to_string(seed) + " --data-dir \"" +
-                                dataDir.string() + "\" --assets \"" + WEBGRAB_SOURCE_DIR +
-                                "/assets\" > \"" + out.string() + "\" 2>&1";
+                                " --frames " + std::to_string(frames) + " --seed " +
+                                std::to_string(seed) + " --data-dir \"" + dataDir.string() +
+                                "\" --assets \"" + WEBGRAB_SOURCE_DIR + "/assets\" > \"" +
+                                out.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(out);
     std::stringstream text;
@@ -113,6 +115,25 @@ TEST(HeadlessRunTest, SameSeedGivesTheSameRecordAndFailureIsRecordedAsSet) {
     EXPECT_TRUE(answered);
     EXPECT_NE(log.find("=================> Firebase Initialization Failed =================>"),
               std::string::npos);
+}
+
+TEST(HeadlessRunTest, WithoutTheBotTheRunStaysOnTheSplashAndThenTheMenu) {
+    struct Case {
+        int frames;
+        const char* scene;
+    };
+    // The splash starts in the second frame and gives way to the menu three seconds later.
+    const Case cases[] = {{120, "Splash"}, {170, "Splash"}, {200, "MainMenu"}, {400, "MainMenu"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        test::TempFolder data;
+        std::string log;
+        ASSERT_EQ(RunGame(data.Path(), 3, log, c.frames), 0) << log;
+        EXPECT_NE(log.find("summary: frames " + std::to_string(c.frames) + ", "), std::string::npos)
+            << log;
+        EXPECT_NE(log.find(std::string(", scene ") + c.scene + "\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("level 1"), std::string::npos) << "nobody pressed PLAY";
+    }
 }
 
 }  // namespace

@@ -23,9 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::Picture;
 
-/// The run the README's picture comes from: the six-character level, the bot mid-drag.
+/// The run the README's picture comes from: the splash, the menu and the tap on PLAY take
+/// the first three and a half seconds; then the six-character level, the bot mid-drag.
 constexpr int kSeed = 3;
-constexpr int kFrames = 90;
+constexpr int kFrames = 300;
 constexpr int kLevel = 5;
 
 app::Options ScreenshotOptions(const fs::path& dataDir) {

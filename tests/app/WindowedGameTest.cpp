@@ -12,11 +12,20 @@
 
 #include "app/WindowedGame.h"
 #include "builtins/AudioSource.h"
+#include "builtins/Camera.h"
+#include "builtins/Collider.h"
+#include "builtins/Rigidbody.h"
 #include "builtins/Screen.h"
 #include "builtins/ScriptedPointer.h"
 #include "builtins/Ui.h"
 #include "builtins/UiCanvas.h"
+#include "builtins/UiEventSystem.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GrabableCharacter.h"
 #include "gameplay/Level.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/Player.h"
+#include "platform/sdl/SyntheticMouse.h"
 #include "support/GlTestEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/PictureChecks.h"
@@ -52,6 +61,41 @@ class WindowedGameTest : public ::testing::Test {
         for (int i = 0; i < count; ++i) {
             ASSERT_TRUE(game_->Step());
         }
+    }
+    /// Steps until `done` holds, at most `limit` frames; whether it came to hold.
+    template <class F>
+    bool StepUntil(F done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) {
+            if (!game_->Step()) {
+                return false;
+            }
+        }
+        return done();
+    }
+    std::string Scene() { return engine().activeSceneName(); }
+
+    /// The screen point of a character's heaviest part (its torso), where a player aims.
+    glm::vec2 TorsoOnScreen(gameplay::GrabableCharacter& character) {
+        engine::GameObject* torso = nullptr;
+        float heaviest = -1.0f;
+        std::vector<engine::Transform*> open = {&character.transform()};
+        while (!open.empty()) {
+            engine::Transform* t = open.back();
+            open.pop_back();
+            auto body = t->gameObject().GetComponent<builtins::Rigidbody>();
+            if (body && t->gameObject().GetComponent<builtins::Collider>() &&
+                body->mass > heaviest) {
+                heaviest = body->mass;
+                torso = &t->gameObject();
+            }
+            open.insert(open.end(), t->children().begin(), t->children().end());
+        }
+        auto camera = engine().FindObjectOfType<builtins::Camera>();
+        if (!torso || !camera) {
+            return glm::vec2(-1.0f);
+        }
+        const glm::vec3 p = camera->WorldToScreenPoint(torso->transform().position());
+        return {p.x, p.y};
     }
 
     testing_support::LogCapture log_;
@@ -197,6 +241,112 @@ TEST_F(WindowedGameTest, TheStatsOverlayScalesWithTheWindowAndLeavesTheHudUncove
         EXPECT_TRUE(hud.count("LevelText") && hud.count("RestartButton"))
             << "the HUD is not on screen";
     }
+}
+
+TEST_F(WindowedGameTest, AMouseClickOnPlayInTheWindowStartsLevelOneAndADragOnItsCharacterEndsIt) {
+    // The window's own event path: mouse events on SDL's queue, read by the frontend's pump.
+    platform::sdl::SyntheticMouse mouse(game_->frontend().windowId());
+    ASSERT_TRUE(StepUntil([&] { return Scene() == "MainMenu"; }, 400))
+        << "no menu after the splash";
+    engine::Ref<engine::GameObject> play = engine().Find("PlayButton");
+    ASSERT_TRUE(play);
+    auto button = play->GetComponent<builtins::Button>();
+    ASSERT_TRUE(button && button->label == "PLAY");
+    const glm::vec2 at = button->ScreenRect(builtins::ScreenPixelSize(engine())).centre;
+
+    // The mouse comes in from the side, hovers, clicks.
+    ASSERT_TRUE(mouse.MoveTo({20.0f, 20.0f}));
+    Steps(2);
+    ASSERT_TRUE(mouse.MoveTo(at));
+    Steps(2);
+    ASSERT_TRUE(mouse.Press(at));
+    Steps(1);
+    EXPECT_EQ(game_->game().uiEvents().pressedButton(), button) << "the press reached the button";
+    Steps(2);
+    ASSERT_TRUE(mouse.Release(at));
+    Steps(1);
+    ASSERT_EQ(Scene(), "MainMenu") << "the game comes half a second after the click";
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            return gameplay::GameManager::instance &&
+                   gameplay::GameManager::instance->CurrentLevel();
+        },
+        120))
+        << "no level after the click on PLAY";
+    EXPECT_EQ(Scene(), "Gameplay");
+    EXPECT_EQ(gameplay::LevelManager::PlayedLevelNum(), 1);
+    Steps(10);
+
+    // Press on the character, drag it up and across, let go; again if the web missed.
+    auto player = engine().FindObjectOfType<gameplay::Player>();
+    ASSERT_TRUE(player);
+    int grabs = 0;
+    for (int attempt = 0; attempt < 8 && log_.Count("LevelComplete") == 0; ++attempt) {
+        auto level = gameplay::GameManager::instance->CurrentLevel();
+        ASSERT_TRUE(level);
+        if (level->characters.empty()) {
+            Steps(10);
+            continue;
+        }
+        const glm::vec2 from = TorsoOnScreen(*level->characters.front());
+        ASSERT_GE(from.x, 0.0f) << "the character is off screen";
+        ASSERT_TRUE(mouse.MoveTo(from));
+        ASSERT_TRUE(mouse.Press(from));
+        Steps(1);
+        grabs += player->isDragging ? 1 : 0;
+        for (int i = 1; i <= 15; ++i) {
+            ASSERT_TRUE(mouse.MoveTo(from + glm::vec2(8.0f, 16.0f) * static_cast<float>(i)));
+            Steps(1);
+        }
+        ASSERT_TRUE(mouse.Release(from + glm::vec2(120.0f, 240.0f)));
+        Steps(20);
+    }
+    EXPECT_GE(grabs, 1) << "the web never caught the character";
+    EXPECT_EQ(log_.Count("LevelComplete"), 1) << "level 1 was not completed";
+    EXPECT_TRUE(log_.Errors().empty()) << log_.Errors().front();
+}
+
+TEST_F(WindowedGameTest, TheWindowsMouseIsIgnoredWhileTheBotPlaysAndPlaysOnceItIsDone) {
+    app::Options options;
+    options.seed = 4;
+    options.dataDir = data_ / "bot";
+    options.screenshot = data_ / "unused.png";
+    options.bot = true;
+    options.levels = 1;
+    platform::sdl::FrontendSettings settings;
+    settings.offscreen = settings.hidden = true;
+    settings.vsync = settings.audio = false;
+    std::string error;
+    game_.reset();
+    game_ =
+        app::WindowedGame::Open(options, fs::path(WEBGRAB_SOURCE_DIR) / "assets", settings, error);
+    ASSERT_TRUE(game_) << error;
+    platform::sdl::SyntheticMouse mouse(game_->frontend().windowId());
+    builtins::ScriptedPointer& pointer = game_->game().pointer();
+    const glm::vec2 corner{30.0f, 30.0f};
+
+    // The mouse clicks in the corner while the bot waits for the menu: the pointer stays put.
+    ASSERT_TRUE(mouse.MoveTo(corner));
+    ASSERT_TRUE(mouse.Press(corner));
+    Steps(1);
+    EXPECT_FALSE(pointer.Primary().held);
+    EXPECT_NE(pointer.Primary().position, corner);
+    ASSERT_TRUE(mouse.Release(corner));
+
+    ASSERT_TRUE(StepUntil([&] { return game_->bot()->Done(); }, 60 * 40))
+        << "the bot did not finish level 1 from the splash";
+    EXPECT_TRUE(log_.Contains("menu: PLAY pressed at ")) << "the bot came through the menu";
+    Steps(2);
+    ASSERT_FALSE(pointer.Primary().held) << "the bot's finger lifted when it was done";
+    ASSERT_TRUE(mouse.MoveTo(corner));
+    ASSERT_TRUE(mouse.Press(corner));
+    Steps(1);
+    EXPECT_TRUE(pointer.Primary().held) << "the mouse is the player's again";
+    // The window's pixel under the corner point, at the pixel's centre.
+    EXPECT_EQ(pointer.Primary().position, glm::vec2(30.5f, 29.5f));
+    ASSERT_TRUE(mouse.Release(corner));
+    Steps(1);
+    EXPECT_FALSE(pointer.Primary().held);
 }
 
 }  // namespace

@@ -327,6 +327,10 @@ void DesktopFrontend::Present() {
     SDL_GL_SwapWindow(impl_->window);
 }
 
+std::uint32_t DesktopFrontend::windowId() const {
+    return SDL_GetWindowID(impl_->window);
+}
+
 void DesktopFrontend::SetWindowSize(int width, int height) {
     SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1));
     impl_->UpdateSizes();

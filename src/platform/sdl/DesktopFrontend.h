@@ -70,6 +70,8 @@ class DesktopFrontend final : public RenderBackend {
     int ViewportHeight() const override;
     /// Shows the frame drawn last (swaps the window's buffers).
     void Present();
+    /// SDL's id of the window, for events addressed to it (SyntheticMouse).
+    std::uint32_t windowId() const;
     /// Resizes the window (window units), as the player dragging its border would.
     void SetWindowSize(int width, int height);
 

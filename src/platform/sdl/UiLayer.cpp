@@ -150,7 +150,8 @@ void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaS
             const float luminance = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
             const ImU32 labelColor =
                 luminance > 0.6f ? IM_COL32(20, 20, 20, 255) : IM_COL32(255, 255, 255, 255);
-            centred(button->label, std::min(half.y * 1.1f, 40.0f * scale), labelColor, false);
+            centred(button->label, std::min(half.y * 1.1f, button->fontSize * scale), labelColor,
+                    false);
         }
     }
 

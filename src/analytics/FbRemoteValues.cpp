@@ -1,0 +1,9 @@
+#include "analytics/FbRemoteValues.h"
+
+namespace analytics {
+
+void FbRemoteValues::ResetStatics() {
+    state_ = State{};
+}
+
+}  // namespace analytics
