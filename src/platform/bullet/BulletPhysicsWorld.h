@@ -54,6 +54,7 @@ class BulletPhysicsWorld final : public PhysicsWorld {
     JointHandle CreateDragJoint(const JointSettings& settings, const glm::vec3& anchor) override;
     void SetDragAnchor(JointHandle joint, const glm::vec3& anchor) override;
     void ConnectDragJoint(JointHandle joint, BodyHandle body, const glm::vec3& grabPoint) override;
+    glm::vec3 GetDragPoint(JointHandle joint) const override;
     void DestroyJoint(JointHandle joint) override;
 
     /// One step of `dt` seconds; a dt that is not positive and finite does nothing.
