@@ -79,7 +79,7 @@ class DragFeelTest : public GameplaySceneFixture, public ::testing::WithParamInt
     Lag Measure(const DragPath& path) {
         const double frame = path.oneStepPerFrame ? engine().fixedDeltaTime() : kFrame;
         const int holdFrames = static_cast<int>(std::lround(2.0 / frame));
-        const int half = holdFrames / 4;
+        const int halfSecond = holdFrames / 4;
         Lag lag;
         const auto c = Characters().at(0);
         if (!PressOn(*c)) {
@@ -106,10 +106,11 @@ class DragFeelTest : public GameplaySceneFixture, public ::testing::WithParamInt
             Frame(frame);
             const float error = glm::length(Error());
             const glm::vec3 caught = Joint().CaughtPoint();
-            if (i > holdFrames - half) {
+            if (i > holdFrames - halfSecond) {
                 lag.lastHalfPeak = std::max(lag.lastHalfPeak, error);
-                lag.stillMotion += glm::length(caught - previousCaught) / static_cast<float>(half);
-            } else if (i > holdFrames - 2 * half) {
+                lag.stillMotion +=
+                    glm::length(caught - previousCaught) / static_cast<float>(halfSecond);
+            } else if (i > holdFrames - 2 * halfSecond) {
                 lag.earlierHalfPeak = std::max(lag.earlierHalfPeak, error);
             }
             previousCaught = caught;
