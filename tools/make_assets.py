@@ -665,11 +665,17 @@ def gameplay_scene(level_count):
                                          "scrollSpeed": [0.1, 0]}),
     ]
 
-    # The drag anchor: a spring stiff enough to carry a whole character against gravity
-    # without a large sag, damped so that it does not swing.
+    # The drag anchor: a point-to-point hold, so the caught part hangs on the finger without
+    # sagging under the character's weight. Each physics step closes 90% of the distance to the
+    # finger (all of it is the least lag, with nothing left to absorb the limbs' tug) and
+    # cancels the whole relative velocity, so nothing bounces. The impulse clamp caps a flick's
+    # yank at some 20 g on a whole character: it flies after the finger instead of jumping to
+    # it. Damping while held calms the swing and spin about the grab point; the body gets its
+    # own back when let go, so a flung character flies and falls freely.
     anchor = Node("DragAnchor", position=(0, 1, 0))
-    anchor.components.append(component("DragJoint", {"kind": 0, "spring": 400, "damper": 40},
-                                       "dragJoint"))
+    anchor.components.append(component("DragJoint", {
+        "kind": 1, "tau": 0.9, "damping": 1, "impulseClamp": 30, "heldDrag": 0.5,
+        "heldAngularDrag": 0.9}, "dragJoint"))
 
     splat = Node("WebSplat", scale=(0.35, 0.35, 0.35), object_id="webSplat", active=False)
     splat.components.append(component("MeshRenderer", {

@@ -15,6 +15,10 @@ void AudioSource::PlayOneShot(const std::shared_ptr<const engine::AudioClip>& cl
     if (!clip) {
         return;
     }
+    ++playCount_;
+    if (played_.size() == kRecordedPlays) {
+        played_.pop_front();
+    }
     played_.push_back(clip->path());
     if (auto* out = engine().services().Get<platform::AudioOutput>()) {
         out->PlayOneShot(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this)), *clip,

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/Asset.h"
 #include "engine/Component.h"
@@ -11,9 +12,13 @@
 
 namespace builtins {
 
-/// Plays clips on the audio output (when the engine has one) and keeps what it played.
+/// Plays clips on the audio output (when the engine has one) and keeps a record of the most
+/// recent plays, bounded so that a source that lives for the whole session does not grow.
 class AudioSource : public engine::Component {
   public:
+    /// How many of the latest plays the record keeps.
+    static constexpr std::size_t kRecordedPlays = 64;
+
     float volume = 1.0f;
 
     static void Describe(engine::TypeRegistry::Builder<AudioSource>& t);
@@ -22,11 +27,14 @@ class AudioSource : public engine::Component {
     void PlayOneShot(const std::shared_ptr<const engine::AudioClip>& clip,
                      float volumeScale = 1.0f);
 
-    /// Paths of the clips played so far, oldest first.
-    const std::vector<std::string>& played() const { return played_; }
+    /// Paths of the latest clips played (at most kRecordedPlays), oldest first.
+    const std::deque<std::string>& played() const { return played_; }
+    /// Plays since the source was created, including those the record no longer holds.
+    std::uint64_t playCount() const { return playCount_; }
 
   private:
-    std::vector<std::string> played_;
+    std::deque<std::string> played_;
+    std::uint64_t playCount_ = 0;
 };
 
 }  // namespace builtins

@@ -10,7 +10,12 @@ namespace builtins {
 void DragJoint::Describe(engine::TypeRegistry::Builder<DragJoint>& t) {
     t.Field("kind", &DragJoint::kind)
         .Field("spring", &DragJoint::spring)
-        .Field("damper", &DragJoint::damper);
+        .Field("damper", &DragJoint::damper)
+        .Field("tau", &DragJoint::tau)
+        .Field("damping", &DragJoint::damping)
+        .Field("impulseClamp", &DragJoint::impulseClamp)
+        .Field("heldDrag", &DragJoint::heldDrag)
+        .Field("heldAngularDrag", &DragJoint::heldAngularDrag);
 }
 
 void DragJoint::Awake() {
@@ -23,6 +28,11 @@ void DragJoint::Awake() {
                               : platform::PhysicsWorld::JointKind::Spring;
     settings.spring = spring;
     settings.damper = damper;
+    settings.tau = tau;
+    settings.damping = damping;
+    settings.impulseClamp = impulseClamp;
+    settings.heldLinearDamping = heldDrag;
+    settings.heldAngularDamping = heldAngularDrag;
     joint_ = system_->world().CreateDragJoint(settings, transform().position());
     system_->Add(this);
 }
@@ -36,6 +46,13 @@ void DragJoint::SetConnectedBody(const engine::Ref<Rigidbody>& body) {
     connectedHandle_ = handle;
     system_->world().SetDragAnchor(joint_, transform().position());
     system_->world().ConnectDragJoint(joint_, handle, transform().position());
+}
+
+glm::vec3 DragJoint::CaughtPoint() const {
+    if (!system_ || !joint_ || !connectedHandle_ || !connected_) {
+        return transform().position();
+    }
+    return system_->world().GetDragPoint(joint_);
 }
 
 void DragJoint::PushAnchor() {

@@ -19,14 +19,28 @@ class DragJoint : public engine::Component {
   public:
     /// 0: a spring, 1: a point-to-point link.
     int kind = 0;
+    /// Spring: stiffness (N/m) and damping.
     float spring = 120.0f;
     float damper = 8.0f;
+    /// Point-to-point: the share of the distance to the anchor closed per physics step (0..1),
+    /// the share of the relative velocity cancelled per step (0..1), and the largest impulse
+    /// per step and axis (N s, 0: no limit), which caps how hard a fast drag yanks the body.
+    float tau = 0.3f;
+    float damping = 1.0f;
+    float impulseClamp = 0.0f;
+    /// Damping of the held body, at least its own (each 0..1), so that it does not swing
+    /// about the anchor; it gets its own back on release.
+    float heldDrag = 0.0f;
+    float heldAngularDrag = 0.0f;
 
     static void Describe(engine::TypeRegistry::Builder<DragJoint>& t);
 
     const engine::Ref<Rigidbody>& connectedBody() const { return connected_; }
     /// Connects `body` (none disconnects).
     void SetConnectedBody(const engine::Ref<Rigidbody>& body);
+    /// Where the grab point on the connected body is now, as of the last physics step; the
+    /// anchor's position when nothing is connected.
+    glm::vec3 CaughtPoint() const;
 
     /// Called by the physics system before each step.
     void PushAnchor();

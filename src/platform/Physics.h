@@ -51,6 +51,17 @@ class PhysicsWorld {
         /// Spring stiffness (N/m) and damping of a spring joint.
         float spring = 50.0f;
         float damper = 5.0f;
+        /// Point-to-point joint: the share of the grab point's distance from the anchor that
+        /// each step corrects (0..1), how much of the grab point's velocity relative to the
+        /// anchor each step cancels (0..1), and the largest impulse per step and axis (N s;
+        /// 0: no limit).
+        float tau = 0.3f;
+        float damping = 1.0f;
+        float impulseClamp = 0.0f;
+        /// Damping of the connected body while held, at least its own (each 0..1); it gets its
+        /// own back when let go.
+        float heldLinearDamping = 0.0f;
+        float heldAngularDamping = 0.0f;
     };
 
     virtual ~PhysicsWorld() = default;
@@ -87,6 +98,9 @@ class PhysicsWorld {
     /// Connects `body` at the world point `grabPoint` (on its surface); body 0 disconnects.
     virtual void ConnectDragJoint(JointHandle joint, BodyHandle body,
                                   const glm::vec3& grabPoint) = 0;
+    /// Where the grab point on the connected body is now, in world space; the anchor when
+    /// nothing is connected.
+    virtual glm::vec3 GetDragPoint(JointHandle joint) const = 0;
     virtual void DestroyJoint(JointHandle joint) = 0;
 
     /// Advances the simulation by `dt` seconds.

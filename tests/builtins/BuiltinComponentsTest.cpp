@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builtins/AudioSource.h"
 #include "builtins/BuiltinTypes.h"
 #include "builtins/Camera.h"
 #include "builtins/Renderers.h"
@@ -71,6 +76,29 @@ TEST_F(BuiltinComponentsTest, LineMaterialInstanceIsItsOwnAndButtonsHonourIntera
     button.interactable = false;
     button.Click();
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(BuiltinComponentsTest, AudioRecordKeepsTheLatestPlaysInOrderAndStaysBounded) {
+    builtins::AudioSource& source =
+        engine().CreateObject("audio").AddComponent<builtins::AudioSource>();
+    const std::vector<std::shared_ptr<const engine::AudioClip>> clips{
+        std::make_shared<engine::AudioClip>("Audio/Web0"),
+        std::make_shared<engine::AudioClip>("Audio/Grunt1"),
+        std::make_shared<engine::AudioClip>("Audio/Scream0")};
+    // A long session's worth of plays, with a clip of none among them that plays nothing.
+    constexpr int kPlays = 10000;
+    for (int i = 0; i < kPlays; ++i) {
+        source.PlayOneShot(clips[static_cast<std::size_t>(i) % clips.size()]);
+        if (i == kPlays / 2) {
+            source.PlayOneShot(nullptr);
+        }
+    }
+    EXPECT_EQ(source.playCount(), static_cast<std::uint64_t>(kPlays));
+    ASSERT_EQ(source.played().size(), builtins::AudioSource::kRecordedPlays);
+    for (std::size_t k = 0; k < source.played().size(); ++k) {
+        const std::size_t play = kPlays - builtins::AudioSource::kRecordedPlays + k;
+        EXPECT_EQ(source.played()[k], clips[play % clips.size()]->path()) << "entry " << k;
+    }
 }
 
 }  // namespace

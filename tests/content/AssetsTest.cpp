@@ -560,7 +560,10 @@ TEST_F(AssetsTest, GameplaySceneWiresTheLoopTheHandAndTheSound) {
     EXPECT_FLOAT_EQ(player->returnToStartingRotTime, 2.0f);
     ASSERT_TRUE(player->joint);
     EXPECT_EQ(player->joint->gameObject().name(), "DragAnchor");
-    EXPECT_EQ(player->joint->kind, 0);
+    // A point-to-point hold that closes most of the distance each step, capped for flicks.
+    EXPECT_EQ(player->joint->kind, 1);
+    EXPECT_GT(player->joint->tau, 0.5f);
+    EXPECT_GT(player->joint->impulseClamp, 0.0f);
     EXPECT_FALSE(player->joint->connectedBody());
     ASSERT_TRUE(player->webPng);
     EXPECT_FALSE(player->webPng->activeSelf());

@@ -404,6 +404,16 @@ PhysicsWorld::JointSettings PointToPoint() {
     return settings;
 }
 
+/// A firm hold: most of the error closed each step, capped, and the body damped while held.
+PhysicsWorld::JointSettings FirmPointToPoint() {
+    PhysicsWorld::JointSettings settings = PointToPoint();
+    settings.tau = 0.9f;
+    settings.impulseClamp = 30.0f;
+    settings.heldLinearDamping = 0.8f;
+    settings.heldAngularDamping = 0.9f;
+    return settings;
+}
+
 class DragTest : public PhysicsFixture, public ::testing::WithParamInterface<DragCase> {};
 
 TEST_P(DragTest, PullsTheGrabPointToAMovedAnchorAndLetsGo) {
@@ -423,8 +433,11 @@ TEST_P(DragTest, PullsTheGrabPointToAMovedAnchorAndLetsGo) {
         world_.Step(kDt);
     }
     EXPECT_VEC_NEAR(ToWorld(world_.GetBodyPose(crate), grabLocal), anchor, 0.1f);
+    EXPECT_VEC_NEAR(world_.GetDragPoint(joint), ToWorld(world_.GetBodyPose(crate), grabLocal),
+                    1e-4f);
 
     world_.ConnectDragJoint(joint, 0, {});
+    EXPECT_VEC_NEAR(world_.GetDragPoint(joint), anchor, 1e-6f);
     const glm::vec3 released = world_.GetVelocity(crate);
     Steps(world_, 10);
     // Free flight: gravity alone changes the velocity, by 1.96 m/s in 0.2 s.
@@ -433,6 +446,7 @@ TEST_P(DragTest, PullsTheGrabPointToAMovedAnchorAndLetsGo) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DragTest,
                          ::testing::Values(DragCase{"PointToPoint", PointToPoint()},
+                                           DragCase{"FirmPointToPoint", FirmPointToPoint()},
                                            DragCase{"Spring", Spring(300.0f, 20.0f)}),
                          CaseName());
 

@@ -65,6 +65,9 @@ struct BulletPhysicsWorld::Impl {
         /// A drag joint's connected body and grab point in its space; 0 when none.
         BodyHandle body = 0;
         btVector3 grabInBody{0, 0, 0};
+        /// The connected body's own damping, given back when it is let go.
+        float ownLinearDamping = 0.0f;
+        float ownAngularDamping = 0.0f;
         /// A link's two bodies.
         BodyHandle a = 0;
         BodyHandle b = 0;
@@ -187,6 +190,9 @@ struct BulletPhysicsWorld::Impl {
         const BodyHandle former = joint.body;
         joint.body = 0;
         Body* body = FindBody(former);
+        if (body != nullptr) {
+            body->rigid->setDamping(joint.ownLinearDamping, joint.ownAngularDamping);
+        }
         if (body != nullptr && !body->kinematic && !IsHeld(former)) {
             body->rigid->forceActivationState(ACTIVE_TAG);
             body->rigid->activate(true);
@@ -536,6 +542,13 @@ PhysicsWorld::JointHandle BulletPhysicsWorld::CreateDragJoint(const JointSetting
     joint.settings = settings;
     joint.settings.spring = std::max(Sanitised(settings.spring, 0.0f), 0.0f);
     joint.settings.damper = std::max(Sanitised(settings.damper, 0.0f), 0.0f);
+    joint.settings.tau = std::clamp(Sanitised(settings.tau, 0.3f), 0.0f, 1.0f);
+    joint.settings.damping = std::clamp(Sanitised(settings.damping, 1.0f), 0.0f, 1.0f);
+    joint.settings.impulseClamp = std::max(Sanitised(settings.impulseClamp, 0.0f), 0.0f);
+    joint.settings.heldLinearDamping =
+        std::clamp(Sanitised(settings.heldLinearDamping, 0.0f), 0.0f, 1.0f);
+    joint.settings.heldAngularDamping =
+        std::clamp(Sanitised(settings.heldAngularDamping, 0.0f), 0.0f, 1.0f);
     joint.anchor = ToBt(anchor);
     const JointHandle id = Take(impl_->nextJoint);
     impl_->joints.emplace(id, std::move(joint));
@@ -567,15 +580,39 @@ void BulletPhysicsWorld::ConnectDragJoint(JointHandle id, BodyHandle bodyId,
     btRigidBody& rigid = *body->rigid;
     joint->body = bodyId;
     joint->grabInBody = rigid.getCenterOfMassTransform().inverse() * ToBt(grabPoint);
-    if (joint->settings.kind == JointKind::PointToPoint) {
+    const JointSettings& settings = joint->settings;
+    if (settings.kind == JointKind::PointToPoint) {
         joint->constraint = std::make_unique<btPoint2PointConstraint>(
             rigid, *impl_->anchorBody, joint->grabInBody, joint->anchor);
-        impl_->world.addConstraint(joint->constraint.get(), false);
+        btPoint2PointConstraint& hold = *joint->constraint;
+        // The solver takes the share of the error corrected per step from the constraint's
+        // own ERP; the setting's tau alone is read only by Bullet's obsolete solver path.
+        hold.m_setting.m_tau = settings.tau;
+        hold.setParam(BT_CONSTRAINT_ERP, settings.tau);
+        hold.m_setting.m_damping = settings.damping;
+        hold.m_setting.m_impulseClamp = settings.impulseClamp;
+        impl_->world.addConstraint(&hold, false);
     }
+    joint->ownLinearDamping = rigid.getLinearDamping();
+    joint->ownAngularDamping = rigid.getAngularDamping();
+    rigid.setDamping(std::max(joint->ownLinearDamping, settings.heldLinearDamping),
+                     std::max(joint->ownAngularDamping, settings.heldAngularDamping));
     if (!body->kinematic) {
         rigid.forceActivationState(DISABLE_DEACTIVATION);
     }
     rigid.activate(true);
+}
+
+glm::vec3 BulletPhysicsWorld::GetDragPoint(JointHandle id) const {
+    const Impl::Joint* joint = Find(impl_->joints, id);
+    if (joint == nullptr || !joint->drag) {
+        return glm::vec3(0.0f);
+    }
+    const Impl::Body* body = impl_->FindBody(joint->body);
+    if (body == nullptr) {
+        return ToGlm(joint->anchor);
+    }
+    return ToGlm(body->rigid->getCenterOfMassTransform() * joint->grabInBody);
 }
 
 void BulletPhysicsWorld::DestroyJoint(JointHandle id) {

@@ -21,8 +21,10 @@ namespace platform {
 /// - Calls with a non-finite number in a pose, point or vector are ignored; such a Create call
 ///   returns 0. A layer outside 0..31 is taken modulo 32, as a layer mask bit test does.
 /// - Spring drag joints pull the grab point with an implicit spring and damper (stable at any
-///   stiffness and step); point-to-point ones hold the grab point on the anchor. A held body
-///   never sleeps; once let go it is awake and free.
+///   stiffness and step); point-to-point ones hold the grab point on the anchor, closing `tau`
+///   of the distance each step (the constraint's own error reduction). A held body never
+///   sleeps and has the joint's held damping; once let go it is awake and free, with its own
+///   damping back.
 /// - Linked bodies do not collide with each other.
 class BulletPhysicsWorld final : public PhysicsWorld {
   public:
@@ -54,6 +56,7 @@ class BulletPhysicsWorld final : public PhysicsWorld {
     JointHandle CreateDragJoint(const JointSettings& settings, const glm::vec3& anchor) override;
     void SetDragAnchor(JointHandle joint, const glm::vec3& anchor) override;
     void ConnectDragJoint(JointHandle joint, BodyHandle body, const glm::vec3& grabPoint) override;
+    glm::vec3 GetDragPoint(JointHandle joint) const override;
     void DestroyJoint(JointHandle joint) override;
 
     /// One step of `dt` seconds; a dt that is not positive and finite does nothing.
