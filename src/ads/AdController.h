@@ -301,6 +301,87 @@ class AdController : public engine::Component {
 
     static void Describe(engine::TypeRegistry::Builder<AdController>& t);
 
+    // --- Banner and MREC ---
+    // The two views sit over the game: created once when the SDK has started, then only shown
+    // and hidden. Only banner creation makes a readiness test; loads and shows make none.
+
+    /// The banner ad unit is set, ads are on for this user, the banner switch is on and the SDK
+    /// has started.
+    bool IsBannerAdReadyToLoad() const;
+    /// As IsBannerAdReadyToLoad, and no banner load or show is in flight.
+    bool IsBannerAdAvailable() const;
+    /// The MREC ad unit is set, ads are on, the MREC switch is on and the SDK has started.
+    bool IsMRecBannerAdReadToLoad() const;
+    /// As IsMRecBannerAdReadToLoad, and no MREC show is in flight.
+    bool IsMRecBannerAdAvailable() const;
+
+  private:
+    /// Creates the banner at bannerPosition when IsBannerAdReadyToLoad, with its width, the
+    /// adaptive extra and the background the settings ask for, and attaches its handlers; loads
+    /// it at once when showBannerOnIntialization. Otherwise no banner exists for the run.
+    void InitializeBannerAds();
+    /// A new banner load; also the target of the delayed call "LoadBanner" (the retry).
+    void LoadBanner();
+    void ShowBanner();
+    void HideBanner();
+    /// Detaches the banner handlers; for the tear-down.
+    void unregisterBannerEvents();
+    /// Creates the MREC view at NativeBannerPos whenever its ad unit is set, whatever the ad
+    /// switches say, and attaches its handlers (which stay attached for the run).
+    void InitializeMRecAds();
+    void ShowMRec();
+    void HideMRec();
+
+    void OnBannerAdLoadedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+    void OnBannerAdFailedEvent(const std::string& adUnitId, const platform::MediationError& error);
+    void OnBannerAdClickedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+    void OnBannerAdRevenuePaidEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+    void OnMRecAdLoadedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+    void OnMRecAdFailedEvent(const std::string& adUnitId, const platform::MediationError& error);
+    void OnMRecAdClickedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+    void OnMRecAdRevenuePaidEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+
+  public:
+    // --- Interstitial ---
+    // Kept loading or loaded from start-up on; shown between levels when adDelay seconds have
+    // passed since the last one closed; the game sound goes off before the show and on again
+    // at the close or a display failure.
+
+    /// The ad unit is set, ads are on, the interstitial switch is on, no load is in flight and
+    /// the SDK has started.
+    bool IsInterstitialReadyToLoad() const;
+    /// The ad unit is set, the SDK has an interstitial ready, ads and the interstitial switch
+    /// are on, the SDK has started and AdConstants::adDelay seconds have passed since the
+    /// pacing mark (the last close, the initialisation, or a granted reward).
+    bool IsInterstitialAdAvailable() const;
+
+  private:
+    /// When IsInterstitialReadyToLoad: starts the pacing mark, attaches the handlers and loads.
+    /// Otherwise the handlers stay detached for the run.
+    void InitializeInterstitialAds();
+    /// Loads when IsInterstitialReadyToLoad, so at most one load is in flight; also the target
+    /// of the delayed call "LoadInterstitial" (the retry).
+    void LoadInterstitial();
+    /// Shows the interstitial with `adPlacement` when it is available, else logs that it is not
+    /// ready and asks for a load. The caller is not told either way.
+    void ShowInterstitial(const std::string& adPlacement);
+    /// Detaches the interstitial handlers; for the tear-down.
+    void unregisterInterstitialEvents();
+
+    void OnInterstitialLoadedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+    void OnInterstitialFailedEvent(const std::string& adUnitId,
+                                   const platform::MediationError& error);
+    void InterstitialFailedToDisplayEvent(const std::string& adUnitId,
+                                          const platform::MediationError& error,
+                                          const platform::AdInfo& adInfo);
+    void OnInterstitialDismissedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+    void OnInterstitialRevenuePaidEvent(const std::string& adUnitId,
+                                        const platform::AdInfo& adInfo);
+
+    /// The interstitial handlers are attached to the SDK. Without them nothing would turn the
+    /// game sound back on at the close, so no interstitial is shown while they are detached.
+    bool interstitialEventsRegistered = false;
+
   protected:
     /// The creation step: registers the first controller (a later one destroys its own
     /// object), then declares consent to the SDK and counts the game session, for both.
@@ -312,12 +393,8 @@ class AdController : public engine::Component {
     // Load operations of the formats, also the targets of their delayed calls.
     // NOTE: they load nothing until their formats are built; a retry scheduled now runs
     // and does nothing.
-    void LoadBanner();
-    void LoadInterstitial();
     void LoadRewardedAd();
     void reloadAppOpen();
-    void ShowBanner();
-    void ShowMREC();
 
     void UpdateGameSound(bool status);
     void GaveReward();

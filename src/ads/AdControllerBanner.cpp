@@ -1,13 +1,264 @@
 // Banner and MREC views.
 
 #include "ads/AdController.h"
+#include "ads/AdsIds.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "adpolicy/AdConstants.h"
+#include "analytics/QZAnalysisManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "platform/DeviceInfo.h"
 
 namespace ads {
+namespace {
 
-// NOTE: nothing loads or shows until the banner and MREC formats are built; a retry scheduled now
-// runs and does nothing.
-void AdController::LoadBanner() {}
-void AdController::ShowBanner() {}
-void AdController::ShowMREC() {}
+/// The banner width in pixels unless the banner takes the full screen width.
+constexpr float kStandardBannerWidth = 320.0f;
+constexpr platform::AdColor kOpaqueBlack{0.0f, 0.0f, 0.0f, 1.0f};
+
+}  // namespace
+
+// --- Readiness ---------------------------------------------------------------------------------
+
+bool AdController::IsBannerAdReadyToLoad() const {
+    return !AdsIds::BannerAdUnitId().empty() && adpolicy::AdConstants::shouldDisplayAds() &&
+           adpolicy::AdConstants::showBannerAd && isSdkInitialized;
+}
+
+bool AdController::IsBannerAdAvailable() const {
+    return !AdsIds::BannerAdUnitId().empty() && adpolicy::AdConstants::shouldDisplayAds() &&
+           adpolicy::AdConstants::showBannerAd && !isBannerAdisbeingLoaded && isSdkInitialized;
+}
+
+bool AdController::IsMRecBannerAdReadToLoad() const {
+    return !AdsIds::MRECBannerAdUnitId().empty() && adpolicy::AdConstants::shouldDisplayAds() &&
+           adpolicy::AdConstants::showNativeBannerAd && isSdkInitialized;
+}
+
+bool AdController::IsMRecBannerAdAvailable() const {
+    return !AdsIds::MRECBannerAdUnitId().empty() && adpolicy::AdConstants::shouldDisplayAds() &&
+           adpolicy::AdConstants::showNativeBannerAd && !isMRECBannerAdisbeingLoaded &&
+           isSdkInitialized;
+}
+
+// --- Banner -----------------------------------------------------------------------------------
+
+void AdController::InitializeBannerAds() {
+    if (!IsBannerAdReadyToLoad()) {
+        return;
+    }
+    engine::Log::Info("-------- Initializing Banner ad --------");
+    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
+    if (!sdk) {
+        return;
+    }
+    using platform::AdFormat;
+    using platform::AdInfoEvent;
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::Banner, AdInfoEvent::Loaded,
+        platform::AdInfoHandler::Bind<&AdController::OnBannerAdLoadedEvent>(this, Life()));
+    sdk->SubscribeLoadFailed(
+        AdFormat::Banner,
+        platform::AdLoadFailedHandler::Bind<&AdController::OnBannerAdFailedEvent>(this, Life()));
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::Banner, AdInfoEvent::Clicked,
+        platform::AdInfoHandler::Bind<&AdController::OnBannerAdClickedEvent>(this, Life()));
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::Banner, AdInfoEvent::RevenuePaid,
+        platform::AdInfoHandler::Bind<&AdController::OnBannerAdRevenuePaidEvent>(this, Life()));
+
+    const std::string adUnit = AdsIds::BannerAdUnitId();
+    const float width =
+        isSmartBanner
+            ? static_cast<float>(engine().services().Require<platform::DeviceInfo>().ScreenWidth())
+            : kStandardBannerWidth;
+    sdk->SetBannerWidth(adUnit, width);
+    isBannerAdShowing = false;
+    sdk->CreateBanner(adUnit, bannerPosition);
+    if (isAdaptiveBanner) {
+        sdk->SetBannerExtraParameter(adUnit, "adaptive_banner", "true");
+    }
+    if (shouldHaveBannerBg) {
+        sdk->SetBannerBackgroundColor(adUnit, kOpaqueBlack);
+    }
+    if (showBannerOnIntialization) {
+        LoadBanner();
+    }
+}
+
+void AdController::LoadBanner() {
+    engine::Log::Info("-------- Loading Banner ad --------");
+    isBannerAdisbeingLoaded = true;
+    if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
+        sdk->LoadBanner(AdsIds::BannerAdUnitId());
+    }
+}
+
+void AdController::ShowBanner() {
+    engine::Log::Info("-------- Showing Banner ad --------");
+    isBannerAdisbeingLoaded = true;
+    if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
+        sdk->ShowBanner(AdsIds::BannerAdUnitId());
+    }
+}
+
+void AdController::HideBanner() {
+    isBannerAdShowing = false;
+    engine::Log::Info("-------- Hiding Banner ad --------");
+    if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
+        sdk->HideBanner(AdsIds::BannerAdUnitId());
+    }
+}
+
+void AdController::unregisterBannerEvents() {
+    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
+    if (!sdk) {
+        return;
+    }
+    using platform::AdFormat;
+    using platform::AdInfoEvent;
+    sdk->UnsubscribeAdInfoEvent(
+        AdFormat::Banner, AdInfoEvent::Loaded,
+        platform::AdInfoHandler::Bind<&AdController::OnBannerAdLoadedEvent>(this, Life()));
+    sdk->UnsubscribeLoadFailed(
+        AdFormat::Banner,
+        platform::AdLoadFailedHandler::Bind<&AdController::OnBannerAdFailedEvent>(this, Life()));
+    sdk->UnsubscribeAdInfoEvent(
+        AdFormat::Banner, AdInfoEvent::Clicked,
+        platform::AdInfoHandler::Bind<&AdController::OnBannerAdClickedEvent>(this, Life()));
+    sdk->UnsubscribeAdInfoEvent(
+        AdFormat::Banner, AdInfoEvent::RevenuePaid,
+        platform::AdInfoHandler::Bind<&AdController::OnBannerAdRevenuePaidEvent>(this, Life()));
+}
+
+void AdController::OnBannerAdLoadedEvent(const std::string& /*adUnitId*/,
+                                         const platform::AdInfo& /*adInfo*/) {
+    if (analytics::QZAnalysisManager::Instance) {
+        analytics::QZAnalysisManager::Instance->AdAnalysis(BannerAdTypes::BANNER);
+    }
+    engine::Log::Info("-------- Banner ad loaded --------");
+    const bool showNow = showBannerOnIntialization;
+    isBannerAdisbeingLoaded = false;
+    isBannerAdShowing = true;
+    bannerRetryAttempt = 0;
+    if (showNow) {
+        ShowBannerAd(BannerAdTypes::BANNER, false);
+    }
+    showBannerOnIntialization = false;
+}
+
+void AdController::OnBannerAdFailedEvent(const std::string& /*adUnitId*/,
+                                         const platform::MediationError& error) {
+    engine::Log::Info(std::string("-------- Banner ad failed to load with error code: ") +
+                      platform::ToString(error.code) + " --------");
+    isBannerAdisbeingLoaded = false;
+    isBannerAdShowing = false;
+    const double delay = NextRetryDelay(bannerRetryAttempt);
+    // NOTE: the view's own refreshes report their failures here too. Each failure would start
+    // a retry chain of its own that goes on for as long as loads fail, so the chains would pile
+    // up during a long time offline; one pending retry is kept, the latest.
+    CancelInvoke("LoadBanner");
+    Invoke("LoadBanner", delay);
+    showBannerOnIntialization = false;
+}
+
+void AdController::OnBannerAdClickedEvent(const std::string& /*adUnitId*/,
+                                          const platform::AdInfo& /*adInfo*/) {
+    engine::Log::Info("-------- Banner ad clicked --------");
+}
+
+void AdController::OnBannerAdRevenuePaidEvent(const std::string& /*adUnitId*/,
+                                              const platform::AdInfo& adInfo) {
+    engine::Log::Info("-------- Banner ad revenue paid --------");
+    TrackAdRevenue("Banner", adInfo);
+}
+
+// --- MREC -------------------------------------------------------------------------------------
+
+void AdController::InitializeMRecAds() {
+    const std::string adUnit = AdsIds::MRECBannerAdUnitId();
+    if (adUnit.empty()) {
+        return;
+    }
+    engine::Log::Info("-------- Initializing MRec Banner Ad  --------");
+    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
+    if (!sdk) {
+        return;
+    }
+    using platform::AdFormat;
+    using platform::AdInfoEvent;
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::MRec, AdInfoEvent::Loaded,
+        platform::AdInfoHandler::Bind<&AdController::OnMRecAdLoadedEvent>(this, Life()));
+    sdk->SubscribeLoadFailed(
+        AdFormat::MRec,
+        platform::AdLoadFailedHandler::Bind<&AdController::OnMRecAdFailedEvent>(this, Life()));
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::MRec, AdInfoEvent::Clicked,
+        platform::AdInfoHandler::Bind<&AdController::OnMRecAdClickedEvent>(this, Life()));
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::MRec, AdInfoEvent::RevenuePaid,
+        platform::AdInfoHandler::Bind<&AdController::OnMRecAdRevenuePaidEvent>(this, Life()));
+    isMRECBannerAdShowing = false;
+    sdk->CreateMRec(adUnit, NativeBannerPos);
+}
+
+void AdController::ShowMRec() {
+    const std::string adUnit = AdsIds::MRECBannerAdUnitId();
+    if (adUnit.empty()) {
+        return;
+    }
+    isMRECBannerAdShowing = false;
+    isMRECBannerAdisbeingLoaded = true;
+    engine::Log::Warning("$$Tag: Showing MRec ");
+    if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
+        sdk->ShowMRec(adUnit);
+    }
+}
+
+void AdController::HideMRec() {
+    isMRECBannerAdShowing = false;
+    if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
+        sdk->HideMRec(AdsIds::MRECBannerAdUnitId());
+    }
+}
+
+void AdController::OnMRecAdLoadedEvent(const std::string& /*adUnitId*/,
+                                       const platform::AdInfo& /*adInfo*/) {
+    if (analytics::QZAnalysisManager::Instance) {
+        analytics::QZAnalysisManager::Instance->AdAnalysis(BannerAdTypes::NATIVE);
+    }
+    engine::Log::Info("-------- MRec ad loaded --------");
+    isMRECBannerAdisbeingLoaded = false;
+    isMRECBannerAdShowing = true;
+    mRecRetryAttempt = 0;
+}
+
+void AdController::OnMRecAdFailedEvent(const std::string& /*adUnitId*/,
+                                       const platform::MediationError& error) {
+    engine::Log::Info(std::string("-------- MRec ad failed to load with error code: ") +
+                      platform::ToString(error.code) + " --------");
+    isMRECBannerAdisbeingLoaded = false;
+    isMRECBannerAdShowing = false;
+    // The view reloads by itself; the count is kept and nothing is scheduled.
+    if (mRecRetryAttempt < std::numeric_limits<std::int32_t>::max()) {
+        ++mRecRetryAttempt;
+    }
+}
+
+void AdController::OnMRecAdClickedEvent(const std::string& /*adUnitId*/,
+                                        const platform::AdInfo& /*adInfo*/) {
+    engine::Log::Info("-------- MRec ad clicked --------");
+}
+
+void AdController::OnMRecAdRevenuePaidEvent(const std::string& /*adUnitId*/,
+                                            const platform::AdInfo& adInfo) {
+    engine::Log::Info("-------- MRec ad revenue paid --------");
+    TrackAdRevenue("Native", adInfo);
+}
 
 }  // namespace ads

@@ -1,11 +1,181 @@
 // Interstitial ads.
 
+#include <optional>
+#include <string>
+
+#include "adpolicy/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/AdsIds.h"
+#include "analytics/QZAnalysisManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
 
 namespace ads {
 
-// NOTE: nothing loads until the interstitial format is built; a retry scheduled now runs and
-// does nothing.
-void AdController::LoadInterstitial() {}
+// --- Readiness ---------------------------------------------------------------------------------
+
+bool AdController::IsInterstitialReadyToLoad() const {
+    return !AdsIds::InterstitialAdUnitId().empty() && adpolicy::AdConstants::shouldDisplayAds() &&
+           adpolicy::AdConstants::showInterstitialAd && !isInterstitialAdisbeingLoaded &&
+           isSdkInitialized;
+}
+
+bool AdController::IsInterstitialAdAvailable() const {
+    const std::string adUnit = AdsIds::InterstitialAdUnitId();
+    if (adUnit.empty()) {
+        return false;
+    }
+    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
+    if (!sdk || !sdk->IsInterstitialReady(adUnit)) {
+        return false;
+    }
+    if (!adpolicy::AdConstants::shouldDisplayAds() || !adpolicy::AdConstants::showInterstitialAd ||
+        !isSdkInitialized) {
+        return false;
+    }
+    // Pacing counts from the mark: the last close, the initialisation or a granted reward.
+    return engine().time().Now() >=
+           currentTime_Interstitial.AddSeconds(adpolicy::AdConstants::adDelay);
+}
+
+// --- Start, load, show ------------------------------------------------------------------------
+
+void AdController::InitializeInterstitialAds() {
+    if (!IsInterstitialReadyToLoad()) {
+        return;
+    }
+    engine::Log::Info("-------- Initializing interstitial Ad --------");
+    // The first interstitial can show no sooner than adDelay seconds from now.
+    ResetInterstitialTime();
+    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
+    if (!sdk) {
+        return;
+    }
+    using platform::AdFormat;
+    using platform::AdInfoEvent;
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::Interstitial, AdInfoEvent::Loaded,
+        platform::AdInfoHandler::Bind<&AdController::OnInterstitialLoadedEvent>(this, Life()));
+    sdk->SubscribeLoadFailed(
+        AdFormat::Interstitial,
+        platform::AdLoadFailedHandler::Bind<&AdController::OnInterstitialFailedEvent>(this,
+                                                                                      Life()));
+    sdk->SubscribeDisplayFailed(
+        AdFormat::Interstitial,
+        platform::AdDisplayFailedHandler::Bind<&AdController::InterstitialFailedToDisplayEvent>(
+            this, Life()));
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::Interstitial, AdInfoEvent::Hidden,
+        platform::AdInfoHandler::Bind<&AdController::OnInterstitialDismissedEvent>(this, Life()));
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::Interstitial, AdInfoEvent::RevenuePaid,
+        platform::AdInfoHandler::Bind<&AdController::OnInterstitialRevenuePaidEvent>(this, Life()));
+    interstitialEventsRegistered = true;
+    LoadInterstitial();
+}
+
+void AdController::LoadInterstitial() {
+    if (!IsInterstitialReadyToLoad()) {
+        return;
+    }
+    isInterstitialAdisbeingLoaded = true;
+    if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
+        sdk->LoadInterstitial(AdsIds::InterstitialAdUnitId());
+    }
+}
+
+void AdController::ShowInterstitial(const std::string& adPlacement) {
+    // NOTE: two guards beyond availability. With the handlers detached (the format was off at
+    // start-up and ads were switched on later) nothing would hear the close, so the game would
+    // stay muted. And while a full-screen ad is on screen (a rewarded ad the player asked for
+    // during the level-end wait) a second one would cover it.
+    if (IsInterstitialAdAvailable() && interstitialEventsRegistered &&
+        !adpolicy::AdConstants::resumeFromAds) {
+        if (analytics::QZAnalysisManager::Instance) {
+            analytics::QZAnalysisManager::Instance->AdAnalysis(AdType::INTERSTITIAL);
+        }
+        UpdateGameSound(false);
+        adpolicy::AdConstants::resumeFromAds = true;
+        if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
+            sdk->ShowInterstitial(AdsIds::InterstitialAdUnitId(), adPlacement, std::nullopt);
+        }
+    } else {
+        engine::Log::Info("-------- Interstitial Ad is not ready yet --------");
+        LoadInterstitial();
+    }
+}
+
+void AdController::unregisterInterstitialEvents() {
+    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
+    if (!sdk) {
+        return;
+    }
+    using platform::AdFormat;
+    using platform::AdInfoEvent;
+    sdk->UnsubscribeAdInfoEvent(
+        AdFormat::Interstitial, AdInfoEvent::Loaded,
+        platform::AdInfoHandler::Bind<&AdController::OnInterstitialLoadedEvent>(this, Life()));
+    sdk->UnsubscribeLoadFailed(
+        AdFormat::Interstitial,
+        platform::AdLoadFailedHandler::Bind<&AdController::OnInterstitialFailedEvent>(this,
+                                                                                      Life()));
+    sdk->UnsubscribeDisplayFailed(
+        AdFormat::Interstitial,
+        platform::AdDisplayFailedHandler::Bind<&AdController::InterstitialFailedToDisplayEvent>(
+            this, Life()));
+    sdk->UnsubscribeAdInfoEvent(
+        AdFormat::Interstitial, AdInfoEvent::Hidden,
+        platform::AdInfoHandler::Bind<&AdController::OnInterstitialDismissedEvent>(this, Life()));
+    sdk->UnsubscribeAdInfoEvent(
+        AdFormat::Interstitial, AdInfoEvent::RevenuePaid,
+        platform::AdInfoHandler::Bind<&AdController::OnInterstitialRevenuePaidEvent>(this, Life()));
+    interstitialEventsRegistered = false;
+}
+
+// --- Handlers ---------------------------------------------------------------------------------
+
+void AdController::OnInterstitialLoadedEvent(const std::string& /*adUnitId*/,
+                                             const platform::AdInfo& /*adInfo*/) {
+    engine::Log::Info("-------- Interstitial loaded --------");
+    isInterstitialAdisbeingLoaded = false;
+    interstitialRetryAttempt = 0;
+}
+
+void AdController::OnInterstitialFailedEvent(const std::string& /*adUnitId*/,
+                                             const platform::MediationError& error) {
+    const double delay = NextRetryDelay(interstitialRetryAttempt);
+    engine::Log::Info(std::string("-------- Interstitial failed to load with error code: ") +
+                      platform::ToString(error.code) + " --------");
+    isInterstitialAdisbeingLoaded = false;
+    Invoke("LoadInterstitial", delay);
+}
+
+void AdController::InterstitialFailedToDisplayEvent(const std::string& /*adUnitId*/,
+                                                    const platform::MediationError& error,
+                                                    const platform::AdInfo& /*adInfo*/) {
+    adpolicy::AdConstants::resumeFromAds = false;
+    engine::Log::Info(std::string("-------- Interstitial failed to display with error code: ") +
+                      platform::ToString(error.code) + " --------");
+    UpdateGameSound(true);
+    LoadInterstitial();
+}
+
+void AdController::OnInterstitialDismissedEvent(const std::string& /*adUnitId*/,
+                                                const platform::AdInfo& /*adInfo*/) {
+    adpolicy::AdConstants::resumeFromAds = false;
+    adpolicy::AdConstants::IsAdWasShowing = true;
+    engine::Log::Info("-------- Interstitial dismissed --------");
+    // Pacing counts from the close, not from the show.
+    ResetInterstitialTime();
+    UpdateGameSound(true);
+    LoadInterstitial();
+}
+
+void AdController::OnInterstitialRevenuePaidEvent(const std::string& /*adUnitId*/,
+                                                  const platform::AdInfo& adInfo) {
+    engine::Log::Info("-------- Interstitial revenue paid --------");
+    adpolicy::AdConstants::IsAdWasShowing = true;
+    TrackAdRevenue("Interstitial", adInfo);
+}
 
 }  // namespace ads

@@ -16,7 +16,7 @@ void AdController::ShowBannerAd(BannerAdTypes type, bool /*IsFirstCall*/) {
             ShowBanner();
             break;
         case BannerAdTypes::NATIVE:
-            ShowMREC();
+            ShowMRec();
             break;
         case BannerAdTypes::IDLE_NATIVE:
             break;

@@ -31,6 +31,29 @@ struct AdControllerProbe {
         return {c.bannerRetryAttempt, c.rewardedRetryAttempt, c.appOpenRetryAttempt};
     }
     static bool AlertKept(const AdController& c) { return c.alert != nullptr; }
+
+    // Banner and MREC
+    static void InitializeBannerAds(AdController& c) { c.InitializeBannerAds(); }
+    static void InitializeMRecAds(AdController& c) { c.InitializeMRecAds(); }
+    static void HideBanner(AdController& c) { c.HideBanner(); }
+    static void HideMRec(AdController& c) { c.HideMRec(); }
+    static void unregisterBannerEvents(AdController& c) { c.unregisterBannerEvents(); }
+    static bool BannerShowing(const AdController& c) { return c.isBannerAdShowing; }
+    static bool BannerInFlight(const AdController& c) { return c.isBannerAdisbeingLoaded; }
+    static std::int32_t BannerRetryAttempt(const AdController& c) { return c.bannerRetryAttempt; }
+    static bool MRecShowing(const AdController& c) { return c.isMRECBannerAdShowing; }
+    static bool MRecInFlight(const AdController& c) { return c.isMRECBannerAdisbeingLoaded; }
+
+    // Interstitial
+    static void InitializeInterstitialAds(AdController& c) { c.InitializeInterstitialAds(); }
+    static void LoadInterstitial(AdController& c) { c.LoadInterstitial(); }
+    static void ShowInterstitial(AdController& c, const std::string& placement) {
+        c.ShowInterstitial(placement);
+    }
+    static void unregisterInterstitialEvents(AdController& c) { c.unregisterInterstitialEvents(); }
+    static bool InterstitialInFlight(const AdController& c) {
+        return c.isInterstitialAdisbeingLoaded;
+    }
 };
 
 }  // namespace ads
