@@ -2,6 +2,7 @@
 
 #include "ads/AdsIds.h"
 #include "app/ComponentTypes.h"
+#include "app/PrefsFrameSaver.h"
 #include "gameplay/LevelManager.h"
 #include "platform/DataDir.h"
 #include "platform/PhysicsSystem.h"
@@ -82,6 +83,8 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     // The pointer samples first in the frame; the physics system steps at the fixed rate.
     engine_->AddFrameListener(pointer_.get());
     engine_->AddFrameListener(physics_.get());
+    prefsSaver_ = std::make_unique<PrefsFrameSaver>(*prefs_);
+    engine_->AddFrameListener(prefsSaver_.get());
     services.Set<platform::AnalyticsService>(analytics_.get());
     services.Set<platform::EngineAnalytics>(engineAnalytics_.get());
     services.Set<platform::NativeAlert>(alerts_.get());
@@ -95,6 +98,7 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
 Game::~Game() {
     // Components are destroyed while every service they may call still exists.
     engine_->Shutdown();
+    engine_->RemoveFrameListener(prefsSaver_.get());
     engine_->RemoveFrameListener(physics_.get());
     engine_->RemoveFrameListener(pointer_.get());
     // The orderly quit: what the game set reaches the file now.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/HeadlessRunner.h"
+#include "app/StopSignal.h"
 #include "engine/Log.h"
 #include "platform/AudioOutput.h"
 #include "platform/PhysicsSystem.h"
@@ -210,10 +211,15 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
         options.frames > 0 ? options.frames : (screenshot ? kDefaultScreenshotFrames : 0);
     std::int64_t drawn = 0;
     while (frames == 0 || drawn < frames) {
-        if (!windowed->Step()) {
+        if (StopSignal::Received() != 0 || !windowed->Step()) {
             break;
         }
         ++drawn;
+    }
+    if (StopSignal::Received() != 0) {
+        engine::Log::Warning(std::string("Stopped by ") + StopSignal::Name() + " after " +
+                             std::to_string(drawn) +
+                             " frames; the preferences are saved on the way out");
     }
     const platform::sdl::FrameStats stats = windowed->RunAverages();
     std::printf("summary: frames %lld, %.1f fps, frame %.2f ms, physics %.3f ms, video %s\n",
@@ -226,7 +232,8 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
         engine::Log::Info("Screenshot of frame " + std::to_string(drawn) + " written to " +
                           options.screenshot.string());
     }
-    return 0;
+    // The preferences reach the file as the game goes, with the window.
+    return StopSignal::ExitCode();
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/StopSignal.h"
 #include "app/WindowedGame.h"
 #include "engine/Log.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
                      "WEBGRAB_ASSETS\n");
         return 2;
     }
+    // Ctrl+C and SIGTERM end the run in order: summary, preferences saved, exit 130 or 143.
+    app::StopSignal::Install();
     if (options.headless) {
         if (!options.screenshot.empty()) {
             engine::Log::Warning(
