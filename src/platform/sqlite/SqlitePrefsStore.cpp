@@ -344,8 +344,9 @@ int SqlitePrefsStore::OpenWritable(std::string& reason) {
         return SQLITE_READONLY;
     }
     sqlite3_busy_timeout(db_, BusyMilliseconds(openWait_));
-    int step = Configure();
-    step = step == SQLITE_OK ? Check(reason) : step;
+    // The check comes before anything writes, so that a damaged file is moved aside as it was.
+    int step = Check(reason);
+    step = step == SQLITE_OK ? Configure() : step;
     step = step == SQLITE_OK ? Load() : step;
     if (step != SQLITE_OK) {
         return Fail(step, reason);
