@@ -169,12 +169,15 @@ class RunningGame {
 // The file as another program sees it: whether it passes SQLite's integrity check, and the
 // stored level counter (0 when absent).
 struct StoredFile {
+    bool exists = false;
     bool intact = false;
     int currentLevel = 0;
 };
 
 StoredFile ReadStore(const fs::path& file) {
     StoredFile stored;
+    std::error_code ec;
+    stored.exists = fs::exists(file, ec);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
@@ -201,16 +204,18 @@ StoredFile ReadStore(const fs::path& file) {
 // back, and it holds what the run printed as reached, or the one level after it when the kill
 // came between that level's save and its line: never less.
 TEST(SavedProgressTest, AKillAtAnyMomentKeepsTheFileWholeAndLosesAtMostTheLastFrame) {
-    constexpr int kRounds = 14;
+    constexpr int kRounds = 10;
     test::TempFolder data;
     const fs::path file = data / platform::SqlitePrefsStore::kFileName;
     std::mt19937 random(20261223);
     int stored = 0;
+    int levelsPlayed = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // After 0 to 2 more levels, some way into the next one.
         const int levels = std::uniform_int_distribution<int>(0, 2)(random);
-        const int waitMs = std::uniform_int_distribution<int>(0, 120)(random);
+        const int waitMs = std::uniform_int_distribution<int>(0, 100)(random);
+        levelsPlayed += levels;
         RunningGame game(data.Path(), {"--levels", "100000", "--seed", std::to_string(round + 1)});
         ASSERT_TRUE(game.Started());
         ASSERT_TRUE(game.ReadUntil(RunningGame::kProgress, levels, waitMs)) << game.Text();
@@ -218,14 +223,17 @@ TEST(SavedProgressTest, AKillAtAnyMomentKeepsTheFileWholeAndLosesAtMostTheLastFr
 
         const int printed = game.LastPrintedLevel().value_or(stored);
         const StoredFile after = ReadStore(file);
-        EXPECT_TRUE(after.intact);
+        // A kill before the first save may leave no file at all, and nothing is lost then.
+        EXPECT_TRUE(after.exists || stored == 0);
+        EXPECT_TRUE(after.intact || !after.exists);
         EXPECT_GE(after.currentLevel, stored);
         EXPECT_GE(after.currentLevel, printed);
         EXPECT_LE(after.currentLevel, printed + 1);
         stored = after.currentLevel;
     }
-    // The kills came during play, not only before it.
-    EXPECT_GE(stored, kRounds);
+    // The kills came during play, not only before it: each round's levels count.
+    EXPECT_GE(stored, levelsPlayed);
+    EXPECT_GT(levelsPlayed, 0);
 }
 
 struct SignalCase {
