@@ -172,6 +172,7 @@ struct StoredFile {
     bool exists = false;
     bool intact = false;
     int currentLevel = 0;
+    std::string problem;  // What SQLite said when the file was not intact.
 };
 
 StoredFile ReadStore(const fs::path& file) {
@@ -184,7 +185,10 @@ StoredFile ReadStore(const fs::path& file) {
         if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW) {
             const unsigned char* verdict = sqlite3_column_text(stmt, 0);
-            stored.intact = verdict && std::string(reinterpret_cast<const char*>(verdict)) == "ok";
+            stored.problem = verdict ? reinterpret_cast<const char*>(verdict) : "no verdict";
+            stored.intact = stored.problem == "ok";
+        } else {
+            stored.problem = sqlite3_errmsg(db);
         }
         sqlite3_finalize(stmt);
         stmt = nullptr;
@@ -194,8 +198,16 @@ StoredFile ReadStore(const fs::path& file) {
             stored.currentLevel = sqlite3_column_int(stmt, 0);
         }
         sqlite3_finalize(stmt);
+    } else {
+        stored.problem = db ? sqlite3_errmsg(db) : "out of memory";
     }
     sqlite3_close_v2(db);
+    if (!stored.intact) {
+        for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+            stored.problem += "; " + entry.path().filename().string() + " " +
+                              std::to_string(entry.is_regular_file(ec) ? entry.file_size(ec) : 0);
+        }
+    }
     return stored;
 }
 
@@ -225,7 +237,7 @@ TEST(SavedProgressTest, AKillAtAnyMomentKeepsTheFileWholeAndLosesAtMostTheLastFr
         const StoredFile after = ReadStore(file);
         // A kill before the first save may leave no file at all, and nothing is lost then.
         EXPECT_TRUE(after.exists || stored == 0);
-        EXPECT_TRUE(after.intact || !after.exists);
+        EXPECT_TRUE(after.intact || !after.exists) << after.problem;
         EXPECT_GE(after.currentLevel, stored);
         EXPECT_GE(after.currentLevel, printed);
         EXPECT_LE(after.currentLevel, printed + 1);
