@@ -5,6 +5,7 @@
 #include "ads/AdsIds.h"
 #include "app/ComponentTypes.h"
 #include "app/DataDir.h"
+#include "app/PrefsFrameSaver.h"
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
 #include "builtins/UiEventSystem.h"
@@ -95,6 +96,8 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     engine_->AddFrameListener(pointer_.get());
     engine_->AddFrameListener(uiEvents_.get());
     engine_->AddFrameListener(physics_.get());
+    prefsSaver_ = std::make_unique<PrefsFrameSaver>(*prefs_);
+    engine_->AddFrameListener(prefsSaver_.get());
     services.Set<platform::AnalyticsService>(analytics_.get());
     services.Set<platform::EngineAnalytics>(engineAnalytics_.get());
     services.Set<platform::NativeAlert>(alerts_.get());
@@ -108,6 +111,7 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
 Game::~Game() {
     // Components are destroyed while every service they may call still exists.
     engine_->Shutdown();
+    engine_->RemoveFrameListener(prefsSaver_.get());
     engine_->RemoveFrameListener(physics_.get());
     engine_->RemoveFrameListener(uiEvents_.get());
     engine_->RemoveFrameListener(pointer_.get());

@@ -30,11 +30,14 @@ class SimTimers;
 
 namespace app {
 
+class PrefsFrameSaver;
+
 /// The game wired together: the clock, the engine with every component type, the platform
 /// backends as services (prefs, assets, the physics world with its system, the primary
 /// pointer and the UI event routing on it, the simulated SDKs), and the scene list. No DeviceInfo
 /// service: cameras see a 720x1280 screen. The same wiring serves the window, the headless runner
-/// and the scenario tests.
+/// and the scenario tests. What the game sets in the preferences reaches the file at the end of
+/// the frame that set it, on pause, and when the game is destroyed (PrefsFrameSaver).
 ///
 /// The data folder holds, besides the preferences: "ads-settings.json", the mediation build
 /// settings (ads::AdsIds; without it every ad format is off), "sim-settings.json", what the
@@ -73,6 +76,7 @@ class Game {
     std::filesystem::path dataDir_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<platform::SqlitePrefsStore> prefs_;
+    std::unique_ptr<PrefsFrameSaver> prefsSaver_;
     std::unique_ptr<platform::FileResourceLoader> loader_;
     std::unique_ptr<platform::FileSceneSource> scenes_;
     std::unique_ptr<platform::PhysicsWorld> physicsWorld_;

@@ -8,7 +8,9 @@
 
 #include "app/Bot.h"
 #include "app/Game.h"
+#include "app/StopSignal.h"
 #include "engine/Log.h"
+#include "gameplay/LevelManager.h"
 
 namespace app {
 namespace {
@@ -41,7 +43,11 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
         const std::int64_t frames = options.frames ? *options.frames
                                     : bot          ? bot->FrameBudget()
                                                    : kDefaultFrames;
+        int savedLevel = gameplay::LevelManager::CurrentLevelNum();
         for (std::int64_t i = 0; i < frames; ++i) {
+            if (StopSignal::Received() != 0) {
+                break;
+            }
             if (bot) {
                 if (bot->Done()) {
                     break;
@@ -53,14 +59,26 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             if (bot) {
                 bot->AfterFrame();
             }
+            // The frame has saved its changes by now (to a store that can save): a line for
+            // each change of the counter tells how far the saved progress has come.
+            if (const int level = gameplay::LevelManager::CurrentLevelNum(); level != savedLevel) {
+                savedLevel = level;
+                PrintLine("progress: CurrentLevel " + std::to_string(level));
+            }
         }
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        if (StopSignal::Received() != 0) {
+            engine::Log::Warning(std::string("Stopped by ") + StopSignal::Name() + " after " +
+                                 std::to_string(game.engine().time().frameCount()) +
+                                 " frames; the preferences are saved on the way out");
+        }
         if (!bot) {
             std::printf("summary: frames %lld, game time %.2f s, wall time %.3f s, scene %s\n",
                         static_cast<long long>(game.engine().time().frameCount()),
                         game.engine().time().time(), wall, game.engine().activeSceneName().c_str());
-            return 0;
+            std::fflush(stdout);
+            return StopSignal::ExitCode();
         }
         const Bot::Summary s = bot->Summarise();
         std::printf(
@@ -69,6 +87,9 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             s.levels, s.grabs, s.releases, s.gameSeconds, wall, static_cast<long long>(s.frames),
             s.stateHash);
         std::fflush(stdout);
+        if (StopSignal::Received() != 0) {
+            return StopSignal::ExitCode();
+        }
         if (!bot->Done() && options.frames) {
             engine::Log::Error("The bot completed " + std::to_string(s.levels) + " of " +
                                std::to_string(options.levels) + " levels in the " +

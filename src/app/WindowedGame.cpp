@@ -8,6 +8,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/NumberedFile.h"
+#include "app/StopSignal.h"
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
 #include "engine/Log.h"
@@ -230,10 +231,15 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
             : (screenshot ? std::optional<std::int64_t>(kDefaultScreenshotFrames) : std::nullopt);
     std::int64_t drawn = 0;
     while (!frames || drawn < *frames) {
-        if (!windowed->Step()) {
+        if (StopSignal::Received() != 0 || !windowed->Step()) {
             break;
         }
         ++drawn;
+    }
+    if (StopSignal::Received() != 0) {
+        engine::Log::Warning(std::string("Stopped by ") + StopSignal::Name() + " after " +
+                             std::to_string(drawn) +
+                             " frames; the preferences are saved on the way out");
     }
     const platform::sdl::FrameStats stats = windowed->RunAverages();
     std::printf("summary: frames %lld, %.1f fps, frame %.2f ms, physics %.3f ms, video %s\n",
@@ -246,7 +252,8 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
         engine::Log::Info("Screenshot of frame " + std::to_string(drawn) + " written to " +
                           options.screenshot.string());
     }
-    return 0;
+    // The preferences reach the file as the game goes, with the window.
+    return StopSignal::ExitCode();
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/StopSignal.h"
 #include "app/WindowedGame.h"
 #include "engine/Log.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "webgrab: %s\n", error.c_str());
         return app::kUsageExitCode;
     }
+    // Ctrl+C and SIGTERM end the run in order: summary, preferences saved, exit 130 or 143.
+    app::StopSignal::Install();
     if (options.headless) {
         return app::RunHeadless(options, assets);
     }

@@ -383,6 +383,11 @@ void Engine::SetApplicationPaused(bool paused) {
             Guarded("OnApplicationPause", *c, [c, paused] { c->OnApplicationPause(paused); });
         }
     }
+    for (std::size_t i = 0; i < listeners_.size(); ++i) {
+        FrameListener* listener = listeners_[i];
+        RunGuarded("Pause listener",
+                   [this, listener, paused] { listener->ApplicationPaused(*this, paused); });
+    }
 }
 
 void Engine::AddFrameListener(FrameListener* listener) {

@@ -13,6 +13,9 @@ class FrameListener {
     /// One fixed step of `dt` scaled seconds.
     virtual void FixedStep(Engine& /*engine*/, float /*dt*/) {}
     virtual void LateFrame(Engine& /*engine*/) {}
+    /// The app went to the background (true) or came back (false), after the components have
+    /// heard of it (Engine::SetApplicationPaused).
+    virtual void ApplicationPaused(Engine& /*engine*/, bool /*paused*/) {}
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@
 //                     frame starts in the next one.
 //   4. FixedUpdate()  every fixed physics step, then Update() every frame, then LateUpdate().
 //   5. OnApplicationPause(bool)  when the app is paused (true) or resumed (false), for every
-//                     active and enabled component.
+//                     active and enabled component; the frame listeners hear of it after them.
 //   6. OnDisable()    when the component stops being active and enabled (object deactivated,
 //                     component disabled), and before OnDestroy if it was enabled.
 //   7. OnDestroy()    once, at the end of the frame in which its object was destroyed, if it was

@@ -51,6 +51,33 @@ void LevelManager::SetActualLevelNum(int value) {
     SetLevelKey(kActualLevelKey, value);
 }
 
+int LevelManager::DerivedLevelIndex(int completed, int levels) {
+    if (levels < 1) {
+        return 0;
+    }
+    return completed < 0 ? 0 : completed % levels;
+}
+
+int LevelManager::MendedLevelIndex() const {
+    const int completed = CurrentLevelNum();
+    const int index = ActualLevelNum();
+    if (completed >= 0 && index >= 0 && index < maxLevels) {
+        return index;
+    }
+    const int derived = DerivedLevelIndex(completed, maxLevels);
+    engine::Log::Warning("The saved level counters name no level (CurrentLevel " +
+                         std::to_string(completed) + ", ActualLevel " + std::to_string(index) +
+                         ", with maxLevels " + std::to_string(maxLevels) + "): playing " +
+                         LevelsPath + std::to_string(derived) +
+                         (completed < 0 ? " as the first level, CurrentLevel 0" : "") +
+                         ", and saving the mended counters");
+    if (completed < 0) {
+        SetCurrentLevelNum(0);
+    }
+    SetActualLevelNum(derived);
+    return derived;
+}
+
 int LevelManager::PlayedLevelNum() {
     const int completed = CurrentLevelNum();
     return completed == INT_MAX ? INT_MAX : completed + 1;
@@ -68,17 +95,32 @@ engine::Task LevelManager::LoadCurrentLevelPrefabRefAsync(LevelLoaded onLevelLoa
                            "is loaded.");
         co_return;
     }
-    const std::string path = LevelsPath + std::to_string(ActualLevelNum());
-    auto* loader = engine().services().Get<platform::ResourceLoader>();
+    int index = MendedLevelIndex();
+    std::string path;
     std::shared_ptr<const engine::Template> level;
-    if (loader) {
-        const engine::AsyncOperation<std::shared_ptr<engine::Asset>> request =
-            loader->LoadAsync(path);
-        co_await request;
-        level = std::dynamic_pointer_cast<const engine::Template>(request.Result());
-    }
-    if (!self) {
-        co_return;
+    // A second round only when the stored index names a template this build lacks.
+    for (int round = 0; round < 2; ++round) {
+        path = LevelsPath + std::to_string(index);
+        if (auto* loader = engine().services().Get<platform::ResourceLoader>()) {
+            const engine::AsyncOperation<std::shared_ptr<engine::Asset>> request =
+                loader->LoadAsync(path);
+            co_await request;
+            level = std::dynamic_pointer_cast<const engine::Template>(request.Result());
+        }
+        if (!self) {
+            co_return;
+        }
+        const int derived = DerivedLevelIndex(CurrentLevelNum(), maxLevels);
+        if (level || round > 0 || derived == index) {
+            break;
+        }
+        engine::Log::Warning("The saved level asset index " + std::to_string(index) +
+                             " names no level of this build (" + path + " is missing): playing " +
+                             LevelsPath + std::to_string(derived) + ", from CurrentLevel " +
+                             std::to_string(CurrentLevelNum()) + " and maxLevels " +
+                             std::to_string(maxLevels) + ", and saving that index");
+        SetActualLevelNum(derived);
+        index = derived;
     }
     if (!level) {
         engine::Log::Error("Level prefab not found at path: " + path);

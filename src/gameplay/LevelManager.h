@@ -44,13 +44,27 @@ class LevelManager : public engine::Component {
     /// int so that a tampered store cannot overflow it.
     static int PlayedLevelNum();
 
+    /// The asset index that `completed` levels lead to among `levels` packaged ones:
+    /// `completed` mod `levels`, with a negative count read as 0 (0 when `levels` is below 1).
+    static int DerivedLevelIndex(int completed, int levels);
+
     /// A timed sequence for the caller to run on a host of its own: it loads the level asset
     /// LevelsPath + ActualLevelNum, stores it in currentLevelPrefabRef and passes it to
     /// `onLevelLoaded`. A missing asset, or maxLevels below 1, ends it with an error line and
     /// without the callback.
+    ///
+    /// Saved counters that name no level would leave the game without one for good, so they
+    /// are mended first, with one warning, and the mended values saved: an ActualLevelNum
+    /// outside 0 .. maxLevels - 1, or a negative CurrentLevelNum (which then becomes 0), gives
+    /// way to DerivedLevelIndex(CurrentLevelNum, maxLevels); an index whose asset is missing
+    /// gives way to the same when that names another asset.
     engine::Task LoadCurrentLevelPrefabRefAsync(LevelLoaded onLevelLoaded);
     /// Releases every loaded asset that nothing references any more.
     void DeloadLevelPrefabRef();
+
+  private:
+    // ActualLevelNum, or, when the counters name no level, the mended index (see above).
+    int MendedLevelIndex() const;
 };
 
 }  // namespace gameplay

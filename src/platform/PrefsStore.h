@@ -11,14 +11,18 @@ namespace platform {
 ///
 /// A set value is visible to every later get at once; it reaches permanent storage at the next
 /// Save() or at an orderly shutdown of the store (an implementation saves when it is destroyed).
-/// A Save is atomic: it writes every change made since the previous Save, or none of them, so a
-/// process that dies at any moment leaves the values of the last completed Save.
+/// The game's callers set values without saving: the app saves at the end of every frame, on
+/// pause and at quit, so a change reaches permanent storage within one frame. A Save is
+/// atomic: it writes every change made since the previous Save, or none of them, so a process
+/// that dies at any moment leaves the values of the last completed Save. A Save with nothing
+/// changed writes nothing, which keeps a save every frame cheap.
 ///
 /// What it does not do: it never fails towards the caller (a store whose file cannot be read or
-/// written logs the error and goes on in memory); it does not save on its own timer; it does not
-/// convert between kinds (an int key read as a string, or the reverse, yields the default); it
-/// does not share live values between processes (each process reads the file once, when the
-/// store opens).
+/// written logs the error once and goes on in memory, and then never writes over that file, so
+/// that a run that could not read the saved values cannot replace them with its own); it does
+/// not save on its own timer; it does not convert between kinds (an int key read as a string,
+/// or the reverse, yields the default); it does not share live values between processes (each
+/// process reads the file once, when the store opens).
 class PrefsStore {
   public:
     virtual ~PrefsStore() = default;
@@ -40,8 +44,9 @@ class PrefsStore {
     /// storage at the next Save.
     virtual void DeleteKey(const std::string& key) = 0;
 
-    /// Writes every change since the previous Save to permanent storage in one atomic step. A
-    /// failure is logged by the implementation and the changes stay pending for the next Save.
+    /// Writes every change since the previous Save to permanent storage in one atomic step;
+    /// with no change it writes nothing. A failure is logged by the implementation and the
+    /// changes stay pending for the next Save.
     virtual void Save() = 0;
 };
 

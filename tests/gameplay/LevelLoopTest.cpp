@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+#include <vector>
+
 #include "LevelLoopFixture.h"
 
 namespace gameplay_test {
@@ -49,7 +53,7 @@ TEST_P(LevelWrapTest, AssetsRepeatInOrderWhileTheLevelNumberGrows) {
         expected.push_back("LevelPrefabs/Level" + std::to_string(a));
     }
     EXPECT_EQ(LevelLoads(), expected);
-    // The counters are set with plain sets: saving is left to the store's orderly quit.
+    // The counters are set with plain sets: the app's end-of-frame save brings them to the file.
     EXPECT_EQ(prefs_.SaveCount(), 0);
 }
 
@@ -191,6 +195,7 @@ TEST_F(LevelLoopTest, OnlyTheLastListedReleaseCompletesAndRepeatsChangeNothing) 
 struct FailureCase {
     const char* name;
     int maxLevels;
+    int storedCompleted;
     int storedIndex;
     const char* expectedError;
 };
@@ -201,6 +206,7 @@ class LevelFailureTest : public LevelLoopFixture,
 TEST_P(LevelFailureTest, GivesOneClearErrorLineAndNoLevel) {
     const FailureCase& c = GetParam();
     AddLevels(3);
+    prefs_.SeedInt(LevelManager::kCurrentLevelKey, c.storedCompleted);
     prefs_.SeedInt(LevelManager::kActualLevelKey, c.storedIndex);
     StartScene(c.maxLevels);
     Frames(30);
@@ -219,11 +225,74 @@ TEST_P(LevelFailureTest, GivesOneClearErrorLineAndNoLevel) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, LevelFailureTest,
     ::testing::Values(
-        FailureCase{"MissingAsset", 3, 7, "Level prefab not found at path: LevelPrefabs/Level7"},
-        FailureCase{"NoLevels", 0, 0, "LevelManager.maxLevels is 0: it must be at least 1"},
-        FailureCase{"NegativeLevels", -2, 0,
+        // More levels configured than packaged, and the counters agree on the missing one.
+        FailureCase{"MissingAsset", 5, 8, 3, "Level prefab not found at path: LevelPrefabs/Level3"},
+        FailureCase{"NoLevels", 0, 0, 0, "LevelManager.maxLevels is 0: it must be at least 1"},
+        FailureCase{"NegativeLevels", -2, 0, 0,
                     "LevelManager.maxLevels is -2: it must be at least 1"}),
     [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
+
+struct MendCase {
+    const char* name;
+    int maxLevels;
+    int storedCompleted;
+    int storedIndex;
+    std::vector<std::string> expectedLoads;
+    int expectedCompleted;  // CurrentLevel once the level is placed
+    int expectedIndex;      // ActualLevel once the level is placed
+    bool expectWarning;
+};
+
+class LevelMendTest : public LevelLoopFixture, public ::testing::WithParamInterface<MendCase> {};
+
+// Saved counters that name no level would leave the scene without one forever; the loop
+// derives the index from the completed count instead, says so once, and plays on from there.
+TEST_P(LevelMendTest, CountersThatNameNoLevelAreDerivedAgainAndPlayGoesOn) {
+    const MendCase& c = GetParam();
+    AddLevels(3);
+    prefs_.SeedInt(LevelManager::kCurrentLevelKey, c.storedCompleted);
+    prefs_.SeedInt(LevelManager::kActualLevelKey, c.storedIndex);
+    StartScene(c.maxLevels);
+    ASSERT_TRUE(RunUntilLevelPlaced()) << testing::PrintToString(log_.Texts());
+    EXPECT_EQ(LevelLoads(), c.expectedLoads);
+    EXPECT_EQ(prefs_.GetInt(LevelManager::kCurrentLevelKey), c.expectedCompleted);
+    EXPECT_EQ(prefs_.GetInt(LevelManager::kActualLevelKey), c.expectedIndex);
+    EXPECT_EQ(HudText(), "LEVEL: " + std::to_string(c.expectedCompleted + 1));
+    int warnings = 0;
+    for (const auto& line : log_.Lines()) {
+        warnings += line.type == engine::LogType::Warning ? 1 : 0;
+    }
+    EXPECT_EQ(warnings, c.expectWarning ? 1 : 0) << testing::PrintToString(log_.Texts());
+    EXPECT_TRUE(log_.Errors().empty()) << testing::PrintToString(log_.Errors());
+
+    // The next level follows from the mended counters, without another warning.
+    FinishLevel();
+    EXPECT_EQ(prefs_.GetInt(LevelManager::kCurrentLevelKey), c.expectedCompleted + 1);
+    EXPECT_EQ(prefs_.GetInt(LevelManager::kActualLevelKey),
+              (c.expectedCompleted + 1) % c.maxLevels);
+    EXPECT_EQ(CurrentLevel()->gameObject().name(),
+              "Level" + std::to_string((c.expectedCompleted + 1) % c.maxLevels));
+    int laterWarnings = 0;
+    for (const auto& line : log_.Lines()) {
+        laterWarnings += line.type == engine::LogType::Warning ? 1 : 0;
+    }
+    EXPECT_EQ(laterWarnings, warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counters, LevelMendTest,
+    ::testing::Values(
+        MendCase{"IndexBeyondTheLevels", 3, 7, 5, {"LevelPrefabs/Level1"}, 7, 1, true},
+        MendCase{"NegativeIndex", 3, 4, -1, {"LevelPrefabs/Level1"}, 4, 1, true},
+        MendCase{"NegativeCount", 3, -5, 2, {"LevelPrefabs/Level0"}, 0, 0, true},
+        MendCase{"SmallestCount", 3, INT_MIN, 0, {"LevelPrefabs/Level0"}, 0, 0, true},
+        // Five levels configured, three packaged: the stored one is missing, the derived one
+        // is there.
+        MendCase{
+            "MissingTemplate", 5, 6, 4, {"LevelPrefabs/Level4", "LevelPrefabs/Level1"}, 6, 1, true},
+        // Counters that disagree but name a packaged level are the saved progress: kept.
+        MendCase{"StoredIndexKept", 3, 7, 2, {"LevelPrefabs/Level2"}, 7, 2, false}),
+    [](const ::testing::TestParamInfo<MendCase>& p) { return std::string(p.param.name); });
 
 TEST_F(LevelLoopTest, MissingLevelAssetIsExactlyTheLineOfTheLoop) {
     StartScene(3);

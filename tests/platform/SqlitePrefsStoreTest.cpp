@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -64,8 +68,8 @@ class LogCapture {
 // A plain connection to the store's file, as another program (the sqlite3 tool) opens it.
 class RawDb {
   public:
-    explicit RawDb(const std::filesystem::path& file) {
-        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    explicit RawDb(const std::filesystem::path& file, int flags = SQLITE_OPEN_READWRITE) {
+        sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     }
     ~RawDb() { sqlite3_close_v2(db_); }
     RawDb(const RawDb&) = delete;
@@ -127,6 +131,10 @@ int Wait(pid_t pid) {
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -307,73 +315,265 @@ TEST_F(SqlitePrefsStoreTest, AKillDuringSavesKeepsTheLastSaveWhole) {
     }
 }
 
-TEST_F(SqlitePrefsStoreTest, AFileThatCannotBeOpenedIsLeftAloneAndTheStoreRunsInMemory) {
+// Holds the file locked the way another program would, in SQLite's exclusive locking mode: no
+// other connection can read it until this one closes.
+class ExclusiveLock {
+  public:
+    explicit ExclusiveLock(const std::filesystem::path& file) : raw_(file) {
+        ok_ = raw_.Exec("PRAGMA locking_mode = EXCLUSIVE") == SQLITE_OK &&
+              raw_.Exec("BEGIN EXCLUSIVE") == SQLITE_OK && raw_.Exec("COMMIT") == SQLITE_OK;
+    }
+    bool Ok() const { return ok_; }
+
+  private:
+    RawDb raw_;
+    bool ok_ = false;
+};
+
+TEST_F(SqlitePrefsStoreTest, AFileThatCannotBeOpenedIsNeverWrittenOverAndSaidSoOnce) {
+    {
+        SqlitePrefsStore earlier(file);
+        earlier.SetInt("CurrentLevel", 180);
+    }
     struct Case {
         const char* name;
         std::filesystem::path file;
-        const char* content;  // Written before the store opens; null: no file.
-    };
-    const Case cases[] = {
-        {"missing folder", folder / "missing" / "prefs.sqlite3", nullptr},
-        {"parent is a file", folder / "plain" / "prefs.sqlite3", nullptr},
-        {"not a database", folder / "damaged.sqlite3",
-         "These are not the bytes of a database, but a user's file all the same. "
-         "These are not the bytes of a database, but a user's file all the same."},
+        const char* expected;  // In the one error line.
     };
     std::ofstream(folder / "plain") << "a plain file where a folder should be";
+    std::filesystem::create_directory(folder / "folder.sqlite3");
+    const Case cases[] = {
+        {"missing folder", folder / "missing" / "prefs.sqlite3", "cannot open"},
+        {"parent is a file", folder / "plain" / "prefs.sqlite3", "cannot open"},
+        {"a folder of that name", folder / "folder.sqlite3", "cannot open"},
+        {"locked by another program", file, "locked"},
+    };
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.content) {
-            std::ofstream(c.file, std::ios::binary) << c.content;
-        }
         const std::optional<std::string> before = ReadFile(c.file);
-        LogCapture log;
         {
-            SqlitePrefsStore store(c.file);
-            EXPECT_FALSE(store.IsOpen());
-            EXPECT_TRUE(log.Has(engine::LogType::Error, c.file.string()));
-            EXPECT_EQ(store.GetInt("ADS_KEY", 1), 1);
-            store.SetInt("ADS_KEY", 0);
-            EXPECT_EQ(store.GetInt("ADS_KEY", 1), 0);
-            EXPECT_FALSE(store.Commit());
-            EXPECT_TRUE(log.Has(engine::LogType::Error, "not saved"));
+            ExclusiveLock lock(file);
+            ASSERT_TRUE(lock.Ok());
+            LogCapture log;
+            {
+                SqlitePrefsStore store(c.file, std::chrono::milliseconds(0),
+                                       std::chrono::milliseconds(50));
+                EXPECT_EQ(store.access(), SqlitePrefsStore::Access::MemoryOnly);
+                EXPECT_TRUE(log.Has(engine::LogType::Error, c.file.string()));
+                EXPECT_TRUE(log.Has(engine::LogType::Error, c.expected));
+                // The run plays from the defaults, in memory.
+                EXPECT_EQ(store.GetInt("CurrentLevel", -1), -1);
+                store.SetInt("CurrentLevel", 3);
+                EXPECT_EQ(store.GetInt("CurrentLevel"), 3);
+                EXPECT_FALSE(store.Commit());
+                store.SetInt("CurrentLevel", 4);
+                EXPECT_FALSE(store.Commit());
+            }
+            EXPECT_EQ(log.Count(engine::LogType::Error), 1);
         }
-        EXPECT_EQ(ReadFile(c.file), before);
+        EXPECT_TRUE(ReadFile(c.file) == before);
         EXPECT_FALSE(std::filesystem::exists(c.file.string() + "-wal"));
+    }
+    // The level saved before is still there for the next run that can open the file.
+    SqlitePrefsStore store(file);
+    EXPECT_TRUE(store.IsOpen());
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 180);
+}
+
+// A valid database of `rows` rows whose page `page` (from 1) is overwritten with `garbage` from
+// its page header on.
+void WriteDamagedDatabase(const std::filesystem::path& file, int rows, int page,
+                          const std::string& garbage) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(file.string() + suffix);
+    }
+    {
+        RawDb raw(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        ASSERT_EQ(raw.Exec("PRAGMA page_size = 1024"), SQLITE_OK);
+        ASSERT_EQ(raw.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL,"
+                           " int_value INTEGER, text_value TEXT)"),
+                  SQLITE_OK);
+        ASSERT_EQ(raw.Exec("BEGIN"), SQLITE_OK);
+        for (int i = 0; i < rows; ++i) {
+            const std::string insert = "INSERT INTO prefs VALUES ('key " + std::to_string(i) +
+                                       "', 'int', " + std::to_string(i) + ", NULL)";
+            ASSERT_EQ(raw.Exec(insert.c_str()), SQLITE_OK);
+        }
+        ASSERT_EQ(raw.Exec("COMMIT"), SQLITE_OK);
+    }
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    // From the page's header on (page 1 starts with the file's header).
+    out.seekp(static_cast<std::streamoff>(page - 1) * 1024 + (page == 1 ? 100 : 0));
+    out << garbage;
+}
+
+TEST_F(SqlitePrefsStoreTest, ADamagedFileIsMovedAsideNumberedAndAFreshStoreSavesAgain) {
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::string noise(600, '\x5A');
+    const Case cases[] = {
+        {"not a database",
+         [&] {
+             std::ofstream(file, std::ios::binary)
+                 << "These are not the bytes of a database, but a user's file all the same. "
+                    "These are not the bytes of a database, but a user's file all the same.";
+         }},
+        // The header is sound; the table's pages are not.
+        {"a damaged table page", [&] { WriteDamagedDatabase(file, 200, 3, noise); }},
+        {"a damaged index page", [&] { WriteDamagedDatabase(file, 200, 5, noise); }},
+    };
+    // A copy of an earlier damage that is in the way of the first number.
+    std::ofstream(file.string() + ".corrupt-1") << "kept from before";
+
+    int number = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        const std::optional<std::string> damaged = ReadFile(file);
+        ASSERT_TRUE(damaged);
+        const std::filesystem::path aside = file.string() + ".corrupt-" + std::to_string(number);
+        {
+            LogCapture log;
+            SqlitePrefsStore store(file);
+            EXPECT_TRUE(store.IsOpen());
+            EXPECT_EQ(log.Count(engine::LogType::Error), 1);
+            EXPECT_TRUE(log.Has(engine::LogType::Error, aside.string()));
+            EXPECT_FALSE(store.HasKey("key 1"));
+            store.SetInt("CurrentLevel", number);
+            EXPECT_TRUE(store.Commit());
+        }
+        // Moved, byte for byte; nothing deleted.
+        EXPECT_TRUE(ReadFile(aside) == damaged);
+        EXPECT_EQ(ReadFile(file.string() + ".corrupt-1"), "kept from before");
+        SqlitePrefsStore next(file);
+        EXPECT_TRUE(next.IsOpen());
+        EXPECT_EQ(next.GetInt("CurrentLevel"), number);
+        ++number;
     }
 }
 
-TEST_F(SqlitePrefsStoreTest, ASaveOpensTheFileOnceItCanAndKeepsWhatWasSetMeanwhile) {
-    const std::filesystem::path late = folder / "later" / "prefs.sqlite3";
-    {
-        std::filesystem::create_directories(late.parent_path());
-        SqlitePrefsStore earlier(late);
-        earlier.SetInt("GameSession", 4);
-        earlier.SetInt("RATE_KEY", 0);
-        earlier.SetString("name", "from the file");
+// Makes `path` read-only for this process, for root too (whom the mode bits do not stop): the
+// write bits go and, for root, the file system's immutable flag is set. Undone when it goes.
+class ReadOnlyPath {
+  public:
+    explicit ReadOnlyPath(std::filesystem::path path) : path_(std::move(path)) {
+        std::error_code ec;
+        perms_ = std::filesystem::status(path_, ec).permissions();
+        std::filesystem::permissions(path_,
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove, ec);
+        ok_ = !ec;
+        if (ok_ && geteuid() == 0) {
+            immutable_ = SetImmutable(true);
+            ok_ = immutable_;
+        }
     }
-    const std::filesystem::path hidden = folder / "hidden";
-    std::filesystem::rename(late.parent_path(), hidden);
+    ~ReadOnlyPath() {
+        if (immutable_) {
+            SetImmutable(false);
+        }
+        std::error_code ec;
+        std::filesystem::permissions(path_, perms_, ec);
+    }
+    ReadOnlyPath(const ReadOnlyPath&) = delete;
+    ReadOnlyPath& operator=(const ReadOnlyPath&) = delete;
 
-    LogCapture log;
-    SqlitePrefsStore store(late);
-    ASSERT_FALSE(store.IsOpen());
-    store.SetInt("GameSession", 5);
-    store.DeleteKey("RATE_KEY");
-    EXPECT_FALSE(store.Commit());
+    /// False when this file system cannot make the path read-only for this process.
+    bool Ok() const { return ok_; }
 
-    std::filesystem::rename(hidden, late.parent_path());
-    EXPECT_TRUE(store.Commit());
-    EXPECT_TRUE(store.IsOpen());
-    // What was set or deleted while the file was away wins; the rest comes from the file.
-    EXPECT_EQ(store.GetInt("GameSession"), 5);
-    EXPECT_EQ(store.GetInt("RATE_KEY", 1), 1);
-    EXPECT_EQ(store.GetString("name"), "from the file");
+  private:
+    bool SetImmutable(bool on) {
+        const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0) {
+            return false;
+        }
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        close(fd);
+        return done;
+    }
 
-    SqlitePrefsStore reader(late);
-    EXPECT_EQ(reader.GetInt("GameSession"), 5);
-    EXPECT_FALSE(reader.HasKey("RATE_KEY"));
+    std::filesystem::path path_;
+    std::filesystem::perms perms_ = std::filesystem::perms::none;
+    bool ok_ = false;
+    bool immutable_ = false;
+};
+
+TEST_F(SqlitePrefsStoreTest, AReadOnlyFileIsReadAndItsLevelUsedButNothingIsWritten) {
+    struct Case {
+        const char* name;
+        bool folderReadOnly;  // Else the file itself.
+    };
+    const Case cases[] = {{"read-only file", false}, {"read-only folder", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder data;
+        const std::filesystem::path prefs = data / SqlitePrefsStore::kFileName;
+        {
+            SqlitePrefsStore earlier(prefs);
+            earlier.SetInt("CurrentLevel", 42);
+            earlier.SetString("name", "saved");
+        }
+        const std::optional<std::string> before = ReadFile(prefs);
+        {
+            ReadOnlyPath readOnly(c.folderReadOnly ? data.Path() : prefs);
+            if (!readOnly.Ok()) {
+                GTEST_SKIP() << "this file system cannot make a path read-only for this process";
+            }
+            LogCapture log;
+            {
+                SqlitePrefsStore store(prefs);
+                EXPECT_EQ(store.access(), SqlitePrefsStore::Access::ReadOnly);
+                EXPECT_EQ(store.GetInt("CurrentLevel"), 42);
+                EXPECT_EQ(store.GetString("name"), "saved");
+                store.SetInt("CurrentLevel", 43);
+                EXPECT_EQ(store.GetInt("CurrentLevel"), 43);
+                EXPECT_FALSE(store.Commit());
+            }
+            EXPECT_EQ(log.Count(engine::LogType::Error), 1);
+            EXPECT_TRUE(log.Has(engine::LogType::Error, "not writable"));
+            EXPECT_TRUE(log.Has(engine::LogType::Error, prefs.string()));
+        }
+        EXPECT_TRUE(ReadFile(prefs) == before);
+        SqlitePrefsStore store(prefs);
+        EXPECT_EQ(store.GetInt("CurrentLevel"), 42);
+    }
+}
+
+TEST_F(SqlitePrefsStoreTest, ASaveWithNothingChangedLeavesTheFileUntouched) {
+    SqlitePrefsStore store(file);
+    store.SetInt("CurrentLevel", 5);
+    store.SetString("name", "web");
+    ASSERT_TRUE(store.Commit());
+    RawDb reader(file);
+    // The number changes whenever another connection has committed to the file.
+    const Rows version = reader.Query("PRAGMA data_version");
+    const auto walSize = std::filesystem::file_size(file.string() + "-wal");
+
+    ASSERT_TRUE(store.Commit());
+    store.SetInt("CurrentLevel", 5);
+    store.SetString("name", "web");
+    EXPECT_FALSE(store.HasPending());
+    ASSERT_TRUE(store.Commit());
+    store.Save();
+    EXPECT_EQ(reader.Query("PRAGMA data_version"), version);
+    EXPECT_EQ(std::filesystem::file_size(file.string() + "-wal"), walSize);
+
+    store.SetInt("CurrentLevel", 6);
+    EXPECT_TRUE(store.HasPending());
+    ASSERT_TRUE(store.Commit());
+    EXPECT_NE(reader.Query("PRAGMA data_version"), version);
+    EXPECT_EQ(reader.Query("SELECT int_value FROM prefs WHERE key = 'CurrentLevel'"),
+              (Rows{{"6"}}));
 }
 
 TEST_F(SqlitePrefsStoreTest, ASaveBlockedByAnotherWriterWritesNothingAndSucceedsLater) {
@@ -393,11 +593,23 @@ TEST_F(SqlitePrefsStoreTest, ASaveBlockedByAnotherWriterWritesNothingAndSucceeds
     }
     EXPECT_EQ(store.GetInt("ADS_KEY"), 0);
     EXPECT_EQ(other.Query("SELECT key, int_value FROM prefs"), (Rows{{"ADS_KEY", "1"}}));
+    {
+        // The game saves every frame: a lock that lasts gives one line, not one a frame.
+        LogCapture log;
+        store.SetInt("GameSession", 2);
+        EXPECT_FALSE(store.Commit());
+        EXPECT_FALSE(store.Commit());
+        EXPECT_EQ(log.Count(engine::LogType::Error), 0);
+    }
     ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
 
+    LogCapture log;
     EXPECT_TRUE(store.Commit());
-    EXPECT_EQ(other.Query("SELECT key, int_value, text_value FROM prefs ORDER BY key"),
-              (Rows{{"ADS_KEY", "0", "NULL"}, {"name", "NULL", "pending"}}));
+    EXPECT_TRUE(log.Has(engine::LogType::Info, "saved again"));
+    EXPECT_EQ(
+        other.Query("SELECT key, int_value, text_value FROM prefs ORDER BY key"),
+        (Rows{
+            {"ADS_KEY", "0", "NULL"}, {"GameSession", "2", "NULL"}, {"name", "NULL", "pending"}}));
 }
 
 TEST_F(SqlitePrefsStoreTest, UnreadableRowsReadAsDefaultsAndADeleteRemovesThem) {

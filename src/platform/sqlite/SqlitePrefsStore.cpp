@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <system_error>
 #include <utility>
 
 #include "engine/Log.h"
@@ -42,6 +43,8 @@ class Statement {
     Statement& operator=(const Statement&) = delete;
 
     bool Ok() const { return result_ == SQLITE_OK && stmt_ != nullptr; }
+    /// The result of the prepare; an error code whenever Ok() is false.
+    int Result() const { return result_ == SQLITE_OK && stmt_ == nullptr ? SQLITE_ERROR : result_; }
     sqlite3_stmt* Get() const { return stmt_; }
 
   private:
@@ -68,11 +71,55 @@ int Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+int BusyMilliseconds(std::chrono::milliseconds wait) {
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
+        wait.count(), 0, std::numeric_limits<int>::max()));
+}
+
+// `file` as an SQLite URI that opens it read-only and immutable: the way to read a database in
+// WAL mode whose folder is read-only, where SQLite cannot make the -shm file. Every byte but
+// the unreserved ones and the slashes is percent-encoded, so no character of the path can add
+// a query parameter.
+std::string ImmutableUri(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : std::filesystem::absolute(file).string()) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xF];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+bool IsDamage(int result) {
+    const int primary = result & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsLock(int result) {
+    const int primary = result & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool IsNoWriteAccess(int result) {
+    const int primary = result & 0xFF;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+std::string WithSuffix(const std::filesystem::path& file, const char* suffix) {
+    return file.string() + suffix;
+}
+
 }  // namespace
 
-SqlitePrefsStore::SqlitePrefsStore(std::filesystem::path file,
-                                   std::chrono::milliseconds busyTimeout)
-    : file_(std::move(file)), busyTimeout_(busyTimeout) {
+SqlitePrefsStore::SqlitePrefsStore(std::filesystem::path file, std::chrono::milliseconds saveWait,
+                                   std::chrono::milliseconds openWait)
+    : file_(std::move(file)), saveWait_(saveWait), openWait_(openWait) {
     Open();
 }
 
@@ -99,7 +146,16 @@ int SqlitePrefsStore::GetInt(const std::string& key, int defaultValue) {
 }
 
 void SqlitePrefsStore::SetInt(const std::string& key, int value) {
-    values_[key] = value;
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        // The same value again is no change: the file holds it already, or it is pending.
+        if (const int* held = std::get_if<int>(&it->second); held && *held == value) {
+            return;
+        }
+        it->second = value;
+    } else {
+        values_.emplace(key, value);
+    }
     pending_.insert(key);
 }
 
@@ -113,7 +169,16 @@ std::string SqlitePrefsStore::GetString(const std::string& key, const std::strin
 }
 
 void SqlitePrefsStore::SetString(const std::string& key, const std::string& value) {
-    values_[key] = value;
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (const std::string* held = std::get_if<std::string>(&it->second);
+            held && *held == value) {
+            return;
+        }
+        it->second = value;
+    } else {
+        values_.emplace(key, value);
+    }
     pending_.insert(key);
 }
 
@@ -136,11 +201,8 @@ bool SqlitePrefsStore::Commit() {
     if (pending_.empty()) {
         return true;
     }
-    if (db_ == nullptr && !Open()) {
-        engine::Log::Error("PrefsStore: " + std::to_string(pending_.size()) +
-                           " changed keys not saved, because '" + file_.string() +
-                           "' could not be opened (see above). They are kept in memory and "
-                           "written by the next save that can open the file.");
+    if (access_ != Access::Writable || db_ == nullptr) {
+        // Said once, when the store opened.
         return false;
     }
     std::string error;
@@ -151,6 +213,11 @@ bool SqlitePrefsStore::Commit() {
     }
     if (error.empty()) {
         pending_.clear();
+        if (saveFailing_) {
+            saveFailing_ = false;
+            engine::Log::Info("PrefsStore: '" + file_.string() +
+                              "' is saved again, with every change kept since the failure.");
+        }
         return true;
     }
     // A failed statement or COMMIT can leave the transaction open; some errors (a full disk)
@@ -158,10 +225,15 @@ bool SqlitePrefsStore::Commit() {
     if (sqlite3_get_autocommit(db_) == 0) {
         Exec(db_, "ROLLBACK");
     }
-    engine::Log::Error("PrefsStore: could not save " + std::to_string(pending_.size()) +
-                       " changed keys to '" + file_.string() + "': " + error +
-                       ". Nothing of this save was written; the changes stay in memory for the "
-                       "next save. Free disk space, or close any other program using the file.");
+    if (!saveFailing_) {
+        // The game saves every frame that changes something: one line until a save succeeds.
+        saveFailing_ = true;
+        engine::Log::Error("PrefsStore: could not save " + std::to_string(pending_.size()) +
+                           " changed keys to '" + file_.string() + "': " + error +
+                           ". Nothing of this save was written; the changes stay in memory and "
+                           "later saves try again. Free disk space, or close any other program "
+                           "using the file.");
+    }
     return false;
 }
 
@@ -198,38 +270,132 @@ bool SqlitePrefsStore::WritePending() {
     return true;
 }
 
-bool SqlitePrefsStore::Open() {
+void SqlitePrefsStore::Open() {
+    const std::string name = "'" + file_.string() + "'";
+    const std::string inMemory =
+        "preferences start from their defaults and are kept in memory for this run; nothing "
+        "is saved over the file";
+    std::string reason;
+    const int result = OpenWritable(reason);
+    if (result == SQLITE_OK) {
+        access_ = Access::Writable;
+        return;
+    }
+    if (IsDamage(result)) {
+        std::filesystem::path target;
+        std::string moveReason;
+        if (!MoveAside(target, moveReason)) {
+            engine::Log::Error("PrefsStore: " + name + " is damaged (" + reason +
+                               ") and could not be moved aside (" + moveReason + "): " + inMemory +
+                               ". Move the file away so that the game saves again.");
+            return;
+        }
+        std::string freshReason;
+        if (OpenWritable(freshReason) != SQLITE_OK) {
+            engine::Log::Error("PrefsStore: " + name + " was damaged (" + reason +
+                               "); it was moved to '" + target.string() +
+                               "', but a fresh store cannot be made (" + freshReason +
+                               "): " + inMemory + ".");
+            return;
+        }
+        access_ = Access::Writable;
+        engine::Log::Error("PrefsStore: " + name + " was damaged (" + reason +
+                           "): it was moved to '" + target.string() +
+                           "' and a fresh store started, so the saved progress starts again "
+                           "from the beginning.");
+        return;
+    }
+    if (IsLock(result)) {
+        engine::Log::Error("PrefsStore: " + name + " is locked by another program (" + reason +
+                           ", still after " + std::to_string(openWait_.count()) + " ms): " +
+                           inMemory + ". Close the other program and start the game again.");
+        return;
+    }
+    std::error_code ec;
+    if (IsNoWriteAccess(result) && std::filesystem::is_regular_file(file_, ec)) {
+        std::string readReason;
+        if (OpenReadOnly(readReason)) {
+            access_ = Access::ReadOnly;
+            engine::Log::Error("PrefsStore: " + name + " is not writable (" + reason +
+                               "): its saved values are used, but what this run changes is "
+                               "kept in memory and not saved. Make the file and its folder "
+                               "writable.");
+            return;
+        }
+        reason += "; reading it: " + readReason;
+    }
+    engine::Log::Error("PrefsStore: cannot open the preferences file " + name + " (" + reason +
+                       "): " + inMemory + ". Check that the folder exists and is writable.");
+}
+
+int SqlitePrefsStore::OpenWritable(std::string& reason) {
     sqlite3* db = nullptr;
     const int result =
         sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // Even a failed open may hand back a handle, which carries the message and must be closed.
     db_ = db;
     if (result != SQLITE_OK || db_ == nullptr) {
-        LogFailure("cannot open");
-        Close();
-        return false;
+        return Fail(result == SQLITE_OK ? SQLITE_NOMEM : result, reason);
     }
-    if (!Configure()) {
-        LogFailure("cannot use");
+    // SQLite falls back to reading when it may not write the file itself.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        reason = "the file is read-only";
         Close();
-        return false;
+        return SQLITE_READONLY;
     }
-    if (!Load()) {
-        LogFailure("cannot read");
-        Close();
-        return false;
+    sqlite3_busy_timeout(db_, BusyMilliseconds(openWait_));
+    // The check comes before anything writes, so that a damaged file is moved aside as it was.
+    int step = Check(reason);
+    step = step == SQLITE_OK ? Configure() : step;
+    step = step == SQLITE_OK ? Load() : step;
+    if (step != SQLITE_OK) {
+        return Fail(step, reason);
     }
-    return true;
+    sqlite3_busy_timeout(db_, BusyMilliseconds(saveWait_));
+    return SQLITE_OK;
 }
 
-bool SqlitePrefsStore::Configure() {
-    const auto timeout = std::clamp<std::chrono::milliseconds::rep>(
-        busyTimeout_.count(), 0, std::numeric_limits<int>::max());
-    sqlite3_busy_timeout(db_, static_cast<int>(timeout));
+bool SqlitePrefsStore::OpenReadOnly(std::string& reason) {
+    // First as any reader would; then, for a folder where SQLite may not make its -shm file,
+    // as an immutable file (which a read-only folder keeps it).
+    const std::string plain = file_.string();
+    const std::string uri = ImmutableUri(file_);
+    const std::pair<const char*, int> ways[] = {
+        {plain.c_str(), SQLITE_OPEN_READONLY},
+        {uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI},
+    };
+    for (const auto& [name, flags] : ways) {
+        reason.clear();
+        sqlite3* db = nullptr;
+        const int result = sqlite3_open_v2(name, &db, flags, nullptr);
+        db_ = db;
+        if (result != SQLITE_OK || db_ == nullptr) {
+            Fail(result == SQLITE_OK ? SQLITE_NOMEM : result, reason);
+            continue;
+        }
+        sqlite3_busy_timeout(db_, BusyMilliseconds(openWait_));
+        int step = Check(reason);
+        step = step == SQLITE_OK ? Load() : step;
+        if (step != SQLITE_OK) {
+            Fail(step, reason);
+            continue;
+        }
+        // Nothing is ever written through this connection.
+        Close();
+        return true;
+    }
+    return false;
+}
+
+int SqlitePrefsStore::Configure() {
     {
         const Statement journal(db_, "PRAGMA journal_mode = WAL");
-        if (!journal.Ok() || sqlite3_step(journal.Get()) != SQLITE_ROW) {
-            return false;
+        if (!journal.Ok()) {
+            return journal.Result();
+        }
+        const int step = sqlite3_step(journal.Get());
+        if (step != SQLITE_ROW) {
+            return step;
         }
         // A file system without shared memory keeps the rollback journal, which is atomic too.
         const std::string mode = ColumnText(journal.Get(), 0);
@@ -238,14 +404,33 @@ bool SqlitePrefsStore::Configure() {
                                  mode + "' instead of WAL; saves remain atomic.");
         }
     }
-    return Exec(db_, "PRAGMA synchronous = FULL") == SQLITE_OK &&
-           Exec(db_, kCreateTable) == SQLITE_OK;
+    const int sync = Exec(db_, "PRAGMA synchronous = NORMAL");
+    return sync == SQLITE_OK ? Exec(db_, kCreateTable) : sync;
 }
 
-bool SqlitePrefsStore::Load() {
+int SqlitePrefsStore::Check(std::string& reason) {
+    // Damage that a plain read of the rows would not meet (a broken index, a lost page) shows
+    // here; the file is small, so the check costs little.
+    const Statement check(db_, "PRAGMA quick_check");
+    if (!check.Ok()) {
+        return check.Result();
+    }
+    const int step = sqlite3_step(check.Get());
+    if (step != SQLITE_ROW) {
+        return step;
+    }
+    const std::string verdict = ColumnText(check.Get(), 0);
+    if (verdict != "ok") {
+        reason = "quick check: " + verdict;
+        return SQLITE_CORRUPT;
+    }
+    return SQLITE_OK;
+}
+
+int SqlitePrefsStore::Load() {
     const Statement select(db_, kSelectAll);
     if (!select.Ok()) {
-        return false;
+        return select.Result();
     }
     std::map<std::string, Value> loaded;
     sqlite3_stmt* stmt = select.Get();
@@ -280,15 +465,52 @@ bool SqlitePrefsStore::Load() {
         }
     }
     if (result != SQLITE_DONE) {
+        return result;
+    }
+    values_ = std::move(loaded);
+    return SQLITE_OK;
+}
+
+bool SqlitePrefsStore::MoveAside(std::filesystem::path& target, std::string& reason) {
+    constexpr int kMaxCopies = 10000;
+    std::error_code ec;
+    for (int n = 1; n <= kMaxCopies; ++n) {
+        target = WithSuffix(file_, (".corrupt-" + std::to_string(n)).c_str());
+        if (!std::filesystem::exists(target, ec) &&
+            !std::filesystem::exists(WithSuffix(target, "-wal"), ec)) {
+            break;
+        }
+        if (n == kMaxCopies) {
+            reason = std::to_string(kMaxCopies) + " damaged copies are there already";
+            return false;
+        }
+    }
+    std::filesystem::rename(file_, target, ec);
+    if (ec) {
+        reason = ec.message();
         return false;
     }
-    // A late open (at a Save after a failed one) keeps what was set meanwhile.
-    for (auto& [key, value] : loaded) {
-        if (!pending_.contains(key)) {
-            values_.insert_or_assign(key, std::move(value));
+    // NOTE: the write-ahead log goes with its database: a fresh file beside a stale log would
+    // read the old pages back.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::filesystem::path part = WithSuffix(file_, suffix);
+        if (std::filesystem::exists(part, ec)) {
+            std::filesystem::rename(part, WithSuffix(target, suffix), ec);
+            if (ec) {
+                reason = "moving " + part.string() + ": " + ec.message();
+                return false;
+            }
         }
     }
     return true;
+}
+
+int SqlitePrefsStore::Fail(int result, std::string& reason) {
+    if (reason.empty()) {
+        reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    }
+    Close();
+    return result;
 }
 
 void SqlitePrefsStore::Close() {
@@ -299,15 +521,6 @@ void SqlitePrefsStore::Close() {
     // to close folds the write-ahead log into the database file.
     sqlite3_close_v2(db_);
     db_ = nullptr;
-}
-
-void SqlitePrefsStore::LogFailure(const std::string& what) {
-    const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    engine::Log::Error("PrefsStore: " + what + " the preferences file '" + file_.string() +
-                       "': " + reason +
-                       ". Preferences start from their defaults and are kept in memory only; "
-                       "check that the folder exists and is writable, or move a damaged file "
-                       "aside. The file is left as it is.");
 }
 
 }  // namespace platform

@@ -1,0 +1,317 @@
+// The saved progress of a real run of the game: the built program is started, stopped by
+// signals at arbitrary points, and its preferences file read afterwards with SQLite directly.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sqlite/SqlitePrefsStore.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game program running headless, its standard output read through a pipe.
+class RunningGame {
+  public:
+    RunningGame(const fs::path& dataDir, const std::vector<std::string>& extraArgs) {
+        std::vector<std::string> args = {std::string(WEBGRAB_BINARY_DIR) + "/webgrab",
+                                         "--headless",
+                                         "--data-dir",
+                                         dataDir.string(),
+                                         "--assets",
+                                         std::string(WEBGRAB_SOURCE_DIR) + "/assets"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        out_ = fds[0];
+    }
+    ~RunningGame() {
+        if (pid_ > 0 && status_ == INT_MIN) {
+            kill(pid_, SIGKILL);
+            Wait();
+        }
+        if (out_ >= 0) {
+            close(out_);
+        }
+    }
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
+
+    bool Started() const { return pid_ > 0 && out_ >= 0; }
+
+    // Reads output until `lines` complete lines of it start with `prefix`, or until `waitMs`
+    // milliseconds pass after that (the program's end also stops it). False when the program
+    // ended, or a minute passed, before the lines came.
+    bool ReadUntil(const std::string& prefix, int lines, int waitMs = 0) {
+        using Clock = std::chrono::steady_clock;
+        const auto giveUp = Clock::now() + std::chrono::minutes(1);
+        std::optional<Clock::time_point> end;
+        for (;;) {
+            if (!end && Count(prefix) >= lines) {
+                end = Clock::now() + std::chrono::milliseconds(waitMs);
+            }
+            const auto now = Clock::now();
+            const auto limit = end ? *end : giveUp;
+            if (now >= limit) {
+                return end.has_value();
+            }
+            pollfd p{out_, POLLIN, 0};
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(limit - now).count();
+            if (poll(&p, 1, static_cast<int>(left) + 1) > 0 && !ReadSome()) {
+                return end.has_value();
+            }
+        }
+    }
+    // Sends `signal`, reads the rest of the output and answers the exit code, or -signal when
+    // a signal ended the program.
+    int Stop(int signal) {
+        kill(pid_, signal);
+        while (ReadSome()) {
+        }
+        return Wait();
+    }
+    int Finish() { return Stop(0); }
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(text_);
+        for (std::string line; std::getline(in, line);) {
+            if (!in.eof()) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+    const std::string& Text() const { return text_; }
+    // The number of the last complete "progress: CurrentLevel N" line, or none.
+    std::optional<int> LastPrintedLevel() const {
+        std::optional<int> level;
+        for (const std::string& line : Lines()) {
+            if (line.rfind(kProgress, 0) == 0) {
+                level = std::stoi(line.substr(std::string(kProgress).size()));
+            }
+        }
+        return level;
+    }
+    static constexpr const char* kProgress = "progress: CurrentLevel ";
+
+  private:
+    int Count(const std::string& prefix) const {
+        int count = 0;
+        for (const std::string& line : Lines()) {
+            count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        }
+        return count;
+    }
+    // False at the end of the output.
+    bool ReadSome() {
+        char buffer[4096];
+        const ssize_t got = read(out_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            return true;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        text_.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+    int Wait() {
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0) {
+            if (errno != EINTR) {
+                return status_ = INT_MIN + 1;
+            }
+        }
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        return status_;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int status_ = INT_MIN;
+    std::string text_;
+};
+
+// The file as another program sees it: whether it passes SQLite's integrity check, and the
+// stored level counter (0 when absent).
+struct StoredFile {
+    bool exists = false;
+    bool intact = false;
+    int currentLevel = 0;
+    std::string problem;  // What SQLite said when the file was not intact.
+};
+
+StoredFile ReadStore(const fs::path& file) {
+    StoredFile stored;
+    std::error_code ec;
+    stored.exists = fs::exists(file, ec);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* verdict = sqlite3_column_text(stmt, 0);
+            stored.problem = verdict ? reinterpret_cast<const char*>(verdict) : "no verdict";
+            stored.intact = stored.problem == "ok";
+        } else {
+            stored.problem = sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT int_value FROM prefs WHERE key = 'CurrentLevel'", -1,
+                               &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            stored.currentLevel = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    } else {
+        stored.problem = db ? sqlite3_errmsg(db) : "out of memory";
+    }
+    sqlite3_close_v2(db);
+    if (!stored.intact) {
+        for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+            stored.problem += "; " + entry.path().filename().string() + " " +
+                              std::to_string(entry.is_regular_file(ec) ? entry.file_size(ec) : 0);
+        }
+    }
+    return stored;
+}
+
+// The game is killed many times at arbitrary points of play, each run going on from what the
+// last kill left. After each kill the file opens and is whole, the level counter has not gone
+// back, and it holds what the run printed as reached, or the one level after it when the kill
+// came between that level's save and its line: never less.
+TEST(SavedProgressTest, AKillAtAnyMomentKeepsTheFileWholeAndLosesAtMostTheLastFrame) {
+    constexpr int kRounds = 10;
+    test::TempFolder data;
+    const fs::path file = data / platform::SqlitePrefsStore::kFileName;
+    std::mt19937 random(20261223);
+    int stored = 0;
+    int levelsPlayed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // After 0 to 2 more levels, some way into the next one.
+        const int levels = std::uniform_int_distribution<int>(0, 2)(random);
+        const int waitMs = std::uniform_int_distribution<int>(0, 100)(random);
+        levelsPlayed += levels;
+        RunningGame game(data.Path(), {"--levels", "100000", "--seed", std::to_string(round + 1)});
+        ASSERT_TRUE(game.Started());
+        ASSERT_TRUE(game.ReadUntil(RunningGame::kProgress, levels, waitMs)) << game.Text();
+        ASSERT_EQ(game.Stop(SIGKILL), -SIGKILL) << game.Text();
+
+        const int printed = game.LastPrintedLevel().value_or(stored);
+        const StoredFile after = ReadStore(file);
+        // A kill before the first save may leave no file at all, and nothing is lost then.
+        EXPECT_TRUE(after.exists || stored == 0);
+        EXPECT_TRUE(after.intact || !after.exists) << after.problem;
+        EXPECT_GE(after.currentLevel, stored);
+        EXPECT_GE(after.currentLevel, printed);
+        EXPECT_LE(after.currentLevel, printed + 1);
+        stored = after.currentLevel;
+    }
+    // The kills came during play, not only before it: each round's levels count.
+    EXPECT_GE(stored, levelsPlayed);
+    EXPECT_GT(levelsPlayed, 0);
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    int exitCode;
+};
+
+class SavedProgressSignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SavedProgressSignalTest, EndsTheRunInOrderWithTheShellsCode) {
+    const SignalCase& c = GetParam();
+    test::TempFolder data;
+    RunningGame game(data.Path(), {"--levels", "100000"});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.ReadUntil(RunningGame::kProgress, 2)) << game.Text();
+    EXPECT_EQ(game.Stop(c.signal), c.exitCode) << game.Text();
+
+    const std::vector<std::string> lines = game.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("summary: levels ", 0), 0u) << game.Text();
+    const std::optional<int> printed = game.LastPrintedLevel();
+    ASSERT_TRUE(printed);
+    const StoredFile after = ReadStore(data / platform::SqlitePrefsStore::kFileName);
+    EXPECT_TRUE(after.intact);
+    EXPECT_EQ(after.currentLevel, *printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SavedProgressSignalTest,
+                         ::testing::Values(SignalCase{"SIGINT", SIGINT, 130},
+                                           SignalCase{"SIGTERM", SIGTERM, 143}),
+                         [](const ::testing::TestParamInfo<SignalCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+// Another program holds the file locked while the game starts: the game plays, in memory, and
+// does not replace the level in the file with its own smaller one; the next run goes on from it.
+TEST(SavedProgressTest, AStoreLockedAtStartKeepsTheLevelOfTheFile) {
+    test::TempFolder data;
+    const fs::path file = data / platform::SqlitePrefsStore::kFileName;
+    {
+        platform::SqlitePrefsStore earlier(file);
+        earlier.SetInt("CurrentLevel", 180);
+        earlier.SetInt("ActualLevel", 0);
+    }
+    {
+        sqlite3* lock = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &lock, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(lock, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        RunningGame game(data.Path(), {"--levels", "2"});
+        ASSERT_TRUE(game.Started());
+        const int code = game.Finish();
+        sqlite3_close_v2(lock);
+        ASSERT_EQ(code, 0) << game.Text();
+        // It played from the start, since it could not read the file.
+        EXPECT_EQ(game.LastPrintedLevel(), 2) << game.Text();
+    }
+    EXPECT_EQ(ReadStore(file).currentLevel, 180);
+
+    RunningGame next(data.Path(), {"--levels", "1"});
+    ASSERT_TRUE(next.Started());
+    ASSERT_EQ(next.Finish(), 0) << next.Text();
+    EXPECT_EQ(next.LastPrintedLevel(), 181) << next.Text();
+    EXPECT_EQ(ReadStore(file).currentLevel, 181);
+}
+
+}  // namespace
