@@ -265,6 +265,9 @@ void Bot::AfterFrame() {
     if (completionsSeen_ > 0) {
         completionsSeen_ = 0;
         ++completed_;
+        if (level_) {
+            completedPoses_ = MixTree(completedPoses_, level_->transform());
+        }
         print_("level " + std::to_string(levelNumber_) + ": asset " + std::to_string(levelAsset_) +
                ", characters " + std::to_string(levelCharacters_) + ", " +
                Fixed(engine_.time().time() - levelStart_, 2) + " game seconds");
@@ -302,6 +305,7 @@ Bot::Summary Bot::Summarise() const {
     hash = MixValue(hash, s.gameSeconds);
     const int counter = gameplay::LevelManager::CurrentLevelNum();
     hash = MixValue(hash, counter);
+    hash = MixValue(hash, completedPoses_);
     if (level_) {
         hash = MixTree(hash, level_->transform());
     }

@@ -35,8 +35,9 @@ class Bot {
         int releases = 0;
         double gameSeconds = 0.0;
         std::int64_t frames = 0;
-        /// A hash of the counters, the frame count and the pose of every object of the level
-        /// in play: equal for two runs that played the same.
+        /// A hash of the counters, the frame count, the poses of each completed level's objects
+        /// at the frame its completion is seen, and the pose of every object of the level in
+        /// play: equal for two runs that played the same.
         std::uint64_t stateHash = 0;
     };
     using LineSink = std::function<void(const std::string&)>;
@@ -105,6 +106,9 @@ class Bot {
     int startCompleted_ = -1;
     int grabs_ = 0;
     int releases_ = 0;
+    // The poses of every completed level's objects at the frame its completion is seen (the
+    // flung characters in flight), so that the summary's hash covers the physics of each level.
+    std::uint64_t completedPoses_ = 0xCBF29CE484222325ULL;
 };
 
 }  // namespace app
