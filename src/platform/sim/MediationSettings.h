@@ -95,6 +95,10 @@ struct MediationSettings {
     void Validate(const std::string& fileName);
 
     const AdUnitSettings& For(AdFormat format) const;
+    AdUnitSettings& For(AdFormat format) {
+        return const_cast<AdUnitSettings&>(
+            static_cast<const MediationSettings&>(*this).For(format));
+    }
 
   private:
     static AdUnitSettings FullScreen(double showSeconds) {
