@@ -617,13 +617,12 @@ void SimMediationSdk::ShowFullScreen(AdFormat format, const char* call, const st
     shown.format = format;
     shown.adUnit = adUnit;
     shown.info = info;
-    shown.shownAt = Now();
     double length = s.showSeconds;
     if (format == AdFormat::Rewarded && Chance() < s.closesEarlyRate) {
         shown.watchesToEnd = false;
         length = std::min(s.closesEarlySeconds, s.showSeconds);
     }
-    shown.closesAt = shown.shownAt + length;
+    shown.closesAt = Now() + length;
     onScreen_ = shown;
     Post([this, format, adUnit, info] {
         NotifyAdInfo(format, AdInfoEvent::Displayed, adUnit, info);

@@ -159,7 +159,6 @@ class SimMediationSdk final : public MediationSdk {
         AdFormat format = AdFormat::Interstitial;
         std::string adUnit;
         AdInfo info;
-        double shownAt = 0.0;
         /// When it ends by itself (the whole ad, or the user's early close).
         double closesAt = 0.0;
         /// Whether it ends by itself at its full length.
