@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -461,23 +462,45 @@ TEST_F(SimMediationSdkTest, HiddenBannerAnswersItsLoadAndPaysWhenShown) {
     EXPECT_EQ(Said(), (std::vector<std::string>{"Loaded Banner", "RevenuePaid Banner"}));
 }
 
-TEST_F(SimMediationSdkTest, NotificationsRaisedOnAWorkerThreadReachHandlersOnTheMainThread) {
+// Named for the thread-sanitiser run, which picks the concurrent tests.
+class SimMediationSdkConcurrent : public SimMediationSdkTest {};
+
+TEST_F(SimMediationSdkConcurrent, NotificationsRaisedOnWorkerThreadsReachHandlersOnTheMainThread) {
     const std::thread::id mainThread = std::this_thread::get_id();
-    Unit(AdFormat::Interstitial).showSeconds = 30.0;
+    Unit(AdFormat::Interstitial).showSeconds = 100000.0;
     auto sdk = MakeInitialized();
     LoadAndWait(*sdk, AdFormat::Interstitial, "inter");
     Show(*sdk, AdFormat::Interstitial, "inter");
     Frame();
     heard.clear();
 
-    std::thread network([&] {
-        sdk->Click(AdFormat::Interstitial);
-        sdk->CloseShownAd();
-    });
+    std::thread network([&] { sdk->Click(AdFormat::Interstitial); });
     network.join();
     EXPECT_TRUE(heard.empty()) << "posted, not run on the worker";
     Frame();
-    ASSERT_EQ(Said(), (std::vector<std::string>{"Clicked Interstitial", "Hidden Interstitial"}));
+    ASSERT_EQ(Said(), (std::vector<std::string>{"Clicked Interstitial"}));
+    heard.clear();
+
+    // Clicks raised while the main loop runs its frames all arrive, each on the main thread.
+    constexpr int kClicks = 200;
+    std::atomic<bool> done{false};
+    std::thread clicker([&] {
+        for (int i = 0; i < kClicks; ++i) {
+            sdk->Click(AdFormat::Interstitial);
+        }
+        done = true;
+    });
+    while (!done) {
+        Frame();
+    }
+    clicker.join();
+    Frame();
+    EXPECT_EQ(heard.size(), static_cast<std::size_t>(kClicks));
+
+    std::thread user([&] { sdk->CloseShownAd(); });
+    user.join();
+    Frame();
+    EXPECT_EQ(heard.back().what, "Hidden Interstitial");
     for (const Heard& h : heard) {
         EXPECT_EQ(h.thread, mainThread) << h.what;
     }
