@@ -222,9 +222,14 @@ std::vector<SimMediationSdk::VisibleView> SimMediationSdk::VisibleViews() const 
     std::vector<std::pair<std::uint64_t, VisibleView>> ordered;
     for (const auto& [key, view] : views_) {
         if (view.visible) {
-            ordered.push_back(
-                {view.createdOrder, VisibleView{key.first, key.second, view.position,
-                                                view.ad ? view.ad->networkName : std::string()}});
+            VisibleView visible;
+            visible.format = key.first;
+            visible.adUnit = key.second;
+            visible.position = view.position;
+            visible.networkName = view.ad ? view.ad->networkName : std::string();
+            visible.widthPixels = view.widthPixels;
+            visible.background = view.background;
+            ordered.push_back({view.createdOrder, std::move(visible)});
         }
     }
     std::sort(ordered.begin(), ordered.end(),
@@ -357,6 +362,7 @@ void SimMediationSdk::SetBannerWidth(const std::string& adUnit, float widthPixel
     Json record = CallRecord("SetBannerWidth", adUnit);
     record["widthPixels"] = widthPixels;
     Write(record);
+    pendingWidths_[adUnit] = widthPixels;
 }
 
 void SimMediationSdk::CreateBanner(const std::string& adUnit, BannerPosition position) {
@@ -375,6 +381,9 @@ void SimMediationSdk::SetBannerBackgroundColor(const std::string& adUnit, const 
     Json record = CallRecord("SetBannerBackgroundColor", adUnit);
     record["color"] = {color.r, color.g, color.b, color.a};
     Write(record);
+    if (View* view = FindView(AdFormat::Banner, adUnit, 0)) {
+        view->background = color;
+    }
 }
 
 void SimMediationSdk::LoadBanner(const std::string& adUnit) {
@@ -421,6 +430,12 @@ void SimMediationSdk::CreateView(AdFormat format, const char* call, const std::s
     view.id = nextId_++;
     view.createdOrder = view.id;
     view.position = position;
+    if (format == AdFormat::Banner) {
+        if (auto width = pendingWidths_.find(adUnit); width != pendingWidths_.end()) {
+            view.widthPixels = width->second;
+            pendingWidths_.erase(width);
+        }
+    }
     views_[{format, adUnit}] = view;
 }
 

@@ -68,6 +68,10 @@ class SimMediationSdk final : public MediationSdk {
         BannerPosition position = BannerPosition::TopLeft;
         /// Empty while the view has no ad to show.
         std::string networkName;
+        /// The width set before the banner was created; none for the MREC or when unset.
+        std::optional<float> widthPixels;
+        /// None when the view has no background of its own.
+        std::optional<AdColor> background;
     };
 
     SimMediationSdk(SimTimers& timers, JsonLinesFile& file, const MediationSettings& settings,
@@ -146,6 +150,8 @@ class SimMediationSdk final : public MediationSdk {
         std::uint64_t id = 0;
         std::uint64_t createdOrder = 0;
         BannerPosition position = BannerPosition::TopLeft;
+        std::optional<float> widthPixels;
+        std::optional<AdColor> background;
         bool visible = false;
         std::optional<AdInfo> ad;
         bool adPaid = false;
@@ -236,6 +242,8 @@ class SimMediationSdk final : public MediationSdk {
     std::map<UnitKey, AdInfo> ready_;
     std::optional<OnScreen> onScreen_;
     std::map<UnitKey, View> views_;
+    /// Banner widths set for views not created yet, by ad unit.
+    std::map<std::string, float> pendingWidths_;
 };
 
 }  // namespace platform::sim

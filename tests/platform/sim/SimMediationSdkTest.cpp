@@ -450,7 +450,9 @@ TEST_F(SimMediationSdkTest, HiddenBannerAnswersItsLoadAndPaysWhenShown) {
     EXPECT_EQ(heard[0].code, MediationErrorCode::InvalidAdUnit);
     heard.clear();
 
+    sdk->SetBannerWidth("banner", 320.0f);
     sdk->CreateBanner("banner", platform::BannerPosition::TopCenter);
+    sdk->SetBannerBackgroundColor("banner", platform::AdColor{0.0f, 0.0f, 0.0f, 1.0f});
     sdk->LoadBanner("banner");
     RunFor(Unit(AdFormat::Banner).loadLatencyMaxSeconds + 0.1);
     EXPECT_EQ(Said(), (std::vector<std::string>{"Loaded Banner"}));
@@ -460,6 +462,12 @@ TEST_F(SimMediationSdkTest, HiddenBannerAnswersItsLoadAndPaysWhenShown) {
     EXPECT_EQ(heard.size(), 1u);
     Frame();
     EXPECT_EQ(Said(), (std::vector<std::string>{"Loaded Banner", "RevenuePaid Banner"}));
+    // What a window needs to draw it.
+    const auto views = sdk->VisibleViews();
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].position, platform::BannerPosition::TopCenter);
+    EXPECT_EQ(views[0].widthPixels, 320.0f);
+    EXPECT_EQ(views[0].background, (platform::AdColor{0.0f, 0.0f, 0.0f, 1.0f}));
 }
 
 // Named for the thread-sanitiser run, which picks the concurrent tests.
