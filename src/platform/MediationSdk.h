@@ -82,6 +82,9 @@ struct AdInfo {
     std::string placement;
     /// Revenue of this impression in US dollars; 0 when unknown. May be tiny (1e-5).
     double revenue = 0.0;
+    /// How the network knows the revenue: "exact", "estimated", "publisher_defined" (the
+    /// price the publisher set for the network) or "undefined"; empty when not reported.
+    std::string revenuePrecision;
     friend bool operator==(const AdInfo&, const AdInfo&) = default;
 };
 
