@@ -19,10 +19,15 @@ namespace platform::desktop {
 /// - CollectIncremental: malloc_trim(kIncrementalPadBytes), the same trim keeping
 ///   kIncrementalPadBytes at the top of the heap, so the allocations that follow do not have to
 ///   grow it again at once. The allocator cannot stop a trim part way, so the budget is not
-///   honoured: the step runs whole (it walks the free lists; well under a millisecond for a
-///   heap of tens of megabytes) and always reports that no work is left.
+///   honoured: the step runs whole and always reports that no work is left.
 /// - IncrementalTimeSliceNs: kIncrementalTimeSliceNs, 3 ms, the slice a step is meant to fit
-///   in at 60 frames per second; the trim above fits in it.
+///   in at 60 frames per second.
+///
+/// NOTE: a trim walks the allocator's free lists and returns whole free pages, so its time
+/// grows with the heap. Measured with bench/CollectorBench.cpp (glibc 2.36, half of the heap
+/// freed): 0.3-0.7 ms at 16 MiB, 2.6-4.1 ms at 64 MiB, 6.7-10 ms at 128 MiB, the step and the
+/// blocking collection alike. A step fits the slice up to a heap of about 64 MiB and overruns
+/// it above.
 /// - Mode Enabled is the allocator's automatic trimming: free() gives the top of the heap back
 ///   once more than 128 KiB is free there (M_TRIM_THRESHOLD at its default). Disabled turns
 ///   that off (M_TRIM_THRESHOLD -1): free memory stays with the process until a collection asks.
