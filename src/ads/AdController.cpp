@@ -59,11 +59,6 @@ void AdController::Awake() {
     if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
         sdk->SetHasUserConsent(true);
         sdk->SetDoNotSell(false);
-    } else {
-        engine::Log::Warning(
-            "AdController: no MediationSdk service is registered, so ad consent is not "
-            "declared and no ad can load; register one with "
-            "Engine::services().Set<platform::MediationSdk>");
     }
     adpolicy::AdConstants::CountGameSession();
 }

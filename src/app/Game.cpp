@@ -5,6 +5,7 @@
 #include "ads/AdsIds.h"
 #include "app/ComponentTypes.h"
 #include "app/DataDir.h"
+#include "app/PlatformServices.h"
 #include "app/PrefsFrameSaver.h"
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
@@ -13,14 +14,6 @@
 #include "gameplay/MainMenu.h"
 #include "platform/assets/FileResourceLoader.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/sim/JsonLinesFile.h"
-#include "platform/sim/SimAnalyticsService.h"
-#include "platform/sim/SimAndroidBridge.h"
-#include "platform/sim/SimEngineAnalytics.h"
-#include "platform/sim/SimNativeAlert.h"
-#include "platform/sim/SimReviewApi.h"
-#include "platform/sim/SimSettings.h"
-#include "platform/sim/SimTimers.h"
 #include "platform/sqlite/SqlitePrefsStore.h"
 
 namespace app {
@@ -69,21 +62,8 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     uiEvents_ = std::make_unique<builtins::UiEventSystem>(*pointer_);
 
     ads::AdsIds::LoadFromFile(dataDir_ / ads::AdsIds::kFileName);
-
-    const platform::sim::SimSettings sim = platform::sim::SimSettings::Load(dataDir_);
-    simTimers_ = std::make_unique<platform::sim::SimTimers>(*engine_);
-    analyticsFile_ = std::make_unique<platform::sim::JsonLinesFile>(
-        dataDir_ / platform::sim::SimAnalyticsService::kFileName);
-    analytics_ =
-        std::make_unique<platform::sim::SimAnalyticsService>(*simTimers_, *analyticsFile_, sim);
-    engineAnalytics_ =
-        std::make_unique<platform::sim::SimEngineAnalytics>(*simTimers_, *analyticsFile_, sim);
-    alerts_ = std::make_unique<platform::sim::SimNativeAlert>(*simTimers_, sim.alertDismissSeconds);
-    review_ = std::make_unique<platform::sim::SimReviewApi>(
-        *simTimers_,
-        platform::sim::SimReviewApi::Timing{sim.reviewRequestSeconds, sim.reviewLaunchSeconds,
-                                            sim.reviewRequestFails});
-    android_ = std::make_unique<platform::sim::SimAndroidBridge>(sim.installedPackages);
+    // The device, the collector and the outside SDKs.
+    platformServices_ = std::make_unique<PlatformServices>(*engine_, dataDir_, options.seed);
 
     engine::Services& services = engine_->services();
     services.Set<platform::PrefsStore>(prefs_.get());
@@ -98,11 +78,6 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     engine_->AddFrameListener(physics_.get());
     prefsSaver_ = std::make_unique<PrefsFrameSaver>(*prefs_);
     engine_->AddFrameListener(prefsSaver_.get());
-    services.Set<platform::AnalyticsService>(analytics_.get());
-    services.Set<platform::EngineAnalytics>(engineAnalytics_.get());
-    services.Set<platform::NativeAlert>(alerts_.get());
-    services.Set<platform::ReviewApi>(review_.get());
-    services.Set<platform::AndroidBridge>(android_.get());
 
     engine_->SetSceneSource(scenes_.get());
     engine_->SetSceneList({std::begin(kSceneList), std::end(kSceneList)});

@@ -18,31 +18,24 @@ class PhysicsSystem;
 class ScriptedPointer;
 class UiEventSystem;
 }  // namespace builtins
-namespace platform::sim {
-class JsonLinesFile;
-class SimAnalyticsService;
-class SimAndroidBridge;
-class SimEngineAnalytics;
-class SimNativeAlert;
-class SimReviewApi;
-class SimTimers;
-}  // namespace platform::sim
 
 namespace app {
 
+class PlatformServices;
 class PrefsFrameSaver;
 
 /// The game wired together: the clock, the engine with every component type, the platform
 /// backends as services (prefs, assets, the physics world with its system, the primary
-/// pointer and the UI event routing on it, the simulated SDKs), and the scene list. No DeviceInfo
-/// service: cameras see a 720x1280 screen. The same wiring serves the window, the headless runner
-/// and the scenario tests. What the game sets in the preferences reaches the file at the end of
-/// the frame that set it, on pause, and when the game is destroyed (PrefsFrameSaver).
+/// pointer and the UI event routing on it, and the device, the collector and the simulated SDKs
+/// of PlatformServices), and the scene list. The same wiring serves the window, the headless
+/// runner and the scenario tests. What the game sets in the preferences reaches the file at the
+/// end of the frame that set it, on pause, and when the game is destroyed (PrefsFrameSaver).
 ///
 /// The data folder holds, besides the preferences: "ads-settings.json", the mediation build
 /// settings (ads::AdsIds; without it every ad format is off), "sim-settings.json", what the
-/// simulated SDKs do (platform::sim::SimSettings), and "analytics.jsonl", the record of every
-/// call the simulated analytics SDKs received.
+/// simulated SDKs do (platform::sim::SimSettings), and "sim-record.jsonl", the record of every
+/// call the simulated SDKs received, each run beginning with a line that names it
+/// (platform::sim::SimRecord).
 class Game {
   public:
     /// The scenes of the build, in order: the splash first, the gameplay scene at index 1.
@@ -83,14 +76,7 @@ class Game {
     std::unique_ptr<builtins::PhysicsSystem> physics_;
     std::unique_ptr<builtins::ScriptedPointer> pointer_;
     std::unique_ptr<builtins::UiEventSystem> uiEvents_;
-    // The simulated SDKs; the timers and the record file outlive the services that use them.
-    std::unique_ptr<platform::sim::SimTimers> simTimers_;
-    std::unique_ptr<platform::sim::JsonLinesFile> analyticsFile_;
-    std::unique_ptr<platform::sim::SimAnalyticsService> analytics_;
-    std::unique_ptr<platform::sim::SimEngineAnalytics> engineAnalytics_;
-    std::unique_ptr<platform::sim::SimNativeAlert> alerts_;
-    std::unique_ptr<platform::sim::SimReviewApi> review_;
-    std::unique_ptr<platform::sim::SimAndroidBridge> android_;
+    std::unique_ptr<PlatformServices> platformServices_;
 };
 
 }  // namespace app

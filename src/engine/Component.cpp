@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/TypeName.h"
 
 namespace engine {
 
@@ -45,7 +46,7 @@ std::string Component::TypeName() const {
     if (const ComponentType* t = owner_->engine().types().Find(std::type_index(typeid(*this)))) {
         return t->name;
     }
-    return typeid(*this).name();
+    return ReadableTypeName(typeid(*this));
 }
 
 void Component::Invoke(const std::string& method, double delaySeconds) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/TypeName.h"
+
 namespace engine {
 
 /// The platform services the app (or a test) hands to the engine, found by interface type. The
@@ -42,7 +44,8 @@ class Services {
             return *s;
         }
         throw std::logic_error(std::string("No platform service registered for ") +
-                               typeid(T).name() + ": register one with Engine::services().Set");
+                               ReadableTypeName(typeid(T)) +
+                               ": register one with Engine::services().Set");
     }
 
   private:

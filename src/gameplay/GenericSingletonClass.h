@@ -1,9 +1,5 @@
 #pragma once
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -12,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
+#include "engine/TypeName.h"
 
 namespace gameplay {
 
@@ -63,12 +60,7 @@ class GenericSingletonClass : public engine::Component {
                 engine::Engine::Current().types().Find(std::type_index(typeid(T)))) {
             return type->name;
         }
-        int status = 0;
-        std::unique_ptr<char, void (*)(void*)> demangled(
-            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
-        std::string name = (status == 0 && demangled) ? demangled.get() : typeid(T).name();
-        const std::size_t colon = name.rfind("::");
-        return colon == std::string::npos ? name : name.substr(colon + 2);
+        return engine::ShortTypeName(typeid(T));
     }
 
     static inline engine::Ref<T> instance;

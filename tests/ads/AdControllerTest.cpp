@@ -50,8 +50,8 @@ TEST_F(AdControllerTest, WithoutAMediationSdkTheSessionIsStillCounted) {
     engine().services().Set<platform::MediationSdk>(nullptr);
     Create();
     EXPECT_EQ(prefs.GetInt("GameSession"), 1);
-    ASSERT_EQ(log_.Lines().size(), 1u);
-    EXPECT_EQ(log_.Lines()[0].type, engine::LogType::Warning);
+    // The app's wiring says at start which services the build lacks; the controller adds nothing.
+    EXPECT_TRUE(log_.Lines().empty());
 }
 
 TEST_F(AdControllerTest, InstancePropertyLogsAnErrorWhenThereIsNone) {

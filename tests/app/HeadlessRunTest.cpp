@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/sim/SimAnalyticsService.h"
+#include "platform/sim/SimRecord.h"
 #include "platform/sqlite/SqlitePrefsStore.h"
 #include "support/TempFolder.h"
 
@@ -46,7 +46,8 @@ std::vector<std::string> Lines(const fs::path& file) {
 /// Index of the first record at or after `from` whose "call" is `call`; -1 when none.
 int Find(const std::vector<nlohmann::json>& records, const std::string& call, int from = 0) {
     for (int i = from; i < static_cast<int>(records.size()); ++i) {
-        if (records[static_cast<std::size_t>(i)]["call"] == call) {
+        // The run line has no call.
+        if (records[static_cast<std::size_t>(i)].value("call", "") == call) {
             return i;
         }
     }
@@ -58,13 +59,16 @@ TEST(HeadlessRunTest, AnalyticsRecordIsJsonLinesWithTheStartUpCallsInOrder) {
     std::string log;
     ASSERT_EQ(RunGame(data.Path(), 5, log), 0) << log;
 
-    const auto lines = Lines(data / platform::sim::SimAnalyticsService::kFileName);
+    const auto lines = Lines(data / platform::sim::SimRecord::kFileName);
     ASSERT_FALSE(lines.empty()) << log;
     std::vector<nlohmann::json> records;
     for (const std::string& line : lines) {
         ASSERT_TRUE(nlohmann::json::accept(line)) << line;
         records.push_back(nlohmann::json::parse(line));
     }
+    // The run line comes first and names the seed.
+    EXPECT_TRUE(records[0].contains("run")) << lines[0];
+    EXPECT_EQ(records[0]["seed"], 5) << lines[0];
     const int consent = Find(records, "SetConsent");
     const int check = Find(records, "CheckAndFixDependencies", consent + 1);
     const int answer = Find(records, "DependencyCheckAnswer", check + 1);
@@ -97,20 +101,34 @@ TEST(HeadlessRunTest, SameSeedGivesTheSameRecordAndFailureIsRecordedAsSet) {
     std::string log;
     ASSERT_EQ(RunGame(first.Path(), 9, log), 0) << log;
     ASSERT_EQ(RunGame(second.Path(), 9, log), 0) << log;
-    EXPECT_EQ(Lines(first / "analytics.jsonl"), Lines(second / "analytics.jsonl"));
+    // Only the run line's start time may differ.
+    std::vector<std::string> a = Lines(first / platform::sim::SimRecord::kFileName);
+    std::vector<std::string> b = Lines(second / platform::sim::SimRecord::kFileName);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    auto runA = nlohmann::json::parse(a[0]);
+    auto runB = nlohmann::json::parse(b[0]);
+    runA.erase("run");
+    runB.erase("run");
+    EXPECT_EQ(runA, runB);
+    EXPECT_EQ(std::vector<std::string>(a.begin() + 1, a.end()),
+              std::vector<std::string>(b.begin() + 1, b.end()));
 
     test::TempFolder failing;
     std::ofstream(failing / "sim-settings.json") << R"({"dependencyStatus": "UnavailableMissing"})";
     ASSERT_EQ(RunGame(failing.Path(), 9, log), 0) << log;
-    const auto lines = Lines(failing / "analytics.jsonl");
+    const auto lines = Lines(failing / platform::sim::SimRecord::kFileName);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["settings"]["dependencyStatus"],
+              "UnavailableMissing");
     bool answered = false;
     for (const std::string& line : lines) {
         const auto record = nlohmann::json::parse(line);
-        if (record["call"] == "DependencyCheckAnswer") {
+        if (record.value("call", "") == "DependencyCheckAnswer") {
             EXPECT_EQ(record["status"], "UnavailableMissing");
             answered = true;
         }
-        EXPECT_NE(record["call"], "ObtainDefaultAppInstance");
+        EXPECT_NE(record.value("call", ""), "ObtainDefaultAppInstance");
     }
     EXPECT_TRUE(answered);
     EXPECT_NE(log.find("=================> Firebase Initialization Failed =================>"),

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sim/JsonLinesFile.h"
+#include "platform/sim/SimRecord.h"
 #include "platform/sim/SimSettings.h"
 #include "platform/sim/SimTimers.h"
 #include "support/EngineFixture.h"
@@ -18,6 +19,15 @@ namespace testing_support {
 /// file in a fresh folder.
 class SimFixture : public EngineFixture {
   protected:
+    /// The records in the file, each without its frame; a test that cares about frames reads
+    /// Records().
+    std::vector<nlohmann::ordered_json> RecordsWithoutFrames() const {
+        std::vector<nlohmann::ordered_json> records = Records();
+        for (auto& record : records) {
+            record.erase("frame");
+        }
+        return records;
+    }
     std::vector<nlohmann::ordered_json> Records() const {
         std::vector<nlohmann::ordered_json> records;
         std::ifstream in(file.path());
@@ -30,7 +40,7 @@ class SimFixture : public EngineFixture {
     test::TempFolder folder;
     platform::sim::SimSettings settings;
     platform::sim::SimTimers timers{engine()};
-    platform::sim::JsonLinesFile file{folder / "analytics.jsonl"};
+    platform::sim::JsonLinesFile file{folder / platform::sim::SimRecord::kFileName};
 };
 
 }  // namespace testing_support

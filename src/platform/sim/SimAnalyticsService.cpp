@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/serialization/JsonRecord.h"
 #include "platform/sim/JsonLinesFile.h"
+#include "platform/sim/SimRecord.h"
 #include "platform/sim/SimTimers.h"
 
 namespace platform::sim {
@@ -15,11 +16,7 @@ SimAnalyticsService::SimAnalyticsService(SimTimers& timers, JsonLinesFile& file,
     : timers_(timers), file_(file), settings_(settings) {}
 
 engine::serial::Json SimAnalyticsService::Record(const char* call) const {
-    engine::serial::Json record = engine::serial::Json::object();
-    record["frame"] = timers_.engine().time().frameCount();
-    record["service"] = "AnalyticsService";
-    record["call"] = call;
-    return record;
+    return SimRecord::Call(timers_.engine(), "AnalyticsService", call);
 }
 
 void SimAnalyticsService::Write(const engine::serial::Json& record) {

@@ -14,7 +14,7 @@ class JsonLinesFile;
 class SimTimers;
 
 /// The analytics backend of the desktop and the headless runner: it sends nothing anywhere and
-/// records every call instead, as one JSON line in the analytics file and one log line:
+/// records every call instead, as one line in the record file (SimRecord) and one log line:
 ///
 ///   {"frame":3,"service":"AnalyticsService","call":"SetConsent","consent":[{"type":"AdUserData","status":"Granted"},...]}
 ///   {"frame":3,"service":"AnalyticsService","call":"CheckAndFixDependencies"}
@@ -29,9 +29,6 @@ class SimTimers;
 /// app wires them (timers and file first, destroyed last).
 class SimAnalyticsService final : public AnalyticsService {
   public:
-    /// The file name of the analytics record in the data folder.
-    static constexpr const char* kFileName = "analytics.jsonl";
-
     SimAnalyticsService(SimTimers& timers, JsonLinesFile& file, const SimSettings& settings);
 
     void SetConsent(const std::vector<ConsentEntry>& consent) override;

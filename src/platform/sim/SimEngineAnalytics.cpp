@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/serialization/JsonRecord.h"
 #include "platform/sim/JsonLinesFile.h"
+#include "platform/sim/SimRecord.h"
 #include "platform/sim/SimTimers.h"
 
 namespace platform::sim {
@@ -14,10 +15,8 @@ SimEngineAnalytics::SimEngineAnalytics(SimTimers& timers, JsonLinesFile& file,
 
 EngineAnalyticsResult SimEngineAnalytics::CustomEvent(
     const std::string& name, const std::map<std::string, EngineEventValue>& data) {
-    engine::serial::Json record = engine::serial::Json::object();
-    record["frame"] = timers_.engine().time().frameCount();
-    record["service"] = "EngineAnalytics";
-    record["call"] = "CustomEvent";
+    engine::serial::Json record =
+        SimRecord::Call(timers_.engine(), "EngineAnalytics", "CustomEvent");
     record["name"] = name;
     engine::serial::Json entries = engine::serial::Json::array();
     for (const auto& [key, value] : data) {

@@ -12,7 +12,7 @@ class JsonLinesFile;
 class SimTimers;
 
 /// The engine's analytics on the desktop and in the headless runner: every custom event is
-/// recorded as one JSON line in the analytics file (shared with SimAnalyticsService) and one log
+/// recorded as one line in the record file (SimRecord) and one log
 /// line, and answered with the settings' engineAnalyticsResult:
 ///
 ///   {"frame":90,"service":"EngineAnalytics","call":"CustomEvent","name":"Ads_Analysis","data":[{"key":"1.0.0","type":"string","value":"ad_banner"}],"result":"Ok"}

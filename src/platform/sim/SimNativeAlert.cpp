@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "platform/sim/JsonLinesFile.h"
+#include "platform/sim/SimRecord.h"
 #include "platform/sim/SimTimers.h"
 
 namespace platform::sim {
@@ -42,29 +44,42 @@ class SimNativeAlert::Popup final : public AlertPopup {
     std::vector<AlertCompletionHandler> handlers_;
 };
 
-SimNativeAlert::SimNativeAlert(SimTimers& timers, double dismissSeconds)
-    : timers_(timers), dismissSeconds_(dismissSeconds) {}
+SimNativeAlert::SimNativeAlert(SimTimers& timers, JsonLinesFile& file, double dismissSeconds)
+    : timers_(timers), file_(file), dismissSeconds_(dismissSeconds) {}
 
 std::shared_ptr<AlertPopup> SimNativeAlert::ShowAlert(
     const std::string& title, const std::string& message,
     const std::vector<std::string>& buttonLabels) {
+    const std::vector<std::string> labels =
+        buttonLabels.empty() ? std::vector<std::string>{"OK"} : buttonLabels;
     std::string buttons;
-    for (const std::string& label :
-         buttonLabels.empty() ? std::vector<std::string>{"OK"} : buttonLabels) {
+    for (const std::string& label : labels) {
         buttons += (buttons.empty() ? "" : ", ") + label;
     }
     engine::Log::Info("SimNativeAlert: shown \"" + title + "\": \"" + message + "\" [" + buttons +
                       "]");
+    engine::serial::Json record = SimRecord::Call(timers_.engine(), "NativeAlert", "ShowAlert");
+    record["title"] = title;
+    record["message"] = message;
+    record["buttons"] = labels;
+    file_.Append(record);
+
     auto popup = std::make_shared<Popup>();
     open_.push_back(popup);
     std::weak_ptr<Popup> weak = popup;
-    timers_.After(dismissSeconds_, [this, weak, title] {
+    timers_.After(dismissSeconds_, [this, weak, title, label = labels.front()] {
         std::shared_ptr<Popup> closing = weak.lock();
         if (!closing) {
             return;
         }
         open_.erase(std::remove(open_.begin(), open_.end(), closing), open_.end());
         engine::Log::Info("SimNativeAlert: dismissed \"" + title + "\" with button 0");
+        engine::serial::Json closed =
+            SimRecord::Call(timers_.engine(), "NativeAlert", "AlertClosed");
+        closed["title"] = title;
+        closed["button"] = 0;
+        closed["label"] = label;
+        file_.Append(closed);
         closing->Close(0);
     });
     return popup;

@@ -15,7 +15,7 @@ class SimNativeAlertTest : public testing_support::SimFixture {
 };
 
 TEST_F(SimNativeAlertTest, AlertIsLoggedAndDismissedWithTheFirstButtonAfterTheDelay) {
-    platform::sim::SimNativeAlert alerts(timers, 1.5);
+    platform::sim::SimNativeAlert alerts(timers, file, 1.5);
     std::shared_ptr<platform::AlertPopup> popup =
         alerts.ShowAlert("No Internet", "Check your connection.", {"Retry", "Later"});
     ASSERT_TRUE(popup);
@@ -34,10 +34,24 @@ TEST_F(SimNativeAlertTest, AlertIsLoggedAndDismissedWithTheFirstButtonAfterTheDe
     EXPECT_EQ(alerts.OpenCount(), 0u);
     RunFor(5.0);
     EXPECT_EQ(pressed, std::vector<int>{0});
+
+    // Both moments are in the record, the closing one in a later frame.
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_GT(records[1]["frame"], records[0]["frame"]);
+    EXPECT_EQ(RecordsWithoutFrames(),
+              (std::vector<nlohmann::ordered_json>{
+                  nlohmann::ordered_json::parse(
+                      R"({"service":"NativeAlert","call":"ShowAlert","title":"No Internet",)"
+                      R"("message":"Check your connection.","buttons":["Retry","Later"]})"),
+                  nlohmann::ordered_json::parse(
+                      R"({"service":"NativeAlert","call":"AlertClosed","title":"No Internet",)"
+                      R"("button":0,"label":"Retry"})"),
+              }));
 }
 
 TEST_F(SimNativeAlertTest, HandlerMayUnsubscribeItselfAndLateHandlersAreNotKept) {
-    platform::sim::SimNativeAlert alerts(timers, 0.5);
+    platform::sim::SimNativeAlert alerts(timers, file, 0.5);
     auto popup = alerts.ShowAlert("Try Later", "Ad is Not Available right now.", {});
     const auto self = platform::AlertCompletionHandler::Bind<&SimNativeAlertTest::Pressed>(this);
     int others = 0;
@@ -54,6 +68,12 @@ TEST_F(SimNativeAlertTest, HandlerMayUnsubscribeItselfAndLateHandlersAreNotKept)
     popup->SubscribeCompletion(self);
     RunFor(1.0);
     EXPECT_EQ(pressed, std::vector<int>{0});
+    // The platform's own button is what the record shows, and the alert closed once.
+    const auto records = RecordsWithoutFrames();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]["buttons"], nlohmann::ordered_json::parse(R"(["OK"])"));
+    EXPECT_EQ(records[1]["call"], "AlertClosed");
+    EXPECT_EQ(records[1]["label"], "OK");
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+// What a collection costs on the desktop, where the collector is the C allocator's trim: a
+// blocking collection (trim everything) and an incremental step (trim, keeping a pad at the
+// top) over a heap of the given megabytes in small blocks, with half of them freed before the
+// trim: every other block (1, a fragmented heap) or the later half (0, as when a level's
+// objects go at once). The collector's time slice for a step is 3 ms.
+//
+//   webgrab_bench --benchmark_filter=Collect
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/desktop/AllocatorGarbageCollector.h"
+
+namespace {
+
+/// Fills about `megabytes` of heap in blocks of 64 to 4096 bytes and frees half of them: every
+/// other one when `fragmented`, else the later half.
+std::vector<void*> HalfFreedHeap(std::int64_t megabytes, bool fragmented) {
+    std::vector<void*> blocks;
+    std::size_t total = 0;
+    std::size_t size = 64;
+    while (total < static_cast<std::size_t>(megabytes) << 20) {
+        void* p = std::malloc(size);
+        // Touch the block, so that its pages are really in use.
+        static_cast<char*>(p)[0] = 1;
+        blocks.push_back(p);
+        total += size;
+        size = size >= 4096 ? 64 : size * 2;
+    }
+    const std::size_t half = blocks.size() / 2;
+    for (std::size_t i = fragmented ? 0 : half; i < blocks.size(); i += fragmented ? 2 : 1) {
+        std::free(blocks[i]);
+        blocks[i] = nullptr;
+    }
+    return blocks;
+}
+
+void FreeAll(std::vector<void*>& blocks) {
+    for (void* p : blocks) {
+        std::free(p);
+    }
+    blocks.clear();
+}
+
+// The heap is rebuilt outside the timing before each trim; a fixed count of trims keeps the
+// run short when a trim takes microseconds.
+template <bool kIncremental>
+void BM_Collect(benchmark::State& state) {
+    platform::desktop::AllocatorGarbageCollector collector;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<void*> blocks = HalfFreedHeap(state.range(0), state.range(1) != 0);
+        state.ResumeTiming();
+        if (kIncremental) {
+            benchmark::DoNotOptimize(
+                collector.CollectIncremental(collector.IncrementalTimeSliceNs() / 1'000'000));
+        } else {
+            collector.CollectAll();
+        }
+        state.PauseTiming();
+        FreeAll(blocks);
+        collector.CollectAll();
+        state.ResumeTiming();
+    }
+}
+
+void BM_CollectAll(benchmark::State& state) {
+    BM_Collect<false>(state);
+}
+void BM_CollectIncremental(benchmark::State& state) {
+    BM_Collect<true>(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CollectAll)
+    ->ArgsProduct({{16, 64, 128}, {0, 1}})
+    ->ArgNames({"MiB", "fragmented"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20);
+BENCHMARK(BM_CollectIncremental)
+    ->ArgsProduct({{16, 64, 128}, {0, 1}})
+    ->ArgNames({"MiB", "fragmented"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/GarbageCollector.h"
+
+namespace platform::desktop {
+
+/// The collector of the desktop build, over the C allocator (glibc's malloc). The game's heap
+/// here is the allocator's heap, and what a collection gives back is the free memory the
+/// allocator still holds: a collection is the allocator's trim, which returns free pages to the
+/// operating system.
+///
+/// - HeapBytesInUse: bytes in allocated blocks, heap and mapped ones (mallinfo2 uordblks +
+///   hblkhd).
+/// - Collect (any generation; the allocator has one) and CollectAll: malloc_trim(0), which
+///   returns every free page, the top of the heap included; it blocks until done.
+/// - CollectIncremental: malloc_trim(kIncrementalPadBytes), the same trim keeping
+///   kIncrementalPadBytes at the top of the heap, so the allocations that follow do not have to
+///   grow it again at once. The allocator cannot stop a trim part way, so the budget is not
+///   honoured: the step runs whole and always reports that no work is left.
+/// - IncrementalTimeSliceNs: kIncrementalTimeSliceNs, 3 ms, the slice a step is meant to fit
+///   in at 60 frames per second.
+///
+/// NOTE: a trim walks the allocator's free lists and returns whole free pages, so its time
+/// grows with the heap. Measured with bench/CollectorBench.cpp (glibc 2.36, half of the heap
+/// freed): 0.3-0.7 ms at 16 MiB, 2.6-4.1 ms at 64 MiB, 6.7-10 ms at 128 MiB, the step and the
+/// blocking collection alike. A step fits the slice up to a heap of about 64 MiB and overruns
+/// it above.
+/// - Mode Enabled is the allocator's automatic trimming: free() gives the top of the heap back
+///   once more than 128 KiB is free there (M_TRIM_THRESHOLD at its default). Disabled turns
+///   that off (M_TRIM_THRESHOLD -1): free memory stays with the process until a collection asks.
+///   The mode starts Enabled and the allocator's settings are left alone until SetMode.
+///
+/// NOTE: setting M_TRIM_THRESHOLD, in either mode, also stops glibc from raising its mmap
+/// threshold on its own; large blocks (128 KiB and more) are then always mapped separately.
+///
+/// Under AddressSanitizer the sanitizer's allocator serves the process and these calls see
+/// glibc's unused heap: the figures are near zero and a trim frees nothing.
+///
+/// Main thread only, as the interface; the allocator settings are process-wide.
+class AllocatorGarbageCollector final : public GarbageCollector {
+  public:
+    /// The allocator functions the collector uses; the C allocator's by default, a recording
+    /// stand-in in tests.
+    struct Allocator {
+        /// Bytes in allocated blocks.
+        std::int64_t (*bytesInUse)();
+        /// Returns free memory to the system, keeping `pad` bytes at the top of the heap.
+        void (*trim)(std::size_t pad);
+        /// The trim threshold in bytes; -1 turns automatic trimming off.
+        void (*setTrimThreshold)(int bytes);
+    };
+    static Allocator CAllocator();
+
+    static constexpr std::size_t kIncrementalPadBytes = 8u << 20;
+    static constexpr std::uint64_t kIncrementalTimeSliceNs = 3'000'000;
+    /// glibc's default trim threshold.
+    static constexpr int kAutomaticTrimThresholdBytes = 128 * 1024;
+
+    AllocatorGarbageCollector() : AllocatorGarbageCollector(CAllocator()) {}
+    explicit AllocatorGarbageCollector(const Allocator& allocator) : allocator_(allocator) {}
+
+    void SetMode(GarbageCollectorMode mode) override;
+    GarbageCollectorMode Mode() const override { return mode_; }
+    std::int64_t HeapBytesInUse() const override { return allocator_.bytesInUse(); }
+    void Collect(int generation) override;
+    void CollectAll() override;
+    bool CollectIncremental(std::uint64_t budgetNs) override;
+    std::uint64_t IncrementalTimeSliceNs() const override { return kIncrementalTimeSliceNs; }
+
+  private:
+    Allocator allocator_;
+    GarbageCollectorMode mode_ = GarbageCollectorMode::Enabled;
+};
+
+}  // namespace platform::desktop

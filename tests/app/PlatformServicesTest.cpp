@@ -1,0 +1,228 @@
+#include "app/PlatformServices.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "adpolicy/AdConstants.h"
+#include "ads/AdsTypes.h"
+#include "analytics/AnalyticsTypes.h"
+#include "app/Game.h"
+#include "app/Options.h"
+#include "builtins/PhysicsSystem.h"
+#include "engine/Clock.h"
+#include "platform/AnalyticsService.h"
+#include "platform/AndroidBridge.h"
+#include "platform/AttributionSdk.h"
+#include "platform/AudioOutput.h"
+#include "platform/DeviceInfo.h"
+#include "platform/EngineAnalytics.h"
+#include "platform/GarbageCollector.h"
+#include "platform/MediationSdk.h"
+#include "platform/NativeAlert.h"
+#include "platform/PointerInput.h"
+#include "platform/PrefsStore.h"
+#include "platform/RemoteConfigService.h"
+#include "platform/RenderBackend.h"
+#include "platform/ResourceLoader.h"
+#include "platform/ReviewApi.h"
+#include "platform/sim/SimRecord.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// How the shipped game, headless, provides a platform kind.
+enum class Provision {
+    Registered,
+    /// The window's own (the frontend registers it); a headless run has none.
+    WindowOnly,
+    /// Its simulator is still to come: absent, and named in the start line.
+    NotYetSimulated,
+};
+
+struct Kind {
+    Provision provision;
+    /// Whether the engine has a service for the kind.
+    std::function<bool(const engine::Services&)> registered;
+};
+
+template <class T>
+bool Has(const engine::Services& services) {
+    return services.Get<T>() != nullptr;
+}
+
+/// Every platform header, by file name, with what the shipped wiring must do for it.
+const std::map<std::string, Kind>& Kinds() {
+    static const std::map<std::string, Kind> kinds = {
+        {"AnalyticsService.h", {Provision::Registered, Has<platform::AnalyticsService>}},
+        {"AndroidBridge.h", {Provision::Registered, Has<platform::AndroidBridge>}},
+        {"DeviceInfo.h", {Provision::Registered, Has<platform::DeviceInfo>}},
+        {"EngineAnalytics.h", {Provision::Registered, Has<platform::EngineAnalytics>}},
+        {"GarbageCollector.h", {Provision::Registered, Has<platform::GarbageCollector>}},
+        {"NativeAlert.h", {Provision::Registered, Has<platform::NativeAlert>}},
+        // The physics world reaches the game through the built-in physics system.
+        {"Physics.h", {Provision::Registered, Has<builtins::PhysicsSystem>}},
+        {"PointerInput.h", {Provision::Registered, Has<platform::PointerInput>}},
+        {"PrefsStore.h", {Provision::Registered, Has<platform::PrefsStore>}},
+        {"ResourceLoader.h", {Provision::Registered, Has<platform::ResourceLoader>}},
+        {"ReviewApi.h", {Provision::Registered, Has<platform::ReviewApi>}},
+        {"AudioOutput.h", {Provision::WindowOnly, Has<platform::AudioOutput>}},
+        {"RenderBackend.h", {Provision::WindowOnly, Has<platform::RenderBackend>}},
+        {"MediationSdk.h", {Provision::NotYetSimulated, Has<platform::MediationSdk>}},
+        {"RemoteConfigService.h", {Provision::NotYetSimulated, Has<platform::RemoteConfigService>}},
+        {"AttributionSdk.h", {Provision::NotYetSimulated, Has<platform::AttributionSdk>}},
+    };
+    return kinds;
+}
+
+std::vector<nlohmann::json> Records(const fs::path& file) {
+    std::vector<nlohmann::json> records;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        records.push_back(nlohmann::json::parse(line));
+    }
+    return records;
+}
+
+/// The game as the headless runner builds it, on a fresh data folder and the virtual clock.
+class PlatformServicesTest : public ::testing::Test {
+  protected:
+    PlatformServicesTest() { ResetStatics(); }
+    ~PlatformServicesTest() override { ResetStatics(); }
+
+    static void ResetStatics() {
+        adpolicy::AdConstants::ResetToInitialValues();
+        ads::ResetStatics();
+        analytics::ResetStatics();
+    }
+
+    std::unique_ptr<app::Game> MakeGame(std::uint64_t seed = 7) {
+        app::Options options;
+        options.headless = true;
+        options.seed = seed;
+        options.dataDir = data.Path();
+        return std::make_unique<app::Game>(options, clock, fs::path(WEBGRAB_SOURCE_DIR) / "assets");
+    }
+    void RunFor(app::Game& game, double seconds) {
+        for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
+            clock.Advance(1.0 / 60.0);
+            game.engine().Tick();
+        }
+    }
+
+    testing_support::LogCapture log;
+    test::TempFolder data;
+    engine::VirtualClock clock;
+};
+
+TEST_F(PlatformServicesTest, EveryPlatformKindIsListed) {
+    // A new platform header needs its line above, which says how the shipped game provides it.
+    std::set<std::string> headers;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(WEBGRAB_SOURCE_DIR) / "src/platform")) {
+        if (entry.path().extension() == ".h") {
+            headers.insert(entry.path().filename().string());
+        }
+    }
+    std::set<std::string> listed;
+    for (const auto& [header, kind] : Kinds()) {
+        listed.insert(header);
+    }
+    EXPECT_EQ(headers, listed);
+}
+
+TEST_F(PlatformServicesTest, ShippedWiringRegistersEveryServiceButTheThreeStillToCome) {
+    const std::vector<std::string> stillToCome = {"MediationSdk", "RemoteConfigService",
+                                                  "AttributionSdk"};
+    std::unique_ptr<app::Game> game = MakeGame();
+    const engine::Services& services = game->engine().services();
+    for (const auto& [header, kind] : Kinds()) {
+        switch (kind.provision) {
+            case Provision::Registered:
+                EXPECT_TRUE(kind.registered(services)) << header << " has no backend";
+                break;
+            case Provision::NotYetSimulated:
+                EXPECT_FALSE(kind.registered(services))
+                    << header << " has a backend now: list it as registered";
+                break;
+            case Provision::WindowOnly:
+                EXPECT_FALSE(kind.registered(services)) << header << " in a headless game";
+                break;
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>(std::begin(app::PlatformServices::kNotYetProvided),
+                                       std::end(app::PlatformServices::kNotYetProvided)),
+              stillToCome);
+
+    // The absence is one information line at start, and nothing else mentions it.
+    int startLines = 0;
+    for (const auto& line : log.Lines()) {
+        const bool namesAll = std::all_of(stillToCome.begin(), stillToCome.end(), [&](auto& n) {
+            return line.text.find(n) != std::string::npos;
+        });
+        if (namesAll) {
+            ++startLines;
+            EXPECT_EQ(line.type, engine::LogType::Info);
+        }
+    }
+    EXPECT_EQ(startLines, 1);
+
+    // Splash, menu and gameplay run on these services without a missing one.
+    game->Boot();
+    RunFor(*game, 4.0);
+    game->engine().LoadScene(app::Game::kGameplaySceneIndex);
+    RunFor(*game, 3.0);
+    EXPECT_EQ(game->engine().activeSceneName(), "Gameplay");
+    int mentions = 0;
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.type, engine::LogType::Info) << line.text;
+        EXPECT_EQ(line.text.find("No platform service registered"), std::string::npos) << line.text;
+        mentions += line.text.find("MediationSdk") != std::string::npos;
+    }
+    EXPECT_EQ(mentions, 1);
+}
+
+TEST_F(PlatformServicesTest, EachRunBeginsItsRecordsWithItsRunLine) {
+    std::ofstream(data / "sim-settings.json") << R"({"alertDismissSeconds": 0.5})";
+    for (const std::uint64_t seed : {7u, 8u}) {
+        std::unique_ptr<app::Game> game = MakeGame(seed);
+        game->Boot();
+        RunFor(*game, 1.0);
+    }
+    const std::vector<nlohmann::json> records = Records(data / platform::sim::SimRecord::kFileName);
+    std::vector<std::size_t> runLines;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].contains("run")) {
+            runLines.push_back(i);
+        }
+    }
+    ASSERT_EQ(runLines.size(), 2u);
+    EXPECT_EQ(runLines[0], 0u);
+    // Each run recorded its own calls after its line.
+    EXPECT_GT(runLines[1], 1u);
+    EXPECT_LT(runLines[1] + 1, records.size());
+    for (std::size_t i = 0; i < 2; ++i) {
+        const nlohmann::json& run = records[runLines[i]];
+        EXPECT_EQ(run["seed"], 7 + i);
+        EXPECT_EQ(run["product"], "webgrab");
+        EXPECT_FALSE(run["version"].get<std::string>().empty());
+        EXPECT_EQ(run["settingsFile"], "sim-settings.json");
+        EXPECT_EQ(run["settings"]["alertDismissSeconds"], 0.5);
+        EXPECT_EQ(run["settings"]["dependencyStatus"], "Available");
+    }
+}
+
+}  // namespace

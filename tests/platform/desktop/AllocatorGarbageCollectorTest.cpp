@@ -1,0 +1,109 @@
+#include "platform/desktop/AllocatorGarbageCollector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::GarbageCollectorMode;
+using platform::desktop::AllocatorGarbageCollector;
+
+/// What the collector asked of the allocator, in order. The allocator functions are plain
+/// function pointers, so the journal is a static that each test clears.
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+std::int64_t heapBytes = 0;
+
+AllocatorGarbageCollector::Allocator RecordingAllocator() {
+    Journal().clear();
+    heapBytes = 0;
+    return AllocatorGarbageCollector::Allocator{
+        [] { return heapBytes; },
+        [](std::size_t pad) { Journal().push_back("trim " + std::to_string(pad)); },
+        [](int bytes) { Journal().push_back("trim threshold " + std::to_string(bytes)); },
+    };
+}
+
+TEST(AllocatorGarbageCollectorTest, EachOperationMapsToTheAllocatorsTrimming) {
+    const std::string pad = std::to_string(AllocatorGarbageCollector::kIncrementalPadBytes);
+    struct Case {
+        const char* name;
+        void (*run)(AllocatorGarbageCollector&);
+        std::vector<std::string> asked;
+        GarbageCollectorMode modeAfter;
+    };
+    const Case cases[] = {
+        {"nothing asked: the allocator keeps its own settings",
+         [](AllocatorGarbageCollector&) {},
+         {},
+         GarbageCollectorMode::Enabled},
+        {"disabled: automatic trimming off",
+         [](AllocatorGarbageCollector& gc) { gc.SetMode(GarbageCollectorMode::Disabled); },
+         {"trim threshold -1"},
+         GarbageCollectorMode::Disabled},
+        {"enabled again: the default threshold",
+         [](AllocatorGarbageCollector& gc) {
+             gc.SetMode(GarbageCollectorMode::Disabled);
+             gc.SetMode(GarbageCollectorMode::Enabled);
+         },
+         {"trim threshold -1", "trim threshold 131072"},
+         GarbageCollectorMode::Enabled},
+        {"a blocking collection of any generation trims everything",
+         [](AllocatorGarbageCollector& gc) {
+             gc.Collect(0);
+             gc.Collect(5);
+             gc.CollectAll();
+         },
+         {"trim 0", "trim 0", "trim 0"},
+         GarbageCollectorMode::Enabled},
+        {"an incremental step keeps a pad at the top",
+         [](AllocatorGarbageCollector& gc) { EXPECT_FALSE(gc.CollectIncremental(3)); },
+         {"trim " + pad},
+         GarbageCollectorMode::Enabled},
+    };
+    for (const Case& c : cases) {
+        AllocatorGarbageCollector gc(RecordingAllocator());
+        c.run(gc);
+        EXPECT_EQ(Journal(), c.asked) << c.name;
+        EXPECT_EQ(gc.Mode(), c.modeAfter) << c.name;
+    }
+}
+
+TEST(AllocatorGarbageCollectorTest, HeapSizeIsTheAllocatorsFigureAtEachQuery) {
+    AllocatorGarbageCollector gc(RecordingAllocator());
+    heapBytes = 50 << 20;
+    EXPECT_EQ(gc.HeapBytesInUse(), 50 << 20);
+    heapBytes = 58 << 20;
+    EXPECT_EQ(gc.HeapBytesInUse(), 58 << 20);
+    EXPECT_EQ(gc.IncrementalTimeSliceNs(), 3'000'000u);
+}
+
+TEST(AllocatorGarbageCollectorTest, TheCAllocatorsFigureFollowsAllocations) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator serves this process; glibc's figures stay still";
+#else
+    AllocatorGarbageCollector gc;
+    const std::int64_t before = gc.HeapBytesInUse();
+    // Small blocks come from the heap, a large one is mapped on its own: both count.
+    constexpr std::size_t kBlocks = 4096;
+    std::vector<std::unique_ptr<char[]> > blocks;
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+        blocks.push_back(std::make_unique<char[]>(1024));
+    }
+    auto large = std::make_unique<char[]>(16u << 20);
+    const std::int64_t during = gc.HeapBytesInUse();
+    EXPECT_GE(during - before, static_cast<std::int64_t>(kBlocks * 1024 + (16u << 20)));
+    blocks.clear();
+    large.reset();
+    gc.CollectAll();
+    EXPECT_LT(gc.HeapBytesInUse(), during - static_cast<std::int64_t>(16u << 20));
+#endif
+}
+
+}  // namespace
