@@ -9,9 +9,11 @@
 #include "platform/desktop/AllocatorGarbageCollector.h"
 #include "platform/desktop/DesktopDeviceInfo.h"
 #include "platform/sim/JsonLinesFile.h"
+#include "platform/sim/MediationSettings.h"
 #include "platform/sim/SimAnalyticsService.h"
 #include "platform/sim/SimAndroidBridge.h"
 #include "platform/sim/SimEngineAnalytics.h"
+#include "platform/sim/SimMediationSdk.h"
 #include "platform/sim/SimNativeAlert.h"
 #include "platform/sim/SimRecord.h"
 #include "platform/sim/SimReviewApi.h"
@@ -46,6 +48,8 @@ PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem
         SimReviewApi::Timing{settings.reviewRequestSeconds, settings.reviewLaunchSeconds,
                              settings.reviewRequestFails});
     android_ = std::make_unique<SimAndroidBridge>(engine, *record_, settings.installedPackages);
+    mediation_ = std::make_unique<SimMediationSdk>(*timers_, *record_,
+                                                   MediationSettings::Load(dataDir), seed);
 
     services.Set<platform::DeviceInfo>(device_.get());
     services.Set<platform::GarbageCollector>(collector_.get());
@@ -54,13 +58,14 @@ PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem
     services.Set<platform::NativeAlert>(alerts_.get());
     services.Set<platform::ReviewApi>(review_.get());
     services.Set<platform::AndroidBridge>(android_.get());
+    services.Set<platform::MediationSdk>(mediation_.get());
 
     std::string missing;
     for (const char* name : kNotYetProvided) {
         missing += (missing.empty() ? "" : ", ") + std::string(name);
     }
     engine::Log::Info("Not simulated in this build yet: " + missing +
-                      " (so no ads, no fetched remote values and no install attribution)");
+                      " (so no fetched remote values and no install attribution)");
 }
 
 PlatformServices::~PlatformServices() {
@@ -73,6 +78,7 @@ PlatformServices::~PlatformServices() {
     services.Set<platform::NativeAlert>(nullptr);
     services.Set<platform::ReviewApi>(nullptr);
     services.Set<platform::AndroidBridge>(nullptr);
+    services.Set<platform::MediationSdk>(nullptr);
 }
 
 }  // namespace app

@@ -16,6 +16,7 @@ class JsonLinesFile;
 class SimAnalyticsService;
 class SimAndroidBridge;
 class SimEngineAnalytics;
+class SimMediationSdk;
 class SimNativeAlert;
 class SimReviewApi;
 class SimTimers;
@@ -27,17 +28,17 @@ namespace app {
 /// services: the machine's device information (platform::desktop::DesktopDeviceInfo), the C
 /// allocator as the collector (platform::desktop::AllocatorGarbageCollector), and the simulated
 /// analytics, engine analytics, native alerts, review flow and Android bridge, set up by
-/// "sim-settings.json" of the data folder and recording every call they receive in its
-/// "sim-record.jsonl" (platform::sim::SimRecord; each run begins with its run line).
+/// "sim-settings.json" of the data folder, and the sandbox ad network behind the mediation SDK,
+/// set up by "mediation-settings.json"; they record every call they receive in the data
+/// folder's "sim-record.jsonl" (platform::sim::SimRecord; each run begins with its run line).
 ///
-/// The simulators of the mediation SDK, remote configuration and install attribution are not
-/// written yet: one information line at start names them (kNotYetProvided), and the game runs
-/// without ads, fetched remote values and attribution.
+/// The simulators of remote configuration and install attribution are not written yet: one
+/// information line at start names them (kNotYetProvided), and the game runs without fetched
+/// remote values and attribution.
 class PlatformServices {
   public:
     /// The platform interfaces this build has no backend for yet.
-    static constexpr const char* kNotYetProvided[] = {"MediationSdk", "RemoteConfigService",
-                                                      "AttributionSdk"};
+    static constexpr const char* kNotYetProvided[] = {"RemoteConfigService", "AttributionSdk"};
 
     /// Reads the simulator settings of `dataDir`, appends the run line (with `seed`) to its
     /// record file and registers every service with `engine`, which outlives this.
@@ -58,6 +59,7 @@ class PlatformServices {
     std::unique_ptr<platform::sim::SimNativeAlert> alerts_;
     std::unique_ptr<platform::sim::SimReviewApi> review_;
     std::unique_ptr<platform::sim::SimAndroidBridge> android_;
+    std::unique_ptr<platform::sim::SimMediationSdk> mediation_;
 };
 
 }  // namespace app

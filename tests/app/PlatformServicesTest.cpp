@@ -81,7 +81,7 @@ const std::map<std::string, Kind>& Kinds() {
         {"ReviewApi.h", {Provision::Registered, Has<platform::ReviewApi>}},
         {"AudioOutput.h", {Provision::WindowOnly, Has<platform::AudioOutput>}},
         {"RenderBackend.h", {Provision::WindowOnly, Has<platform::RenderBackend>}},
-        {"MediationSdk.h", {Provision::NotYetSimulated, Has<platform::MediationSdk>}},
+        {"MediationSdk.h", {Provision::Registered, Has<platform::MediationSdk>}},
         {"RemoteConfigService.h", {Provision::NotYetSimulated, Has<platform::RemoteConfigService>}},
         {"AttributionSdk.h", {Provision::NotYetSimulated, Has<platform::AttributionSdk>}},
     };
@@ -144,9 +144,8 @@ TEST_F(PlatformServicesTest, EveryPlatformKindIsListed) {
     EXPECT_EQ(headers, listed);
 }
 
-TEST_F(PlatformServicesTest, ShippedWiringRegistersEveryServiceButTheThreeStillToCome) {
-    const std::vector<std::string> stillToCome = {"MediationSdk", "RemoteConfigService",
-                                                  "AttributionSdk"};
+TEST_F(PlatformServicesTest, ShippedWiringRegistersEveryServiceButTheTwoStillToCome) {
+    const std::vector<std::string> stillToCome = {"RemoteConfigService", "AttributionSdk"};
     std::unique_ptr<app::Game> game = MakeGame();
     const engine::Services& services = game->engine().services();
     for (const auto& [header, kind] : Kinds()) {
@@ -190,7 +189,7 @@ TEST_F(PlatformServicesTest, ShippedWiringRegistersEveryServiceButTheThreeStillT
     for (const auto& line : log.Lines()) {
         EXPECT_EQ(line.type, engine::LogType::Info) << line.text;
         EXPECT_EQ(line.text.find("No platform service registered"), std::string::npos) << line.text;
-        mentions += line.text.find("MediationSdk") != std::string::npos;
+        mentions += line.text.find(stillToCome.front()) != std::string::npos;
     }
     EXPECT_EQ(mentions, 1);
 }
