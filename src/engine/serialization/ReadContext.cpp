@@ -69,7 +69,7 @@ std::string ReadContext::Path() const {
             if (!path.empty()) {
                 path += '.';
             }
-            path += segment.name;
+            path += Excerpt(segment.name);
         }
     }
     return path;
@@ -90,12 +90,22 @@ void ReadContext::FailExpected(std::string_view expected, const Json& got) const
         fileName, path);
 }
 
-void ReadContext::FailUnknownMember(std::string_view member) const {
-    std::string path = Path();
-    if (!path.empty()) {
-        path += '.';
+namespace {
+
+std::string MemberPath(const std::string& parent, std::string_view member) {
+    return parent.empty() ? Excerpt(member) : parent + "." + Excerpt(member);
+}
+
+}  // namespace
+
+void ReadContext::NoteUnknownMember(std::string_view member) const {
+    if (unknownMembers) {
+        unknownMembers->Add(MemberPath(Path(), member));
     }
-    path += member;
+}
+
+void ReadContext::FailUnknownMember(std::string_view member) const {
+    const std::string path = MemberPath(Path(), member);
     throw JsonError("unknown member '" + path + "'" +
                         (fileName.empty() ? std::string() : " in '" + fileName + "'") +
                         ": the record declares no field of that name; correct the name or "

@@ -148,7 +148,16 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(const std::strin
             engine::Log::Error("The asset file '" + json.string() + "' holds no JSON object");
             return nullptr;
         }
-        const auto kind = document->value("kind", std::string());
+        std::string kind;
+        if (const auto found = document->find("kind"); found != document->end()) {
+            serial::ReadContext context;
+            context.fileName = json.string();
+            serial::ReadContext::MemberScope scope(context, "kind");
+            if (!found->is_string()) {
+                context.FailExpected("\"template\" or \"material\"", *found);
+            }
+            kind = found->get<std::string>();
+        }
         if (kind == "material") {
             serial::ReadContext context;
             context.strict = true;
@@ -166,8 +175,8 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(const std::strin
                 serial::SceneDocument::Parse(std::move(*document), json.string(), engine_.types());
             return std::make_shared<JsonTemplate>(path, std::move(doc), *this);
         }
-        engine::Log::Error("The asset file '" + json.string() + "' has \"kind\" '" + kind +
-                           "'; expected \"template\" or \"material\"");
+        engine::Log::Error("The asset file '" + json.string() + "' has \"kind\" '" +
+                           serial::Excerpt(kind) + "'; expected \"template\" or \"material\"");
     } catch (const serial::JsonError& e) {
         engine::Log::Error(std::string("Rejected asset: ") + e.what());
     }
