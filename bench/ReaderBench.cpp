@@ -1,6 +1,7 @@
 // Every reader of a file against the two documents a hostile or broken file can be: an object
-// of 100,000 members and a nesting 100,000 levels deep. Each run reads the file once, from
-// the disk, through the reader's public operation; the figure is the time of that read.
+// of many members and a deep nesting, at 10,000, 100,000 and 1,000,000 members or levels.
+// Each run reads the file once, from the disk, through the reader's public operation; the
+// figure is the time of that read.
 //
 //   webgrab_bench --benchmark_filter=Reader
 //
@@ -26,25 +27,24 @@
 
 namespace {
 
-constexpr int kSize = 100000;
-
-/// {<first>, "m0": 0, "m1": 0, ...}: kSize members after the reader's own first member.
-std::string Wide(const std::string& first) {
+/// {<first>, "m0": 0, "m1": 0, ...}: `size` members after the reader's own first member.
+std::string Wide(const std::string& first, int size) {
     std::string text = "{" + first;
-    for (int i = 0; i < kSize; ++i) {
+    for (int i = 0; i < size; ++i) {
         text += ",\"m" + std::to_string(i) + "\":0";
     }
     return text + "}";
 }
 
-/// <prefix> then kSize nested arrays, closed, then <suffix>.
-std::string Deep(const std::string& prefix, const std::string& suffix) {
-    return prefix + std::string(kSize, '[') + std::string(kSize, ']') + suffix;
+/// <prefix> then `size` nested arrays, closed, then <suffix>.
+std::string Deep(const std::string& prefix, const std::string& suffix, int size) {
+    const auto levels = static_cast<std::size_t>(size);
+    return prefix + std::string(levels, '[') + std::string(levels, ']') + suffix;
 }
 
-std::string ManyObjects() {
+std::string ManyObjects(int size) {
     std::string text = R"({"kind":"scene","objects":[)";
-    for (int i = 0; i < kSize; ++i) {
+    for (int i = 0; i < size; ++i) {
         text += (i ? "," : "") + std::string(R"({"name":"o","id":"o)") + std::to_string(i) + "\"}";
     }
     return text + "]}";
@@ -136,35 +136,44 @@ void Run(benchmark::State& state, Reader reader, const std::string& text) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
-void Register(const char* name, Reader reader, std::function<std::string()> make) {
-    benchmark::RegisterBenchmark(
-        name, [reader, make](benchmark::State& state) { Run(state, reader, make()); })
+void Register(const char* name, Reader reader, std::function<std::string(int)> make) {
+    benchmark::RegisterBenchmark(name,
+                                 [reader, make](benchmark::State& state) {
+                                     Run(state, reader, make(static_cast<int>(state.range(0))));
+                                 })
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+        ->Iterations(1)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->Arg(1000000);
 }
 
 const bool kRegistered = [] {
-    Register("Reader/Scene/Wide", Reader::Scene, [] { return Wide(R"("kind":"scene")"); });
+    Register("Reader/Scene/Wide", Reader::Scene,
+             [](int n) { return Wide(R"("kind":"scene")", n); });
     Register("Reader/Scene/ManyObjects", Reader::Scene, ManyObjects);
     Register("Reader/Scene/Deep", Reader::Scene,
-             [] { return Deep(R"({"kind":"scene","objects":)", "}"); });
-    Register("Reader/Template/Wide", Reader::Template, [] { return Wide(R"("kind":"template")"); });
+             [](int n) { return Deep(R"({"kind":"scene","objects":)", "}", n); });
+    Register("Reader/Template/Wide", Reader::Template,
+             [](int n) { return Wide(R"("kind":"template")", n); });
     Register("Reader/Template/Deep", Reader::Template,
-             [] { return Deep(R"({"kind":"template","root":)", "}"); });
-    Register("Reader/Material/Wide", Reader::Material, [] { return Wide(R"("kind":"material")"); });
+             [](int n) { return Deep(R"({"kind":"template","root":)", "}", n); });
+    Register("Reader/Material/Wide", Reader::Material,
+             [](int n) { return Wide(R"("kind":"material")", n); });
     Register("Reader/Material/Deep", Reader::Material,
-             [] { return Deep(R"({"kind":"material","color":)", "}"); });
+             [](int n) { return Deep(R"({"kind":"material","color":)", "}", n); });
     Register("Reader/SimSettings/Wide", Reader::SimSettings,
-             [] { return Wide(R"("reviewRequestFails":true)"); });
+             [](int n) { return Wide(R"("reviewRequestFails":true)", n); });
     Register("Reader/SimSettings/Deep", Reader::SimSettings,
-             [] { return Deep(R"({"installedPackages":)", "}"); });
-    Register("Reader/AdsSettings/Wide", Reader::AdsSettings, [] { return Wide(R"("SDKKey":"")"); });
+             [](int n) { return Deep(R"({"installedPackages":)", "}", n); });
+    Register("Reader/AdsSettings/Wide", Reader::AdsSettings,
+             [](int n) { return Wide(R"("SDKKey":"")", n); });
     Register("Reader/AdsSettings/Deep", Reader::AdsSettings,
-             [] { return Deep(R"({"SDKKey":)", "}"); });
+             [](int n) { return Deep(R"({"SDKKey":)", "}", n); });
     Register("Reader/Record/Wide", Reader::Record,
-             [] { return Wide(R"("reviewRequestFails":true)"); });
+             [](int n) { return Wide(R"("reviewRequestFails":true)", n); });
     Register("Reader/Record/Deep", Reader::Record,
-             [] { return Deep(R"({"installedPackages":)", "}"); });
+             [](int n) { return Deep(R"({"installedPackages":)", "}", n); });
     return true;
 }();
 

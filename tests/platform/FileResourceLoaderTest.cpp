@@ -237,4 +237,92 @@ TEST_F(FileResourceLoaderTest, ReadsSixteenBitWaveClips) {
     EXPECT_EQ(clip->samples[3], 32767);
 }
 
+// `levels` times `open`, then `core`, then as many `close`.
+std::string Nested(int levels, const std::string& open, const std::string& close,
+                   const std::string& core = {}) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) {
+        text += open;
+    }
+    text += core;
+    for (int i = 0; i < levels; ++i) {
+        text += close;
+    }
+    return text;
+}
+
+enum class Reader { Scene, Template, Material };
+
+struct HostileFile {
+    const char* name;
+    Reader reader;
+    std::string text;
+    const char* mustMention;
+};
+
+TEST_F(FileResourceLoaderTest, HostileFileIsRejectedWithOneBoundedErrorNamingFileAndMember) {
+    const std::string huge(200000, 'Q');
+    const HostileFile cases[] = {
+        {"SceneNested100000Deep", Reader::Scene,
+         R"({"kind":"scene","objects":)" + Nested(100000, "[", "]") + "}",
+         "nested more than 256 levels"},
+        {"SceneFieldNested100000Deep", Reader::Scene,
+         R"({"kind":"scene","objects":[{"name":"A","components":[{"type":"Wired","fields":)"
+         R"({"label":)" +
+             Nested(100000, R"({"a":)", "}", "1") + "}}]}]}",
+         "nested more than 256 levels"},
+        {"TemplateNested100000Deep", Reader::Template,
+         R"({"kind":"template","root":)" + Nested(100000, R"({"name":"A","children":[)", "]}") +
+             "}",
+         "nested more than 256 levels"},
+        {"MaterialNested100000Deep", Reader::Material,
+         R"({"kind":"material","color":)" + Nested(100000, "[", "]") + "}",
+         "nested more than 256 levels"},
+        {"SceneKindNumber", Reader::Scene, R"({"kind": 5})", "member 'kind'"},
+        {"AssetKindNumber", Reader::Material, R"({"kind": 5})", "member 'kind'"},
+        {"AssetKindArray", Reader::Template, R"({"kind": ["template"]})", "member 'kind'"},
+        {"MaterialMemberOfTheWrongType", Reader::Material,
+         R"({"kind":"material","textureScale":[1,"a"]})", "member 'textureScale[1]'"},
+        {"MaterialHugeValue", Reader::Material, R"({"kind":"material","color":")" + huge + "\"}",
+         "member 'color'"},
+        {"AssetHugeKind", Reader::Material, R"({"kind":")" + huge + "\"}", "\"kind\" 'QQQ"},
+        {"SceneHugeComponentType", Reader::Scene,
+         R"({"kind":"scene","objects":[{"name":"A","components":[{"type":")" + huge + "\"}]}]}",
+         "unknown component type 'QQQ"},
+        {"SceneHugeFieldName", Reader::Scene,
+         R"({"kind":"scene","objects":[{"name":"A","components":[{"type":"Wired","fields":{")" +
+             huge + "\":1}}]}]}",
+         "Wired has no field 'QQQ"},
+        {"SceneHugeUnterminatedString", Reader::Scene, R"({"kind":"scene","objects":[")" + huge,
+         "is not valid JSON"},
+    };
+    for (const HostileFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.Clear();
+        switch (c.reader) {
+            case Reader::Scene:
+                Write("Scenes/Main.json", c.text);
+                engine().LoadScene("Main");
+                Frame();
+                EXPECT_EQ(engine().ObjectCount(), 0u);
+                break;
+            case Reader::Template:
+                Write("Props/Hostile.json", c.text);
+                EXPECT_EQ(loader_.LoadTemplate("Props/Hostile"), nullptr);
+                break;
+            case Reader::Material:
+                Write("Skins/Hostile.json", c.text);
+                EXPECT_EQ(loader_.LoadMaterial("Skins/Hostile"), nullptr);
+                break;
+        }
+        const auto errors = log_.Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.reader == Reader::Scene ? "Main.json" : "Hostile.json"),
+                  std::string::npos)
+            << errors[0].substr(0, 400);
+        EXPECT_NE(errors[0].find(c.mustMention), std::string::npos) << errors[0].substr(0, 400);
+        EXPECT_LT(errors[0].size(), 600u) << errors[0].substr(0, 600);
+    }
+}
+
 }  // namespace
