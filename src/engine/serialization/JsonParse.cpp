@@ -1,7 +1,7 @@
 #include "engine/serialization/JsonParse.h"
 
+#include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,10 +21,11 @@ std::string Subject(std::string_view fileName) {
 // Builds the value from the parser's events. The parser itself keeps its state on the heap;
 // this builder does too, and limits the depth before a container is opened.
 //
-// NOTE: members are gathered in a plain vector and moved into the object once it is complete.
-// Inserting them into the object one by one would compare each new name with every earlier
-// one (the object keeps insertion order in a vector), which is quadratic, and growing that
-// vector copies the member values instead of moving them.
+// NOTE: members are gathered in a plain vector, with a hash index to find a repeated name, and
+// moved into the object once it is complete. Inserting them into the object one by one would
+// compare each new name with every earlier one (the object keeps insertion order in a
+// vector), which is quadratic, and growing that vector copies the member values instead of
+// moving them.
 class Builder {
   public:
     using string_t = Json::string_t;
@@ -45,12 +46,7 @@ class Builder {
 
     bool start_object(std::size_t) { return Open(true); }
     bool key(string_t& name) {
-        Frame& frame = frames_.back();
-        const auto [at, added] = frame.index.try_emplace(name, frame.members.size());
-        if (added) {
-            frame.members.emplace_back(std::move(name), Json());
-        }
-        frame.pending = at->second;
+        frames_.back().Select(std::move(name));
         return true;
     }
     bool end_object() { return Close(); }
@@ -83,13 +79,61 @@ class Builder {
 
   private:
     static constexpr std::size_t kMaxDetail = 400;
+    /// Objects up to this many members find a repeated name by a scan.
+    static constexpr std::size_t kScanned = 8;
 
     struct Frame {
         bool isObject = false;
         std::vector<std::pair<std::string, Json>> members;
-        std::unordered_map<std::string, std::size_t> index;
+        /// Open addressing over `members`: 0 is empty, i + 1 is members[i]. Built once an
+        /// object has more than a few members; below that a scan is faster.
+        std::vector<std::size_t> slots;
+        /// The member the next value belongs to.
         std::size_t pending = 0;
         Json::array_t items;
+
+        void Select(std::string name) {
+            if (slots.empty() && members.size() < kScanned) {
+                for (std::size_t i = 0; i < members.size(); ++i) {
+                    if (members[i].first == name) {
+                        pending = i;
+                        return;
+                    }
+                }
+            } else {
+                if ((members.size() + 1) * 2 > slots.size()) {
+                    Rehash();
+                }
+                const std::size_t mask = slots.size() - 1;
+                const std::size_t hash = std::hash<std::string_view>{}(name);
+                std::size_t at = hash & mask;
+                for (; slots[at] != 0; at = (at + 1) & mask) {
+                    if (members[slots[at] - 1].first == name) {
+                        pending = slots[at] - 1;
+                        return;
+                    }
+                }
+                slots[at] = members.size() + 1;
+            }
+            pending = members.size();
+            members.emplace_back(std::move(name), Json());
+        }
+
+        void Rehash() {
+            std::size_t size = 64;
+            while (size < (members.size() + 1) * 4) {
+                size *= 2;
+            }
+            slots.assign(size, 0);
+            const std::size_t mask = size - 1;
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                std::size_t at = std::hash<std::string_view>{}(members[i].first) & mask;
+                while (slots[at] != 0) {
+                    at = (at + 1) & mask;
+                }
+                slots[at] = i + 1;
+            }
+        }
     };
 
     bool Open(bool isObject) {

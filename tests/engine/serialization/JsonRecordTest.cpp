@@ -402,14 +402,28 @@ TEST(ParseJson, WideObjectKeepsMemberOrderAndTheLaterOfTwoEqualNames) {
     EXPECT_EQ(DumpJson(parsed->back()), R"([1,{"x":2}])");
 }
 
-TEST(ParseJson, ScalarsAndEmptyContainersParseAsBefore) {
-    const char* texts[] = {
-        "null",         "true", "-12", "18446744073709551615", "2.5",
-        R"("a\u00e9")", "[]",   "{}",  R"([[],{},[{}]])",      R"({"a":{"b":[null,false]}})"};
-    for (const char* text : texts) {
+TEST(ParseJson, AgreesWithTheLibraryParserOnValidText) {
+    std::string manyWithRepeats = "{";
+    for (int i = 0; i < 40; ++i) {
+        manyWithRepeats += "\"k" + std::to_string(i % 25) + "\":" + std::to_string(i) + ",";
+    }
+    manyWithRepeats += R"("k3":{"x":1,"y":2,"x":[3]}})";
+    const std::string texts[] = {"null",
+                                 "true",
+                                 "-12",
+                                 "18446744073709551615",
+                                 "2.5",
+                                 R"("a\u00e9")",
+                                 "[]",
+                                 "{}",
+                                 R"([[],{},[{}]])",
+                                 R"({"a":{"b":[null,false]}})",
+                                 R"({"a":1,"b":2,"a":3})",
+                                 manyWithRepeats};
+    for (const std::string& text : texts) {
         const std::optional<Json> parsed = ParseJson(text);
         ASSERT_TRUE(parsed) << text;
-        EXPECT_EQ(*parsed, Json::parse(text)) << text;
+        EXPECT_EQ(DumpJson(*parsed), DumpJson(Json::parse(text))) << text;
     }
 }
 
