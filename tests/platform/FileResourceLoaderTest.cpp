@@ -279,6 +279,13 @@ TEST_F(FileResourceLoaderTest, HostileFileIsRejectedWithOneBoundedErrorNamingFil
          R"({"kind":"material","color":)" + Nested(100000, "[", "]") + "}",
          "nested more than 256 levels"},
         {"SceneKindNumber", Reader::Scene, R"({"kind": 5})", "member 'kind'"},
+        {"SceneWrongTypeDeepInTheTree", Reader::Scene,
+         R"({"kind":"scene","objects":[)" +
+             Nested(4, R"({"name":"A","children":[)", "]}",
+                    R"({"name":"B","components":[{"type":"Wired","fields":{"speed":"fast"}}]})") +
+             "]}",
+         "member 'objects[0].children[0].children[0].children[0].children[0].components[0]."
+         "fields.speed'"},
         {"AssetKindNumber", Reader::Material, R"({"kind": 5})", "member 'kind'"},
         {"AssetKindArray", Reader::Template, R"({"kind": ["template"]})", "member 'kind'"},
         {"MaterialMemberOfTheWrongType", Reader::Material,

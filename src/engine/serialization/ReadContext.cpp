@@ -34,15 +34,23 @@ std::string DescribeValue(const Json& value) {
 
 ReadContext::MemberScope::MemberScope(ReadContext& context, std::string_view name)
     : context_(context) {
-    context_.Push(Segment{name, 0, false});
+    context_.Push(Segment{name, 0, false, false});
 }
 
 ReadContext::MemberScope::~MemberScope() {
     context_.Pop();
 }
 
+ReadContext::PathScope::PathScope(ReadContext& context, std::string_view path) : context_(context) {
+    context_.Push(Segment{path, 0, false, true});
+}
+
+ReadContext::PathScope::~PathScope() {
+    context_.Pop();
+}
+
 ReadContext::IndexScope::IndexScope(ReadContext& context, std::size_t index) : context_(context) {
-    context_.Push(Segment{{}, index, true});
+    context_.Push(Segment{{}, index, true, false});
 }
 
 ReadContext::IndexScope::~IndexScope() {
@@ -69,7 +77,7 @@ std::string ReadContext::Path() const {
             if (!path.empty()) {
                 path += '.';
             }
-            path += Excerpt(segment.name);
+            path += segment.isPath ? std::string(segment.name) : Excerpt(segment.name);
         }
     }
     return path;

@@ -76,6 +76,20 @@ class ReadContext {
         ReadContext& context_;
     };
 
+    /// Appends, for its lifetime, a member path an earlier reading of the same document made
+    /// (Path() of another context), kept as it is.
+    /// NOTE: the path is not copied; it must outlive the scope.
+    class PathScope {
+      public:
+        PathScope(ReadContext& context, std::string_view path);
+        ~PathScope();
+        PathScope(const PathScope&) = delete;
+        PathScope& operator=(const PathScope&) = delete;
+
+      private:
+        ReadContext& context_;
+    };
+
     /// Appends an array index to the path for its lifetime.
     class IndexScope {
       public:
@@ -109,6 +123,8 @@ class ReadContext {
         std::string_view name;
         std::size_t index = 0;
         bool isIndex = false;
+        /// A path already formed, whose names are already excerpts.
+        bool isPath = false;
     };
 
     void Push(Segment segment);

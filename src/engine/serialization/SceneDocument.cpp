@@ -371,7 +371,7 @@ bool SceneDocument::Build(Engine& engine, Transform* parent, const AssetSource& 
             fieldContext.strict = true;
             fieldContext.fileName = fileName_;
             fieldContext.extension = &ext;
-            ReadContext::MemberScope scope(fieldContext, p.path);
+            ReadContext::PathScope scope(fieldContext, p.path);
             ReadContext::MemberScope fields(fieldContext, "fields");
             for (const auto& [key, value] : p.fields->items()) {
                 ReadContext::MemberScope member(fieldContext, key);
