@@ -257,7 +257,10 @@ struct HostileFile {
     const char* name;
     Reader reader;
     std::string text;
+    /// In the last error line.
     const char* mustMention;
+    /// Error lines expected: the loader's own line about an asset comes before the scene's.
+    std::size_t errorLines = 1;
 };
 
 TEST_F(FileResourceLoaderTest, HostileFileIsRejectedWithOneBoundedErrorNamingFileAndMember) {
@@ -300,6 +303,11 @@ TEST_F(FileResourceLoaderTest, HostileFileIsRejectedWithOneBoundedErrorNamingFil
          R"({"kind":"scene","objects":[{"name":"A","components":[{"type":"Wired","fields":{")" +
              huge + "\":1}}]}]}",
          "Wired has no field 'QQQ"},
+        {"SceneHugeAssetPath", Reader::Scene,
+         R"({"kind":"scene","objects":[{"name":"A","components":[{"type":"Wired","fields":)"
+         R"({"material":{"asset":"../)" +
+             huge + "\"}}}]}]}",
+         "member 'objects[0].components[0].fields.material'", 2},
         {"SceneHugeUnterminatedString", Reader::Scene, R"({"kind":"scene","objects":[")" + huge,
          "is not valid JSON"},
     };
@@ -323,12 +331,15 @@ TEST_F(FileResourceLoaderTest, HostileFileIsRejectedWithOneBoundedErrorNamingFil
                 break;
         }
         const auto errors = log_.Errors();
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(c.reader == Reader::Scene ? "Main.json" : "Hostile.json"),
+        ASSERT_EQ(errors.size(), c.errorLines);
+        const std::string& last = errors.back();
+        EXPECT_NE(last.find(c.reader == Reader::Scene ? "Main.json" : "Hostile.json"),
                   std::string::npos)
-            << errors[0].substr(0, 400);
-        EXPECT_NE(errors[0].find(c.mustMention), std::string::npos) << errors[0].substr(0, 400);
-        EXPECT_LT(errors[0].size(), 600u) << errors[0].substr(0, 600);
+            << last.substr(0, 400);
+        EXPECT_NE(last.find(c.mustMention), std::string::npos) << last.substr(0, 400);
+        for (const std::string& line : errors) {
+            EXPECT_LT(line.size(), 600u) << line.substr(0, 600);
+        }
     }
 }
 

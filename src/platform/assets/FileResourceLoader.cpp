@@ -128,7 +128,7 @@ std::shared_ptr<engine::Asset> FileResourceLoader::Load(const std::string& path)
 
 std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(const std::string& path) {
     if (!IsPlainPath(path)) {
-        engine::Log::Error("Asset path '" + path +
+        engine::Log::Error("Asset path '" + serial::Excerpt(path) +
                            "' is not a plain relative path (letters, digits, '_', '-', '/')");
         return nullptr;
     }
@@ -219,7 +219,7 @@ void FileResourceLoader::UnloadUnusedAssets() {
 std::shared_ptr<const serial::SceneDocument> FileResourceLoader::LoadScene(
     const std::string& name) {
     if (!IsPlainPath(name)) {
-        engine::Log::Error("Scene name '" + name + "' is not a plain name");
+        engine::Log::Error("Scene name '" + serial::Excerpt(name) + "' is not a plain name");
         return nullptr;
     }
     const std::filesystem::path file = root_ / "Scenes" / (name + ".json");
