@@ -8,7 +8,7 @@ packages=(
   libbullet-dev libglm-dev nlohmann-json3-dev libspdlog-dev libsqlite3-dev sqlite3
   libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libstb-dev libimgui-dev
   libcli11-dev fonts-dejavu-core xvfb xauth
-  libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,12 +1,15 @@
 #include "ads/AdsIds.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
-
-#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/Log.h"
+#include "engine/serialization/JsonError.h"
+#include "engine/serialization/JsonParse.h"
+#include "engine/serialization/JsonRecord.h"
 
 namespace ads {
 namespace {
@@ -82,15 +85,32 @@ void AdsIds::LoadFromFile(const std::filesystem::path& file) {
         return;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const nlohmann::json document =
-        nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded() || !document.is_object()) {
+    std::optional<engine::serial::Json> parsed;
+    try {
+        parsed = engine::serial::ParseJson(text, file.string());
+    } catch (const engine::serial::JsonError&) {
+        // Its message quotes the text where the parser stopped: not logged.
+        parsed.reset();
+    }
+    if (!parsed || !parsed->is_object()) {
         engine::Log::Error("Ad settings file " + file.string() +
                            " is not a JSON object of strings: every ad format is off. Fix the "
                            "file's syntax");
         Set(loaded);
         return;
     }
+    const engine::serial::Json& document = *parsed;
+    engine::serial::UnknownMembers unknown;
+    for (const auto& [name, value] : document.items()) {
+        if (std::none_of(std::begin(kMembers), std::end(kMembers),
+                         [&name = name](const Member& m) { return name == m.name; })) {
+            unknown.Add(engine::serial::Excerpt(name));
+        }
+    }
+    engine::serial::LogUnknownMembers(unknown, "Ad settings file " + file.string(),
+                                      "the members are SDKKey, BannerAdUnitId, "
+                                      "InterstitialAdUnitId, AppOpenAdUnitId_MAX, "
+                                      "MRECBannerAdUnitId and RewardedAdUnitId");
     for (const Member& member : kMembers) {
         auto it = document.find(member.name);
         if (it == document.end()) {

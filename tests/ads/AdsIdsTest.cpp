@@ -61,7 +61,11 @@ TEST_F(AdsIdsTest, EveryValueComesFromTheSettingsFileAndNoneIsLogged) {
     AdsIds::LoadFromFile(folder / AdsIds::kFileName);
     EXPECT_EQ(Values(), (std::vector<std::string>{kSdkKey, kBanner, kInterstitial, kAppOpen,
                                                   kShared, kShared}));
-    EXPECT_TRUE(log.Texts().empty());
+    // The one line is the warning about the member the file should not hold.
+    ASSERT_EQ(log.Texts().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].type, engine::LogType::Warning);
+    EXPECT_TRUE(log.Contains("unknown member 'unknown'"));
+    ExpectNoneLogged({kSdkKey, kBanner, kInterstitial, kAppOpen, kShared});
 }
 
 TEST_F(AdsIdsTest, MissingFileSwitchesEveryFormatOffWithOneLine) {
@@ -91,6 +95,12 @@ TEST_F(AdsIdsTest, UnreadableFileOrMemberIsReportedWithoutItsValue) {
         {"NotJson", R"({"SDKKey": "secret-key-)" + std::string(kBanner) + R"(", )",
          std::vector<std::string>(6)},
         {"NotAnObject", R"(["0123456789abcdef"])", std::vector<std::string>(6)},
+        {"Nested100000Deep",
+         R"({"SDKKey": ")" + kSdkKey + R"(", "x": )" + std::string(100000, '[') +
+             std::string(100000, ']') + "}",
+         std::vector<std::string>(6)},
+        {"HugeUnterminatedValue", R"({"BannerAdUnitId": "secret-key-)" + std::string(200000, 'Q'),
+         std::vector<std::string>(6)},
         {"NumberMember",
          R"({"BannerAdUnitId": 123456789012, "RewardedAdUnitId": ")" + std::string(kShared) +
              R"("})",
@@ -104,7 +114,8 @@ TEST_F(AdsIdsTest, UnreadableFileOrMemberIsReportedWithoutItsValue) {
         EXPECT_EQ(Values(), c.values);
         ASSERT_EQ(log.Errors().size(), 1u);
         EXPECT_NE(log.Errors()[0].find(AdsIds::kFileName), std::string::npos);
-        ExpectNoneLogged({kBanner, "123456789012", "secret-key"});
+        EXPECT_LT(log.Errors()[0].size(), 600u);
+        ExpectNoneLogged({kBanner, "123456789012", "secret-key", kSdkKey});
     }
 }
 

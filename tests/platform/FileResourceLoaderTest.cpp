@@ -237,4 +237,110 @@ TEST_F(FileResourceLoaderTest, ReadsSixteenBitWaveClips) {
     EXPECT_EQ(clip->samples[3], 32767);
 }
 
+// `levels` times `open`, then `core`, then as many `close`.
+std::string Nested(int levels, const std::string& open, const std::string& close,
+                   const std::string& core = {}) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) {
+        text += open;
+    }
+    text += core;
+    for (int i = 0; i < levels; ++i) {
+        text += close;
+    }
+    return text;
+}
+
+enum class Reader { Scene, Template, Material };
+
+struct HostileFile {
+    const char* name;
+    Reader reader;
+    std::string text;
+    /// In the last error line.
+    const char* mustMention;
+    /// Error lines expected: the loader's own line about an asset comes before the scene's.
+    std::size_t errorLines = 1;
+};
+
+TEST_F(FileResourceLoaderTest, HostileFileIsRejectedWithOneBoundedErrorNamingFileAndMember) {
+    const std::string huge(200000, 'Q');
+    const HostileFile cases[] = {
+        {"SceneNested100000Deep", Reader::Scene,
+         R"({"kind":"scene","objects":)" + Nested(100000, "[", "]") + "}",
+         "nested more than 256 levels"},
+        {"SceneFieldNested100000Deep", Reader::Scene,
+         R"({"kind":"scene","objects":[{"name":"A","components":[{"type":"Wired","fields":)"
+         R"({"label":)" +
+             Nested(100000, R"({"a":)", "}", "1") + "}}]}]}",
+         "nested more than 256 levels"},
+        {"TemplateNested100000Deep", Reader::Template,
+         R"({"kind":"template","root":)" + Nested(100000, R"({"name":"A","children":[)", "]}") +
+             "}",
+         "nested more than 256 levels"},
+        {"MaterialNested100000Deep", Reader::Material,
+         R"({"kind":"material","color":)" + Nested(100000, "[", "]") + "}",
+         "nested more than 256 levels"},
+        {"SceneKindNumber", Reader::Scene, R"({"kind": 5})", "member 'kind'"},
+        {"SceneWrongTypeDeepInTheTree", Reader::Scene,
+         R"({"kind":"scene","objects":[)" +
+             Nested(4, R"({"name":"A","children":[)", "]}",
+                    R"({"name":"B","components":[{"type":"Wired","fields":{"speed":"fast"}}]})") +
+             "]}",
+         "member 'objects[0].children[0].children[0].children[0].children[0].components[0]."
+         "fields.speed'"},
+        {"AssetKindNumber", Reader::Material, R"({"kind": 5})", "member 'kind'"},
+        {"AssetKindArray", Reader::Template, R"({"kind": ["template"]})", "member 'kind'"},
+        {"MaterialMemberOfTheWrongType", Reader::Material,
+         R"({"kind":"material","textureScale":[1,"a"]})", "member 'textureScale[1]'"},
+        {"MaterialHugeValue", Reader::Material, R"({"kind":"material","color":")" + huge + "\"}",
+         "member 'color'"},
+        {"AssetHugeKind", Reader::Material, R"({"kind":")" + huge + "\"}", "\"kind\" 'QQQ"},
+        {"SceneHugeComponentType", Reader::Scene,
+         R"({"kind":"scene","objects":[{"name":"A","components":[{"type":")" + huge + "\"}]}]}",
+         "unknown component type 'QQQ"},
+        {"SceneHugeFieldName", Reader::Scene,
+         R"({"kind":"scene","objects":[{"name":"A","components":[{"type":"Wired","fields":{")" +
+             huge + "\":1}}]}]}",
+         "Wired has no field 'QQQ"},
+        {"SceneHugeAssetPath", Reader::Scene,
+         R"({"kind":"scene","objects":[{"name":"A","components":[{"type":"Wired","fields":)"
+         R"({"material":{"asset":"../)" +
+             huge + "\"}}}]}]}",
+         "member 'objects[0].components[0].fields.material'", 2},
+        {"SceneHugeUnterminatedString", Reader::Scene, R"({"kind":"scene","objects":[")" + huge,
+         "is not valid JSON"},
+    };
+    for (const HostileFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.Clear();
+        switch (c.reader) {
+            case Reader::Scene:
+                Write("Scenes/Main.json", c.text);
+                engine().LoadScene("Main");
+                Frame();
+                EXPECT_EQ(engine().ObjectCount(), 0u);
+                break;
+            case Reader::Template:
+                Write("Props/Hostile.json", c.text);
+                EXPECT_EQ(loader_.LoadTemplate("Props/Hostile"), nullptr);
+                break;
+            case Reader::Material:
+                Write("Skins/Hostile.json", c.text);
+                EXPECT_EQ(loader_.LoadMaterial("Skins/Hostile"), nullptr);
+                break;
+        }
+        const auto errors = log_.Errors();
+        ASSERT_EQ(errors.size(), c.errorLines);
+        const std::string& last = errors.back();
+        EXPECT_NE(last.find(c.reader == Reader::Scene ? "Main.json" : "Hostile.json"),
+                  std::string::npos)
+            << last.substr(0, 400);
+        EXPECT_NE(last.find(c.mustMention), std::string::npos) << last.substr(0, 400);
+        for (const std::string& line : errors) {
+            EXPECT_LT(line.size(), 600u) << line.substr(0, 600);
+        }
+    }
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace engine::serial {
 
@@ -22,5 +24,10 @@ class JsonError : public std::runtime_error {
     std::string fileName_;
     std::string memberPath_;
 };
+
+/// A piece of outside text made fit for a message: at most about `limit` bytes (cut at a
+/// character boundary, with "..." and the full length in bytes after it), and control
+/// characters written as \u00XX so that a value cannot break or forge a log line.
+std::string Excerpt(std::string_view text, std::size_t limit = 64);
 
 }  // namespace engine::serial

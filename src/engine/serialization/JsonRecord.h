@@ -14,7 +14,8 @@
 // - Reading starts from a freshly constructed record and overwrites only the members
 //   present. An absent member keeps its default; an absent array or list reads as empty; an
 //   absent nested record reads as a record with its defaults.
-// - Members the record does not declare are ignored (strict reading rejects them).
+// - Members the record does not declare are ignored (strict reading rejects them); a reader
+//   that warns about them asks for their paths through ReadOptions::unknownMembers.
 // - A JSON number read into a text field yields its decimal text: 8 reads as "8".
 // - Empty text (or only whitespace) reads as nothing. Text that is not JSON, and a present
 //   member whose value has the wrong kind or does not fit the field (a string for an integer,
@@ -28,6 +29,7 @@
 
 #include "engine/serialization/Codec.h"
 #include "engine/serialization/JsonError.h"
+#include "engine/serialization/JsonParse.h"
 #include "engine/serialization/ReadContext.h"
 #include "engine/serialization/Schema.h"
 #include "engine/serialization/WriteContext.h"
@@ -41,11 +43,15 @@ struct ReadOptions {
     std::string fileName;
     /// Not owned; may be null.
     ReadExtension* extension = nullptr;
+    /// When set, a lenient reading records the members it ignores here. Not owned.
+    UnknownMembers* unknownMembers = nullptr;
 };
 
-/// Parses `text`. Empty text, or only whitespace, yields nothing. Raises JsonError naming
-/// `fileName` and the position for text that is not JSON.
-std::optional<Json> ParseJson(std::string_view text, std::string_view fileName = {});
+/// One warning per kept path of `unknown`, "<subject>: unknown member 'typo' is ignored;
+/// <hint>", and one line with the count of the rest. Nothing when there are none. `subject`
+/// names the file: "Simulator settings /data/sim-settings.json".
+void LogUnknownMembers(const UnknownMembers& unknown, std::string_view subject,
+                       std::string_view hint);
 
 /// Compact text of `value`. A string that is not valid UTF-8 has its bad bytes replaced by
 /// U+FFFD, so writing never fails.
@@ -91,6 +97,7 @@ std::optional<T> FromJson(std::string_view text, const ReadOptions& options = {}
     context.strict = options.strict;
     context.fileName = options.fileName;
     context.extension = options.extension;
+    context.unknownMembers = options.unknownMembers;
     std::optional<T> result(std::in_place);
     ReadInto(*document, *result, context);
     return result;

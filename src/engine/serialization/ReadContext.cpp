@@ -34,15 +34,23 @@ std::string DescribeValue(const Json& value) {
 
 ReadContext::MemberScope::MemberScope(ReadContext& context, std::string_view name)
     : context_(context) {
-    context_.Push(Segment{name, 0, false});
+    context_.Push(Segment{name, 0, false, false});
 }
 
 ReadContext::MemberScope::~MemberScope() {
     context_.Pop();
 }
 
+ReadContext::PathScope::PathScope(ReadContext& context, std::string_view path) : context_(context) {
+    context_.Push(Segment{path, 0, false, true});
+}
+
+ReadContext::PathScope::~PathScope() {
+    context_.Pop();
+}
+
 ReadContext::IndexScope::IndexScope(ReadContext& context, std::size_t index) : context_(context) {
-    context_.Push(Segment{{}, index, true});
+    context_.Push(Segment{{}, index, true, false});
 }
 
 ReadContext::IndexScope::~IndexScope() {
@@ -69,7 +77,7 @@ std::string ReadContext::Path() const {
             if (!path.empty()) {
                 path += '.';
             }
-            path += segment.name;
+            path += segment.isPath ? std::string(segment.name) : Excerpt(segment.name);
         }
     }
     return path;
@@ -90,12 +98,22 @@ void ReadContext::FailExpected(std::string_view expected, const Json& got) const
         fileName, path);
 }
 
-void ReadContext::FailUnknownMember(std::string_view member) const {
-    std::string path = Path();
-    if (!path.empty()) {
-        path += '.';
+namespace {
+
+std::string MemberPath(const std::string& parent, std::string_view member) {
+    return parent.empty() ? Excerpt(member) : parent + "." + Excerpt(member);
+}
+
+}  // namespace
+
+void ReadContext::NoteUnknownMember(std::string_view member) const {
+    if (unknownMembers) {
+        unknownMembers->Add(MemberPath(Path(), member));
     }
-    path += member;
+}
+
+void ReadContext::FailUnknownMember(std::string_view member) const {
+    const std::string path = MemberPath(Path(), member);
     throw JsonError("unknown member '" + path + "'" +
                         (fileName.empty() ? std::string() : " in '" + fileName + "'") +
                         ": the record declares no field of that name; correct the name or "

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,25 @@ class ReadExtension {
     virtual ~ReadExtension() = default;
 };
 
+/// Members that a lenient reading met and no record declares, for the readers of settings
+/// files, which warn about each (LogUnknownMembers in JsonRecord.h).
+struct UnknownMembers {
+    /// Paths kept for messages; later ones are only counted.
+    static constexpr std::size_t kKept = 20;
+    /// The first kKept member paths, each name an Excerpt: "limits.typo".
+    std::vector<std::string> paths;
+    /// How many there were in all.
+    std::size_t count = 0;
+
+    /// Counts one more, keeping its path while fewer than kKept are kept.
+    void Add(std::string path) {
+        if (paths.size() < kKept) {
+            paths.push_back(std::move(path));
+        }
+        ++count;
+    }
+};
+
 /// The state of one reading: its mode, the file being read and where in it the reader is.
 /// Codecs keep the member path current with MemberScope and IndexScope and report bad data
 /// through the Fail operations, which raise JsonError naming the file and the member path.
@@ -33,6 +53,8 @@ class ReadContext {
     std::string fileName;
     /// Not owned; may be null.
     ReadExtension* extension = nullptr;
+    /// When set, a lenient reading records here the members it ignores. Not owned; may be null.
+    UnknownMembers* unknownMembers = nullptr;
 
     /// The deepest member path a reading may reach. Deeper data is rejected with an error
     /// instead of exhausting the stack on a hostile document.
@@ -52,6 +74,20 @@ class ReadContext {
         ReadContext& context_;
     };
 
+    /// Appends, for its lifetime, a member path an earlier reading of the same document made
+    /// (Path() of another context), kept as it is.
+    /// NOTE: the path is not copied; it must outlive the scope.
+    class PathScope {
+      public:
+        PathScope(ReadContext& context, std::string_view path);
+        ~PathScope();
+        PathScope(const PathScope&) = delete;
+        PathScope& operator=(const PathScope&) = delete;
+
+      private:
+        ReadContext& context_;
+    };
+
     /// Appends an array index to the path for its lifetime.
     class IndexScope {
       public:
@@ -65,7 +101,7 @@ class ReadContext {
     };
 
     /// The current member path, "androidSettings[1].deviceHardware.threshold_SystemMemory";
-    /// empty at the top level.
+    /// empty at the top level. Names taken from the document appear as an Excerpt.
     std::string Path() const;
 
     /// Raises "expected <expected> for member '<path>' in '<file>', got <what got is>".
@@ -74,6 +110,8 @@ class ReadContext {
     /// Raises the error for a member, named `member` inside the current path, that the record
     /// does not declare (strict mode).
     [[noreturn]] void FailUnknownMember(std::string_view member) const;
+    /// Adds `member`, inside the current path, to unknownMembers when it is set.
+    void NoteUnknownMember(std::string_view member) const;
     /// Raises "<problem> (member '<path>' in '<file>')", for codecs whose trouble is not the
     /// type of a value ("no object with id 12 in this scene").
     [[noreturn]] void Fail(std::string_view problem) const;
@@ -83,6 +121,8 @@ class ReadContext {
         std::string_view name;
         std::size_t index = 0;
         bool isIndex = false;
+        /// A path already formed, whose names are already excerpts.
+        bool isPath = false;
     };
 
     void Push(Segment segment);

@@ -27,11 +27,15 @@ struct Codec<T> {
         }
         const Schema<T>& schema = SchemaOf<T>();
         const auto& members = in.get_ref<const Json::object_t&>();
-        if (context.strict) {
+        if (context.strict || context.unknownMembers) {
             for (const auto& member : members) {
-                if (schema.Find(member.first) == nullptr) {
+                if (schema.Find(member.first) != nullptr) {
+                    continue;
+                }
+                if (context.strict) {
                     context.FailUnknownMember(member.first);
                 }
+                context.NoteUnknownMember(member.first);
             }
         }
         for (const auto& field : schema.Fields()) {

@@ -28,6 +28,7 @@
 #include "engine/Template.h"
 #include "engine/TypeRegistry.h"
 #include "engine/serialization/Codec.h"
+#include "engine/serialization/JsonError.h"
 
 namespace engine::serial {
 
@@ -97,7 +98,7 @@ struct Codec<Ref<GameObject>> {
         } else if (Component* c = scene.FindComponent(id)) {
             out = c->gameObject().GetRef();
         } else {
-            context.Fail("no object with id '" + id + "' in this file");
+            context.Fail("no object with id '" + Excerpt(id) + "' in this file");
         }
     }
 };
@@ -116,16 +117,17 @@ struct Codec<Ref<T>> {
         if (Component* c = scene.FindComponent(id)) {
             out = c->GetRef<T>();
             if (!out) {
-                context.Fail("'" + id + "' is a " + c->TypeName() +
+                context.Fail("'" + Excerpt(id) + "' is a " + c->TypeName() +
                              ", not the type this field needs");
             }
         } else if (GameObject* o = scene.FindObject(id)) {
             out = o->GetComponent<T>();
             if (!out) {
-                context.Fail("object '" + id + "' has no component of the type this field needs");
+                context.Fail("object '" + Excerpt(id) +
+                             "' has no component of the type this field needs");
             }
         } else {
-            context.Fail("no object or component with id '" + id + "' in this file");
+            context.Fail("no object or component with id '" + Excerpt(id) + "' in this file");
         }
     }
 };
@@ -151,11 +153,11 @@ struct Codec<std::shared_ptr<T>> {
         }
         std::shared_ptr<Asset> asset = detail::SceneExtension(context).LoadAsset(path);
         if (!asset) {
-            context.Fail("asset '" + path + "' is missing");
+            context.Fail("asset '" + Excerpt(path) + "' is missing");
         }
         std::shared_ptr<Plain> typed = std::dynamic_pointer_cast<Plain>(asset);
         if (!typed) {
-            context.Fail("asset '" + path + "' is not " + detail::AssetKindName<Plain>());
+            context.Fail("asset '" + Excerpt(path) + "' is not " + detail::AssetKindName<Plain>());
         }
         out = std::move(typed);
     }
@@ -197,12 +199,12 @@ struct Codec<CallbackList<void(Args...)>> {
                 }
             }
             if (!target) {
-                context.Fail("no component with id '" + id + "' offers an operation '" + method +
-                             "' with this listener's arguments");
+                context.Fail("no component with id '" + Excerpt(id) + "' offers an operation '" +
+                             Excerpt(method) + "' with this listener's arguments");
             }
             auto listener = scene.Types().template MakeListener<Args...>(*target, method);
             if (!listener) {
-                context.Fail(target->TypeName() + " has no operation '" + method +
+                context.Fail(target->TypeName() + " has no operation '" + Excerpt(method) +
                              "' with this listener's arguments");
             }
             out.AddListener(*listener);

@@ -27,7 +27,7 @@ struct Checker {
 
     void AddId(const std::string& id) {
         if (componentIds.count(id) || objectIds.count(id)) {
-            context.Fail("the id '" + id + "' is used twice in this file");
+            context.Fail("the id '" + Excerpt(id) + "' is used twice in this file");
         }
     }
 
@@ -101,7 +101,7 @@ struct Checker {
         const ComponentType* type = types.Find(typeName);
         if (!type || !type->create) {
             ReadContext::MemberScope scope(context, "type");
-            context.Fail("unknown component type '" + typeName +
+            context.Fail("unknown component type '" + Excerpt(typeName) +
                          "'; register it with TypeRegistry::Register");
         }
         if (component.contains("id")) {
@@ -118,7 +118,7 @@ struct Checker {
             for (const auto& [key, value] : fields.items()) {
                 if (!type->FindField(key)) {
                     ReadContext::MemberScope field(context, key);
-                    context.Fail(typeName + " has no field '" + key + "'");
+                    context.Fail(typeName + " has no field '" + Excerpt(key) + "'");
                 }
                 ReadContext::MemberScope field(context, key);
                 CollectRefs(value);
@@ -159,8 +159,8 @@ struct Checker {
                 const Json& id = (*value)["ref"];
                 if (id.is_string() && !componentIds.count(id.get<std::string>()) &&
                     !objectIds.count(id.get<std::string>())) {
-                    throw JsonError("no object or component with id '" + id.get<std::string>() +
-                                        "' in this file" + where,
+                    throw JsonError("no object or component with id '" +
+                                        Excerpt(id.get<std::string>()) + "' in this file" + where,
                                     context.fileName, path);
                 }
                 continue;
@@ -176,21 +176,23 @@ struct Checker {
             if (auto c = componentIds.find(id); c != componentIds.end()) {
                 found = Declares(c->second, name);
                 if (!found) {
-                    throw JsonError(c->second->name + " has no operation '" + name + "'" + where,
-                                    context.fileName, path);
+                    throw JsonError(
+                        c->second->name + " has no operation '" + Excerpt(name) + "'" + where,
+                        context.fileName, path);
                 }
             } else if (auto o = objectIds.find(id); o != objectIds.end()) {
                 for (const ComponentType* t : o->second) {
                     found = found || Declares(t, name);
                 }
                 if (!found) {
-                    throw JsonError("no component of object '" + id + "' has an operation '" +
-                                        name + "'" + where,
+                    throw JsonError("no component of object '" + Excerpt(id) +
+                                        "' has an operation '" + Excerpt(name) + "'" + where,
                                     context.fileName, path);
                 }
             } else {
-                throw JsonError("no object or component with id '" + id + "' in this file" + where,
-                                context.fileName, path);
+                throw JsonError(
+                    "no object or component with id '" + Excerpt(id) + "' in this file" + where,
+                    context.fileName, path);
             }
         }
     }
@@ -369,7 +371,7 @@ bool SceneDocument::Build(Engine& engine, Transform* parent, const AssetSource& 
             fieldContext.strict = true;
             fieldContext.fileName = fileName_;
             fieldContext.extension = &ext;
-            ReadContext::MemberScope scope(fieldContext, p.path);
+            ReadContext::PathScope scope(fieldContext, p.path);
             ReadContext::MemberScope fields(fieldContext, "fields");
             for (const auto& [key, value] : p.fields->items()) {
                 ReadContext::MemberScope member(fieldContext, key);

@@ -128,7 +128,7 @@ std::shared_ptr<engine::Asset> FileResourceLoader::Load(const std::string& path)
 
 std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(const std::string& path) {
     if (!IsPlainPath(path)) {
-        engine::Log::Error("Asset path '" + path +
+        engine::Log::Error("Asset path '" + serial::Excerpt(path) +
                            "' is not a plain relative path (letters, digits, '_', '-', '/')");
         return nullptr;
     }
@@ -148,7 +148,16 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(const std::strin
             engine::Log::Error("The asset file '" + json.string() + "' holds no JSON object");
             return nullptr;
         }
-        const auto kind = document->value("kind", std::string());
+        std::string kind;
+        if (const auto found = document->find("kind"); found != document->end()) {
+            serial::ReadContext context;
+            context.fileName = json.string();
+            serial::ReadContext::MemberScope scope(context, "kind");
+            if (!found->is_string()) {
+                context.FailExpected("\"template\" or \"material\"", *found);
+            }
+            kind = found->get<std::string>();
+        }
         if (kind == "material") {
             serial::ReadContext context;
             context.strict = true;
@@ -166,8 +175,8 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(const std::strin
                 serial::SceneDocument::Parse(std::move(*document), json.string(), engine_.types());
             return std::make_shared<JsonTemplate>(path, std::move(doc), *this);
         }
-        engine::Log::Error("The asset file '" + json.string() + "' has \"kind\" '" + kind +
-                           "'; expected \"template\" or \"material\"");
+        engine::Log::Error("The asset file '" + json.string() + "' has \"kind\" '" +
+                           serial::Excerpt(kind) + "'; expected \"template\" or \"material\"");
     } catch (const serial::JsonError& e) {
         engine::Log::Error(std::string("Rejected asset: ") + e.what());
     }
@@ -210,7 +219,7 @@ void FileResourceLoader::UnloadUnusedAssets() {
 std::shared_ptr<const serial::SceneDocument> FileResourceLoader::LoadScene(
     const std::string& name) {
     if (!IsPlainPath(name)) {
-        engine::Log::Error("Scene name '" + name + "' is not a plain name");
+        engine::Log::Error("Scene name '" + serial::Excerpt(name) + "' is not a plain name");
         return nullptr;
     }
     const std::filesystem::path file = root_ / "Scenes" / (name + ".json");

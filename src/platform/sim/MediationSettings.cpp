@@ -211,11 +211,18 @@ MediationSettings MediationSettings::Load(const std::filesystem::path& dataDir) 
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     MediationSettings settings;
     try {
+        engine::serial::UnknownMembers unknown;
         engine::serial::ReadOptions options;
         options.fileName = fileName;
+        options.unknownMembers = &unknown;
         if (std::optional<MediationSettings> read =
                 engine::serial::FromJson<MediationSettings>(text, options)) {
             settings = std::move(*read);
+        }
+        if (unknown.count > 0) {
+            engine::serial::LogUnknownMembers(
+                unknown, "Mediation settings " + fileName,
+                "the keys are those of the mediation settings table in the README");
         }
     } catch (const engine::serial::JsonError& e) {
         engine::Log::Error(std::string(e.what()) +

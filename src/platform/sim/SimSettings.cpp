@@ -105,11 +105,21 @@ SimSettings SimSettings::Load(const std::filesystem::path& dataDir) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     SimSettings settings;
     try {
+        engine::serial::UnknownMembers unknown;
         engine::serial::ReadOptions options;
         options.fileName = fileName;
+        options.unknownMembers = &unknown;
         if (std::optional<SimSettings> read =
                 engine::serial::FromJson<SimSettings>(text, options)) {
             settings = std::move(*read);
+        }
+        if (unknown.count > 0) {
+            std::string keys;
+            for (const auto& field : engine::serial::SchemaOf<SimSettings>().Fields()) {
+                keys += (keys.empty() ? "" : ", ") + field->Name();
+            }
+            engine::serial::LogUnknownMembers(unknown, "Simulator settings " + fileName,
+                                              "the keys are " + keys);
         }
     } catch (const engine::serial::JsonError& e) {
         engine::Log::Error(std::string(e.what()) +

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,15 @@
 
 namespace {
 
+using engine::serial::DumpJson;
 using engine::serial::FromJson;
+using engine::serial::Json;
 using engine::serial::JsonError;
+using engine::serial::kMaxJsonDepth;
+using engine::serial::ParseJson;
 using engine::serial::ReadOptions;
 using engine::serial::ToJson;
+using engine::serial::UnknownMembers;
 using serial_test::Holder;
 using serial_test::Holders;
 using serial_test::Limits;
@@ -323,6 +330,183 @@ TEST(JsonRecord, DeeplyNestedDocumentIsRejectedNotOverflowingTheStack) {
     } catch (const JsonError& error) {
         EXPECT_THAT(error.what(), HasSubstr("nested more than 256 levels"));
     }
+}
+
+// `levels` times `open`, then `core`, then as many `close`.
+std::string Nested(std::size_t levels, const std::string& open, const std::string& close,
+                   const std::string& core = {}) {
+    std::string text;
+    text.reserve(levels * (open.size() + close.size()) + core.size());
+    for (std::size_t i = 0; i < levels; ++i) {
+        text += open;
+    }
+    text += core;
+    for (std::size_t i = 0; i < levels; ++i) {
+        text += close;
+    }
+    return text;
+}
+
+TEST(ParseJson, NestingIsLimitedWhileParsing) {
+    struct Case {
+        const char* name;
+        std::size_t levels;
+        const char* open;
+        const char* close;
+        const char* core;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"ArraysAtTheLimit", kMaxJsonDepth, "[", "]", "", true},
+        {"ObjectsAtTheLimit", kMaxJsonDepth, R"({"a":)", "}", "1", true},
+        {"ArraysOneDeeper", kMaxJsonDepth + 1, "[", "]", "", false},
+        {"ObjectsOneDeeper", kMaxJsonDepth + 1, R"({"a":)", "}", "1", false},
+        {"MixedOneDeeper", (kMaxJsonDepth + 1) / 2 + 1, R"({"a":[)", "]}", "", false},
+        {"Arrays100000Deep", 100000, "[", "]", "", false},
+        {"Objects100000Deep", 100000, R"({"a":)", "}", "1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = Nested(c.levels, c.open, c.close, c.core);
+        if (c.parses) {
+            EXPECT_TRUE(ParseJson(text, "deep.json").has_value());
+            continue;
+        }
+        try {
+            (void)ParseJson(text, "deep.json");
+            ADD_FAILURE() << "parsed";
+        } catch (const JsonError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("'deep.json' is nested more than 256 levels"));
+            EXPECT_EQ(error.FileName(), "deep.json");
+        }
+    }
+}
+
+TEST(ParseJson, WideObjectKeepsMemberOrderAndTheLaterOfTwoEqualNames) {
+    std::string text = "{";
+    constexpr int kMembers = 100000;
+    for (int i = 0; i < kMembers; ++i) {
+        text += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    }
+    // A repeated name keeps its first place and takes the later value.
+    text += R"("m5":"again","last":[1,{"x":2}]})";
+    const std::optional<Json> parsed = ParseJson(text);
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->size(), static_cast<std::size_t>(kMembers + 1));
+    auto it = parsed->begin();
+    EXPECT_EQ(it.key(), "m0");
+    std::advance(it, 5);
+    EXPECT_EQ(it.key(), "m5");
+    EXPECT_EQ(*it, "again");
+    EXPECT_EQ(parsed->at("m99999"), 99999);
+    EXPECT_EQ(DumpJson(parsed->back()), R"([1,{"x":2}])");
+}
+
+TEST(ParseJson, AgreesWithTheLibraryParserOnValidText) {
+    std::string manyWithRepeats = "{";
+    for (int i = 0; i < 40; ++i) {
+        manyWithRepeats += "\"k" + std::to_string(i % 25) + "\":" + std::to_string(i) + ",";
+    }
+    manyWithRepeats += R"("k3":{"x":1,"y":2,"x":[3]}})";
+    const std::string texts[] = {"null",
+                                 "true",
+                                 "-12",
+                                 "18446744073709551615",
+                                 "2.5",
+                                 R"("a\u00e9")",
+                                 "[]",
+                                 "{}",
+                                 R"([[],{},[{}]])",
+                                 R"({"a":{"b":[null,false]}})",
+                                 R"({"a":1,"b":2,"a":3})",
+                                 manyWithRepeats};
+    for (const std::string& text : texts) {
+        const std::optional<Json> parsed = ParseJson(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(DumpJson(*parsed), DumpJson(Json::parse(text))) << text;
+    }
+}
+
+TEST(ParseJson, ErrorQuotesOnlyABoundedExcerptOfTheText) {
+    const std::string huge(1 << 20, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* mention;
+    };
+    const Case cases[] = {
+        {"BadByteAfterALongString", "[\"" + huge + "\xFF\"]", "ill-formed UTF-8"},
+        {"UnterminatedString", R"({"a": ")" + huge, "line 1, column"},
+        {"NumberTooLarge", "[1" + std::string(1 << 20, '0') + "]", "number overflow"},
+        {"ControlCharacterInString", "[\"" + huge + "\n\"]", "control character"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)ParseJson(c.text, "big.json");
+            ADD_FAILURE() << "parsed";
+        } catch (const JsonError& error) {
+            const std::string message = error.what();
+            EXPECT_LT(message.size(), 600u) << message.substr(0, 600);
+            EXPECT_THAT(message, HasSubstr("'big.json' is not valid JSON"));
+            EXPECT_THAT(message, HasSubstr(c.mention));
+            EXPECT_EQ(message.find('\n'), std::string::npos);
+        }
+    }
+}
+
+TEST(JsonRecord, MessagesQuoteBoundedEscapedExcerptsOfNamesFromTheDocument) {
+    const std::string longName(100000, 'k');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool strict;
+        const char* mention;
+    };
+    const Case cases[] = {
+        {"UnknownLongMember", R"({"limits":{")" + longName + R"(":1}})", true,
+         "unknown member 'limits.kkkk"},
+        {"UnknownMemberWithLineBreak", R"({"bad\nname":1})", true, R"('bad\u000Aname')"},
+        {"HugeNumberForAnInteger", R"({"count":1e308})", false, "for member 'count'"},
+        {"HugeStringForAnInteger", R"({"count":")" + longName + R"("})", false, "got a string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JsonError error = ReadError(c.text, ReadOptions{c.strict, "sample.json", nullptr});
+        const std::string message = error.what();
+        EXPECT_LT(message.size(), 400u) << message.substr(0, 400);
+        EXPECT_THAT(message, HasSubstr(c.mention));
+        EXPECT_THAT(message, HasSubstr("'sample.json'"));
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+        EXPECT_LT(error.MemberPath().size(), 100u);
+    }
+}
+
+TEST(JsonRecord, LenientReadingReportsTheMembersItIgnores) {
+    const auto read = [](const std::string& text) {
+        UnknownMembers unknown;
+        ReadOptions options;
+        options.fileName = "sample.json";
+        options.unknownMembers = &unknown;
+        const std::optional<Sample> sample = FromJson<Sample>(text, options);
+        EXPECT_TRUE(sample);
+        EXPECT_EQ(sample->limits.memory, 5);
+        return unknown;
+    };
+    const UnknownMembers some = read(R"({"count":3,"typo":1,"limits":{"memory":5,"lowend":true},)"
+                                     R"("entries":[{"memory":1},{"extra":[1]}]})");
+    EXPECT_EQ(some.count, 3u);
+    EXPECT_THAT(some.paths, ElementsAre("typo", "limits.lowend", "entries[1].extra"));
+
+    std::string many = R"({"limits":{"memory":5})";
+    for (int i = 0; i < 30; ++i) {
+        many += ",\"more" + std::to_string(i) + "\":0";
+    }
+    const UnknownMembers counted = read(many + "}");
+    EXPECT_EQ(counted.count, 30u);
+    ASSERT_EQ(counted.paths.size(), UnknownMembers::kKept);
+    EXPECT_EQ(counted.paths.front(), "more0");
+    EXPECT_EQ(counted.paths.back(), "more19");
 }
 
 }  // namespace

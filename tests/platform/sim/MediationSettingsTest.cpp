@@ -48,8 +48,7 @@ TEST_F(MediationSettingsTest, SectionsOverrideOnlyTheKeysTheyName) {
     Write(R"({"initializationSeconds": 2.5, "countryCode": "FR",
               "rewarded": {"fillRate": 0.25, "rewardOrder": "HiddenMissing",
                            "loadErrorCode": "NoNetwork", "closesEarlyRate": 0.5},
-              "banner": {"refreshSeconds": 12, "networkName": "NetC"},
-              "somethingElse": true})");
+              "banner": {"refreshSeconds": 12, "networkName": "NetC"}})");
     const MediationSettings s = MediationSettings::Load(folder.Path());
     EXPECT_TRUE(log.Texts().empty()) << log.Texts()[0];
     EXPECT_EQ(s.initializationSeconds, 2.5);
@@ -108,6 +107,22 @@ TEST_F(MediationSettingsTest, BadValuesFallBackNamingTheFileSectionAndKey) {
         EXPECT_EQ(unit.order, defaults.interstitial.order);
         EXPECT_EQ(unit.revenuePrecision, defaults.interstitial.revenuePrecision);
     }
+}
+
+TEST_F(MediationSettingsTest, UnknownMembersAreWarningsNamingThemAndTheRestIsRead) {
+    Write(R"({"initialisationSeconds": 4, "interstitial": {"fillRat": 0.5, "fillRate": 0.25}})");
+    const MediationSettings s = MediationSettings::Load(folder.Path());
+    EXPECT_DOUBLE_EQ(s.For(AdFormat::Interstitial).fillRate, 0.25);
+    EXPECT_TRUE(log.Errors().empty());
+    std::string warnings;
+    for (const auto& line : log.Lines()) {
+        if (line.type == engine::LogType::Warning) {
+            warnings += line.text + "\n";
+        }
+    }
+    EXPECT_NE(warnings.find("initialisationSeconds"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("fillRat"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find(FileName()), std::string::npos) << warnings;
 }
 
 TEST_F(MediationSettingsTest, UnreadableFileIsOneErrorAndTheDefaultsStay) {
