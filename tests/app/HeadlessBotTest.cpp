@@ -105,6 +105,20 @@ TEST(HeadlessBotTest, PlaysTwelveLevelsWithTheAssetsWrappingAndASecondRunGoesOn)
     EXPECT_EQ(next[1].level, 14);
 }
 
+// The whole game of one seed, pinned: any change to what the game does (physics, timing, the
+// bot, the level loop, the menus) changes this summary. When a change of behaviour is meant,
+// run the command below on an empty data folder and put its summary here, saying why in the
+// commit:
+//     webgrab --headless --levels 12 --seed 1 --data-dir <empty folder>
+TEST(HeadlessBotTest, SeededRunEndsWithItsPinnedSummary) {
+    test::TempFolder data;
+    const BotRun run = RunBot(12, 1, data.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.Summary(),
+              "summary: levels 12, grabs 35, releases 35, game time 64.57 s, frames 3874, "
+              "state hash 6f875f48bc5b7b9e");
+}
+
 TEST(HeadlessBotTest, SameSeedPlaysTheSameGame) {
     test::TempFolder a;
     test::TempFolder b;
