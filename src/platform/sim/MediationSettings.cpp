@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/serialization/JsonError.h"
 #include "engine/serialization/JsonRecord.h"
+#include "platform/sim/EnumNames.h"
 
 namespace platform::sim {
 namespace {
@@ -27,26 +28,6 @@ constexpr RewardOrder kRewardOrders[] = {
 };
 
 constexpr const char* kPrecisions[] = {"exact", "estimated", "publisher_defined", "undefined"};
-
-template <class E, std::size_t N>
-bool ParseName(const std::string& text, const E (&values)[N], E& out) {
-    for (const E value : values) {
-        if (text == ToString(value)) {
-            out = value;
-            return true;
-        }
-    }
-    return false;
-}
-
-template <class E, std::size_t N>
-std::string Names(const E (&values)[N]) {
-    std::string names;
-    for (std::size_t i = 0; i < N; ++i) {
-        names += (i ? ", " : "") + std::string(ToString(values[i]));
-    }
-    return names;
-}
 
 void Warn(const std::string& where, const char* key, const std::string& rule,
           const std::string& fallback) {
