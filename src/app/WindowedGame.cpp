@@ -224,13 +224,11 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
                              (leftOut.empty() ? std::string() : " (" + leftOut + ")"));
         return RunHeadless(options, assetsDir);
     }
-    // None: until the window is closed.
-    const std::optional<std::int64_t> frames =
-        options.frames
-            ? options.frames
-            : (screenshot ? std::optional<std::int64_t>(kDefaultScreenshotFrames) : std::nullopt);
+    // Without a bound the window runs until it is closed.
+    const bool bounded = options.frames.has_value() || screenshot;
+    const std::int64_t frames = options.frames.value_or(kDefaultScreenshotFrames);
     std::int64_t drawn = 0;
-    while (!frames || drawn < *frames) {
+    while (!bounded || drawn < frames) {
         if (StopSignal::Received() != 0 || !windowed->Step()) {
             break;
         }
