@@ -76,7 +76,9 @@ engine::Task Level::LevelComplete() {
     // next level loads. The level and the gap of its range are read now, after the wait, so a
     // remote value that arrived during it applies.
     if (ShouldRequestAdBreak(LevelManager::PlayedLevelNum())) {
-        // The interstitial request of the "LevelComplete" placement; it returns at once.
+        // NOTE: the ad break's one call into the ad controller: an interstitial for the
+        // "LevelComplete" placement. It returns at once; readiness, pacing and the user's ads
+        // switch are the controller's business.
         ads::RequestLevelCompleteAd();
         co_await engine::WaitForSeconds{1.0};
     }
