@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/AdBreak.h"
+#include "analytics/FBAnalytics.h"
+#include "analytics/FbRemoteValues.h"
 #include "builtins/Renderers.h"
 #include "engine/AsyncOperation.h"
 #include "engine/Describe.h"
@@ -36,9 +39,14 @@ void Level::RemoveCharacter(GrabableCharacter& _character) {
         return;
     }
     const int levelNum = LevelManager::PlayedLevelNum();
-    // The level-complete analytics event is sent here, before the log line.
-    engine::Log::Info("LevelComplete");
     GameManager* manager = GameManager::instance.Get();
+    // Without a level manager the packaged count is unknown: only the every-fifth rule applies.
+    const int maxLevels = manager && manager->levelManager ? manager->levelManager->maxLevels : 0;
+    // The completion event goes out before the log line.
+    if (ShouldSendCompletionEvent(levelNum, maxLevels)) {
+        analytics::FBAnalytics::CustomEvent("Level_" + std::to_string(levelNum) + "_Completed");
+    }
+    engine::Log::Info("LevelComplete");
     if (manager && manager->levelManager && manager->uiManager) {
         const int every = manager->levelManager->showLevelCompleteAt;
         if (every != 0 && levelNum % every == 0 && manager->uiManager->LevelCompletePanel) {
@@ -50,9 +58,30 @@ void Level::RemoveCharacter(GrabableCharacter& _character) {
     }
 }
 
+bool Level::ShouldSendCompletionEvent(int level, int maxLevels) {
+    return level <= maxLevels || (level % 5 == 0 && level <= 40);
+}
+
+bool Level::ShouldRequestAdBreak(int level) {
+    const int gap = level <= 10 ? analytics::FbRemoteValues::interstitialLevelGap
+                                : analytics::FbRemoteValues::interGap10Onward;
+    // NOTE: a remote gap of 0 or below switches its range off; the test comes before the
+    // modulo, which would divide by zero.
+    return gap >= 1 && level % gap == 0;
+}
+
 engine::Task Level::LevelComplete() {
     co_await engine::WaitForSeconds{3.0};
-    // The ad break of a completion goes here, between the wait and the next level.
+    // The ad break: at most one interstitial request, then one second for the ad before the
+    // next level loads. The level and the gap of its range are read now, after the wait, so a
+    // remote value that arrived during it applies.
+    if (ShouldRequestAdBreak(LevelManager::PlayedLevelNum())) {
+        // NOTE: the ad break's one call into the ad controller: an interstitial for the
+        // "LevelComplete" placement. It returns at once; readiness, pacing and the user's ads
+        // switch are the controller's business.
+        ads::RequestLevelCompleteAd();
+        co_await engine::WaitForSeconds{1.0};
+    }
     if (GameManager::instance) {
         // NOTE: this destroys the level that hosts the sequence; nothing of it may run after.
         GameManager::instance->LevelComplete();

@@ -166,10 +166,11 @@ class LevelLoopFixture : public testing_support::EngineFixture {
         return gameManager_ ? gameManager_->CurrentLevel() : engine::Ref<gameplay::Level>();
     }
 
-    /// Runs frames until a level copy other than `previous` is in place; false after 30 frames.
+    /// Runs frames until a level copy other than `previous` is in place; false after 90 frames,
+    /// which covers the extra second of a completion with an ad break and the load after it.
     /// (Handles, not addresses: a new copy may reuse the memory of the one destroyed.)
     bool RunUntilLevelPlaced(const engine::Ref<gameplay::Level>& previous = {}) {
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < 90; ++i) {
             if (CurrentLevel() && !(CurrentLevelRef() == previous)) {
                 return true;
             }

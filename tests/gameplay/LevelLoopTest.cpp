@@ -315,7 +315,8 @@ TEST_F(LevelLoopTest, RestartBeforeAnyLevelHasLoadedIsSkippedWithALogLine) {
 
 TEST_F(LevelLoopTest, LevelCountDroppedBelowOneDuringPlayStopsTheLoopWithoutDividing) {
     AddLevels(3);
-    prefs_.SeedInt(LevelManager::kCurrentLevelKey, 4);
+    // Level 6: no completion event and no ad break, so the only error is the loop's own.
+    prefs_.SeedInt(LevelManager::kCurrentLevelKey, 5);
     prefs_.SeedInt(LevelManager::kActualLevelKey, 1);
     StartScene(3);
     ASSERT_TRUE(RunUntilLevelPlaced());
@@ -323,7 +324,7 @@ TEST_F(LevelLoopTest, LevelCountDroppedBelowOneDuringPlayStopsTheLoopWithoutDivi
     ReleaseAll();
     RunFor(3.5);
     EXPECT_EQ(CurrentLevel(), nullptr);
-    EXPECT_EQ(prefs_.GetInt(LevelManager::kCurrentLevelKey), 5);
+    EXPECT_EQ(prefs_.GetInt(LevelManager::kCurrentLevelKey), 6);
     EXPECT_EQ(prefs_.GetInt(LevelManager::kActualLevelKey), 1);
     ASSERT_EQ(log_.Errors().size(), 1u);
     EXPECT_NE(log_.Errors()[0].find("maxLevels is 0"), std::string::npos);

@@ -1,0 +1,19 @@
+#include "ads/AdBreak.h"
+
+#include "ads/AdController.h"
+
+namespace ads {
+
+void RequestLevelCompleteAd() {
+    // The field, not Instance(): a missing controller is an expected state here (ads not set up
+    // in this run) and is skipped without the error line.
+    if (!AdController::instance) {
+        return;
+    }
+    // NOTE: the controller's request routing forwards this to
+    // AdController::instance->ShowAd(AdController::AdType::INTERSTITIAL, "LevelComplete"), which
+    // checks the user's ads switch and the interstitial's readiness and pacing. Until that
+    // routing is in place the request goes no further.
+}
+
+}  // namespace ads
