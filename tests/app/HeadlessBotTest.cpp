@@ -115,8 +115,8 @@ TEST(HeadlessBotTest, SeededRunEndsWithItsPinnedSummary) {
     const BotRun run = RunBot(12, 1, data.Path());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.Summary(),
-              "summary: levels 12, grabs 35, releases 35, game time 64.57 s, frames 3874, "
-              "state hash 6f875f48bc5b7b9e");
+              "summary: levels 12, grabs 35, releases 35, game time 67.80 s, frames 4068, "
+              "state hash 2a50491625f57e47");
 }
 
 TEST(HeadlessBotTest, SameSeedPlaysTheSameGame) {
