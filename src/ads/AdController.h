@@ -404,6 +404,12 @@ class AdController : public engine::Component {
     /// Seconds of real time that a close without the reward waits for a late reward
     /// notification before the reward is cancelled.
     static constexpr double kLateRewardGraceSeconds = 1.0;
+    /// Seconds of real time after the reward notification by which the close notification is
+    /// due. Networks sometimes never send it; the ad is then taken as closed.
+    static constexpr double kCloseAfterRewardSeconds = 5.0;
+    /// Seconds of real time that an ad on screen may stay without any report (shown, displayed,
+    /// clicked, revenue) before it is taken as closed without its reward.
+    static constexpr double kSilentRewardedShowSeconds = 120.0;
 
   private:
     /// When IsRewardedAdReadyToLoad: starts the pacing mark, attaches the handlers and loads.
@@ -436,8 +442,15 @@ class AdController : public engine::Component {
                                          const platform::AdInfo& adInfo);
     void OnRewardedAdRevenuePaidEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
 
+    /// The close of our ad on screen: the screen and the sound are given back, the pacing
+    /// restarts, the reward is decided (or waits for a late reward) and the next ad is loaded.
+    void EndRewardedShow();
     /// Ends a close that is waiting for its reward: the reward decision, once.
     void SettleReward();
+    /// A report of our ad on screen came: the wait for a close that never comes starts over.
+    void NoteRewardedReport();
+    /// Takes our ad as closed when `seconds` pass with no report after report `report`.
+    engine::Task AwaitRewardedClose(std::uint64_t report, double seconds);
     /// The wait of a close without the reward: a reward notification that comes within
     /// kLateRewardGraceSeconds still grants it; after that the reward is cancelled. `close`
     /// names the close it waits for, so that a wait left over from an earlier one does nothing.
@@ -455,6 +468,8 @@ class AdController : public engine::Component {
     RewardedShowState rewardedShowState = RewardedShowState::Idle;
     /// Counts the closes that had to wait for their reward.
     std::uint64_t rewardedCloseCount = 0;
+    /// Counts the reports of our ads on screen.
+    std::uint64_t rewardedReportCount = 0;
     /// The rewarded handlers are attached to the SDK. Without them nothing would hear the close
     /// (the sound would stay off and no reward would be decided), so no rewarded ad is shown
     /// while they are detached.

@@ -136,6 +136,7 @@ void AdController::ShowRewardedAd(const std::string& adPlacement) {
         UpdateGameSound(false);
         adpolicy::AdConstants::resumeFromAds = true;
         rewardedShowState = RewardedShowState::Showing;
+        NoteRewardedReport();
         if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
             sdk->ShowRewardedAd(AdsIds::RewardedAdUnitId(), adPlacement, std::nullopt);
         }
@@ -225,23 +226,27 @@ void AdController::OnRewardedAdDisplayedEvent(const std::string& /*adUnitId*/,
                                               const platform::AdInfo& /*adInfo*/) {
     engine::Log::Info("-------- Rewarded ad displayed --------");
     adpolicy::AdConstants::IsAdWasShowing = true;
+    NoteRewardedReport();
 }
 
 void AdController::OnRewardedAdClickedEvent(const std::string& /*adUnitId*/,
                                             const platform::AdInfo& /*adInfo*/) {
     engine::Log::Info("-------- Rewarded ad clicked --------");
+    NoteRewardedReport();
 }
 
 void AdController::OnRewardedAdDismissedEvent(const std::string& /*adUnitId*/,
                                               const platform::AdInfo& /*adInfo*/) {
     // NOTE: a close is decided once. A repeated close notification (or one with no show of
     // ours) is only logged: it must not decide again, nor turn the sound on under another ad.
-    if (rewardedShowState != RewardedShowState::Showing) {
-        engine::Log::Info("-------- Rewarded ad dismissed --------");
-        return;
-    }
-    adpolicy::AdConstants::resumeFromAds = false;
     engine::Log::Info("-------- Rewarded ad dismissed --------");
+    if (rewardedShowState == RewardedShowState::Showing) {
+        EndRewardedShow();
+    }
+}
+
+void AdController::EndRewardedShow() {
+    adpolicy::AdConstants::resumeFromAds = false;
     // Pacing counts from the close.
     ResetRewardedTime();
     UpdateGameSound(true);
@@ -265,6 +270,8 @@ void AdController::OnRewardedAdReceivedRewardEvent(const std::string& /*adUnitId
     adpolicy::AdConstants::sawRewarded = true;
     if (rewardedShowState == RewardedShowState::Closing) {
         SettleReward();
+    } else {
+        NoteRewardedReport();
     }
 }
 
@@ -272,7 +279,29 @@ void AdController::OnRewardedAdRevenuePaidEvent(const std::string& /*adUnitId*/,
                                                 const platform::AdInfo& adInfo) {
     engine::Log::Info("-------- Rewarded ad revenue paid --------");
     adpolicy::AdConstants::IsAdWasShowing = true;
+    NoteRewardedReport();
     TrackAdRevenue("Rewarded", adInfo);
+}
+
+void AdController::NoteRewardedReport() {
+    if (rewardedShowState != RewardedShowState::Showing) {
+        return;
+    }
+    ++rewardedReportCount;
+    // Once the reward is in, the close is due soon; before, the ad may play for a while.
+    StartSequence(AwaitRewardedClose(rewardedReportCount, adpolicy::AdConstants::sawRewarded
+                                                              ? kCloseAfterRewardSeconds
+                                                              : kSilentRewardedShowSeconds));
+}
+
+engine::Task AdController::AwaitRewardedClose(std::uint64_t report, double seconds) {
+    // NOTE: some networks never report the close: without this the game would stay muted, the
+    // earned reward would never be granted and no full-screen ad would show again.
+    co_await engine::WaitForSecondsRealtime{seconds};
+    if (rewardedShowState == RewardedShowState::Showing && rewardedReportCount == report) {
+        engine::Log::Info("-------- Rewarded ad left the screen without its close report --------");
+        EndRewardedShow();
+    }
 }
 
 // --- Reward outcome ---------------------------------------------------------------------------

@@ -416,6 +416,51 @@ TEST_F(RewardedTest, CloseWithoutTheRewardCancelsOnceTheGraceIsOverEvenWithTheGa
     EXPECT_TRUE(AdConstants::sawRewarded);
 }
 
+TEST_F(RewardedTest, CloseThatIsNeverReportedIsTakenSoonAfterTheReward) {
+    const std::string kUnannounced =
+        "-------- Rewarded ad left the screen without its close report --------";
+    AdController& c = Loaded();
+    Show(c);
+    RunFor(20.0);
+    Reward();
+    RunFor(AdController::kCloseAfterRewardSeconds - 0.2);
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"sound off"});
+    EXPECT_TRUE(AdConstants::resumeFromAds);
+    log_.Clear();
+    RunFor(0.4);
+    EXPECT_EQ(log_.Texts(), (std::vector<std::string>{kUnannounced, kSoundOn, kGave}));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"sound off", "sound on", "gave"}));
+    EXPECT_FALSE(AdConstants::resumeFromAds);
+    EXPECT_TRUE(AdConstants::IsAdWasShowing);
+    EXPECT_EQ(Loads(), 1);
+    // A close report that turns up after all decides nothing more.
+    Close();
+    PastTheGrace();
+    EXPECT_EQ(Decisions(), std::vector<std::string>{"gave"});
+    EXPECT_EQ(listener.calls.back(), "gave");
+}
+
+TEST_F(RewardedTest, AdThatFallsSilentIsTakenAsClosedWithoutItsReward) {
+    AdController& c = Loaded();
+    Show(c);
+    // Each report of the ad starts the silence over.
+    RunFor(100.0);
+    mediation.FireDisplayed(AdFormat::Rewarded, kUnit);
+    RunFor(AdController::kSilentRewardedShowSeconds - 1.0);
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"sound off"});
+    RunFor(1.2);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"sound off", "sound on"}));
+    // Taken as closed early: a reward may still come within the grace.
+    PastTheGrace();
+    EXPECT_EQ(Decisions(), std::vector<std::string>{"cancelled"});
+    EXPECT_FALSE(AdConstants::resumeFromAds);
+    // The format serves the next request.
+    LoadSucceeds();
+    RunFor(AdConstants::AdDelayReward + 0.5);
+    Show(c);
+    EXPECT_EQ(Shows(), 2);
+}
+
 TEST_F(RewardedTest, RequestWhileTheAdIsOnScreenIsTheSameRequest) {
     AdController& c = Loaded();
     Show(c);
