@@ -387,8 +387,10 @@ class AdController : public engine::Component {
     // after 60 seconds (the watchdog); shows are paced by AdConstants::AdDelayReward seconds
     // from the last close. The game sound goes off before the show and on again at the close or
     // a display failure. Each close makes exactly one reward decision (gaveRewardMethod or
-    // cancelRewardedAdMethod); a request that cannot show gets the ad-unavailable alert and
-    // noRewardedVideoMethod instead.
+    // cancelRewardedAdMethod), also when the close is reported late, twice or never (it is then
+    // taken as closed soon after the reward, or after a long silence); a request that cannot
+    // show gets the ad-unavailable alert and noRewardedVideoMethod instead. While any
+    // full-screen ad is on screen (AdConstants::resumeFromAds) no rewarded ad is shown.
 
     /// The ad unit is set, the rewarded switch is on, no load is in flight and the SDK has
     /// started. The user's ads switch is not asked.
@@ -407,8 +409,8 @@ class AdController : public engine::Component {
     /// Seconds of real time after the reward notification by which the close notification is
     /// due. Networks sometimes never send it; the ad is then taken as closed.
     static constexpr double kCloseAfterRewardSeconds = 5.0;
-    /// Seconds of real time that an ad on screen may stay without any report (shown, displayed,
-    /// clicked, revenue) before it is taken as closed without its reward.
+    /// Seconds of real time that an ad on screen may stay without any report (the show request,
+    /// displayed, clicked, revenue) before it is taken as closed without its reward.
     static constexpr double kSilentRewardedShowSeconds = 120.0;
 
   private:
@@ -480,7 +482,9 @@ class AdController : public engine::Component {
     // Shown when the app comes back to the foreground and, from the second launch on, over the
     // splash scene when the first load completes there. AdConstants::IsAdWasShowing keeps it
     // from following straight on another full-screen ad: the next attempt only clears the flag.
-    // It does not touch the game sound.
+    // It is never shown over another full-screen ad, and while it is up (with its handlers
+    // attached) it holds AdConstants::resumeFromAds, so none is shown over it. It does not touch
+    // the game sound.
 
     /// The ad unit is set, ads are on for this user, the app-open switch is on, no reload after
     /// a close is in flight and the SDK has started.
