@@ -269,8 +269,6 @@ class AdController : public engine::Component {
     void NoAdAvailable();
     /// A rewarded ad has closed: grants the reward when AdConstants::sawRewarded, else cancels.
     void DecideForReward();
-    /// Clears the rewarded load-in-flight flag; also the rewarded load's watchdog.
-    void resetRewardedAdisbeingLoaded();
 
     // Notification operations named for the lists that nothing fires; each fires its list.
     // Nothing calls them.
@@ -382,6 +380,155 @@ class AdController : public engine::Component {
     /// game sound back on at the close, so no interstitial is shown while they are detached.
     bool interstitialEventsRegistered = false;
 
+  public:
+    // --- Rewarded ---
+    // Asked for by the player in exchange for a reward, so it works whatever the user's ads
+    // switch says. Kept loading or loaded from start-up on; a load without an answer is given up
+    // after 60 seconds (the watchdog); shows are paced by AdConstants::AdDelayReward seconds
+    // from the last close. The game sound goes off before the show and on again at the close or
+    // a display failure. Each close makes exactly one reward decision (gaveRewardMethod or
+    // cancelRewardedAdMethod), also when the close is reported late, twice or never (it is then
+    // taken as closed soon after the reward, or after a long silence); a request that cannot
+    // show gets the ad-unavailable alert and noRewardedVideoMethod instead. While any
+    // full-screen ad is on screen (AdConstants::resumeFromAds) no rewarded ad is shown.
+
+    /// The ad unit is set, the rewarded switch is on, no load is in flight and the SDK has
+    /// started. The user's ads switch is not asked.
+    bool IsRewardedAdReadyToLoad() const;
+    /// The ad unit is set, the SDK has a rewarded ad ready, the rewarded switch is on,
+    /// AdConstants::AdDelayReward seconds have passed since the pacing mark (the last close or
+    /// the initialisation) and the SDK has started. The user's ads switch is not asked.
+    bool IsRewardedAdAvailable() const;
+    /// Clears the rewarded load-in-flight flag; also the load's watchdog, the delayed call
+    /// "resetRewardedAdisbeingLoaded" 60 seconds after each load.
+    void resetRewardedAdisbeingLoaded();
+
+    /// Seconds of real time that a close without the reward waits for a late reward
+    /// notification before the reward is cancelled.
+    static constexpr double kLateRewardGraceSeconds = 1.0;
+    /// Seconds of real time after the reward notification by which the close notification is
+    /// due. Networks sometimes never send it; the ad is then taken as closed.
+    static constexpr double kCloseAfterRewardSeconds = 5.0;
+    /// Seconds of real time that an ad on screen may stay without any report (the show request,
+    /// displayed, clicked, revenue) before it is taken as closed without its reward.
+    static constexpr double kSilentRewardedShowSeconds = 120.0;
+
+  private:
+    /// When IsRewardedAdReadyToLoad: starts the pacing mark, attaches the handlers and loads.
+    /// Otherwise the handlers stay detached for the run.
+    void InitializeRewardedAds();
+    /// Loads when IsRewardedAdReadyToLoad and arms the 60-second watchdog; also the target of
+    /// the delayed call "LoadRewardedAd" (the retry).
+    void LoadRewardedAd();
+    /// Shows the rewarded ad with `adPlacement` when it is available; otherwise logs that it is
+    /// not ready, shows the ad-unavailable alert, fires noRewardedVideoMethod and asks for a
+    /// load. A request while this controller's rewarded ad is on screen is the same request
+    /// again and changes nothing.
+    void ShowRewardedAd(const std::string& adPlacement);
+    /// Sets the rewarded pacing mark to now.
+    void ResetRewardedTime();
+    /// Detaches the rewarded handlers; for the tear-down.
+    void unregisterRewardedEvents();
+
+    void OnRewardedAdLoadedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+    void OnRewardedAdFailedEvent(const std::string& adUnitId,
+                                 const platform::MediationError& error);
+    void OnRewardedAdFailedToDisplayEvent(const std::string& adUnitId,
+                                          const platform::MediationError& error,
+                                          const platform::AdInfo& adInfo);
+    void OnRewardedAdDisplayedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+    void OnRewardedAdClickedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+    void OnRewardedAdDismissedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+    void OnRewardedAdReceivedRewardEvent(const std::string& adUnitId,
+                                         const platform::AdReward& reward,
+                                         const platform::AdInfo& adInfo);
+    void OnRewardedAdRevenuePaidEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+
+    /// The close of our ad on screen: the screen and the sound are given back, the pacing
+    /// restarts, the reward is decided (or waits for a late reward) and the next ad is loaded.
+    void EndRewardedShow();
+    /// Ends a close that is waiting for its reward: the reward decision, once.
+    void SettleReward();
+    /// A report of our ad on screen came: the wait for a close that never comes starts over.
+    void NoteRewardedReport();
+    /// Takes our ad as closed when `seconds` pass with no report after report `report`.
+    engine::Task AwaitRewardedClose(std::uint64_t report, double seconds);
+    /// The wait of a close without the reward: a reward notification that comes within
+    /// kLateRewardGraceSeconds still grants it; after that the reward is cancelled. `close`
+    /// names the close it waits for, so that a wait left over from an earlier one does nothing.
+    engine::Task AwaitLateReward(std::uint64_t close);
+
+    /// Where this controller's rewarded ad is between the show request and the reward decision.
+    enum class RewardedShowState {
+        /// No rewarded ad of ours is on screen and no decision is due.
+        Idle,
+        /// Asked to show; its close or display failure has not come yet.
+        Showing,
+        /// Closed without the reward so far; the decision waits for a late reward notification.
+        Closing,
+    };
+    RewardedShowState rewardedShowState = RewardedShowState::Idle;
+    /// Counts the closes that had to wait for their reward.
+    std::uint64_t rewardedCloseCount = 0;
+    /// Counts the reports of our ads on screen.
+    std::uint64_t rewardedReportCount = 0;
+    /// The rewarded handlers are attached to the SDK. Without them nothing would hear the close
+    /// (the sound would stay off and no reward would be decided), so no rewarded ad is shown
+    /// while they are detached.
+    bool rewardedEventsRegistered = false;
+
+  public:
+    // --- App-open ---
+    // Shown when the app comes back to the foreground and, from the second launch on, over the
+    // splash scene when the first load completes there. AdConstants::IsAdWasShowing keeps it
+    // from following straight on another full-screen ad: the next attempt only clears the flag.
+    // It is never shown over another full-screen ad, and while it is up (with its handlers
+    // attached) it holds AdConstants::resumeFromAds, so none is shown over it. It does not touch
+    // the game sound.
+
+    /// The ad unit is set, ads are on for this user, the app-open switch is on, no reload after
+    /// a close is in flight and the SDK has started.
+    bool IsAppOpenAdReadyToLoad() const;
+    /// The ad unit is set, the SDK has an app-open ad ready, ads and the app-open switch are on,
+    /// AdConstants::adDelay seconds have passed since the pacing mark and the SDK has started.
+    /// Nothing in the game asks it: the show path makes no pacing test.
+    bool IsAppOpenAdAvailable() const;
+    /// One attempt to show the app-open ad. A pending AdConstants::IsAdWasShowing is consumed
+    /// instead (cleared, no ad); with ads off for this user, or while another full-screen ad is
+    /// on screen, nothing happens; with no ad ready, a load is asked for.
+    void ShowAppLovinAppOpen();
+    /// The app-open ad closed: reloads when IsAppOpenAdReadyToLoad.
+    void OnAppOpenDismissedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+
+  protected:
+    /// The foreground hook: a resume (`paused` false) tries the app-open ad when the remote
+    /// switch FbRemoteValues::openAdEnabled allows it; a pause does nothing.
+    void OnApplicationPause(bool paused) override;
+
+  private:
+    /// When IsAppOpenAdReadyToLoad: starts the pacing mark, attaches the handlers (for the rest
+    /// of the run) and loads. Otherwise there are no app-open handlers for the run.
+    void InitializeAppOpenAds();
+    /// Asks the SDK for an app-open ad, without a test or a flag; also the target of the
+    /// delayed call "reloadAppOpen" (the retry).
+    void reloadAppOpen();
+    /// Sets the app-open pacing mark to now.
+    void ResetAppOpenTime();
+
+    void OnAppOpenLoadedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+    void OnAppOpenLoadFailedEvent(const std::string& adUnitId,
+                                  const platform::MediationError& error);
+    void OnAppOpenDisplayFailedEvent(const std::string& adUnitId,
+                                     const platform::MediationError& error,
+                                     const platform::AdInfo& adInfo);
+    void OnAppOpenPaidEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
+
+    /// The app-open handlers are attached to the SDK, so the close of a shown ad is heard.
+    bool appOpenEventsRegistered = false;
+    /// An app-open ad shown with its handlers attached is on screen and holds
+    /// AdConstants::resumeFromAds until its close or display failure.
+    bool appOpenAdShowing = false;
+
   protected:
     /// The creation step: registers the first controller (a later one destroys its own
     /// object), then declares consent to the SDK and counts the game session, for both.
@@ -389,12 +536,6 @@ class AdController : public engine::Component {
 
   private:
     friend struct AdControllerProbe;
-
-    // Load operations of the formats, also the targets of their delayed calls.
-    // NOTE: they load nothing until their formats are built; a retry scheduled now runs
-    // and does nothing.
-    void LoadRewardedAd();
-    void reloadAppOpen();
 
     void UpdateGameSound(bool status);
     void GaveReward();

@@ -1,11 +1,206 @@
-// App-open ads.
+// App-open ads: the splash showing from the second launch, the foreground hook, loads and their
+// back-off.
 
+#include <optional>
+#include <string>
+
+#include "adpolicy/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/AdsIds.h"
+#include "analytics/FbRemoteValues.h"
+#include "analytics/QZAnalysisManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
 
 namespace ads {
+namespace {
 
-// NOTE: nothing loads until the app-open format is built; a retry scheduled now runs and does
-// nothing.
-void AdController::reloadAppOpen() {}
+/// The index of the splash scene in the scene list.
+constexpr int kSplashSceneIndex = 0;
+
+/// An app-open log line: the text framed the way every app-open line is.
+void LogAppOpen(const std::string& text) {
+    engine::Log::Info("=============> " + text + " <===============");
+}
+
+}  // namespace
+
+// --- Readiness ---------------------------------------------------------------------------------
+
+bool AdController::IsAppOpenAdReadyToLoad() const {
+    return !AdsIds::AppOpenAdUnitId_MAX().empty() && adpolicy::AdConstants::shouldDisplayAds() &&
+           adpolicy::AdConstants::showApplovinAppOpen && !isAppOpenAdisbeingLoaded &&
+           isSdkInitialized;
+}
+
+bool AdController::IsAppOpenAdAvailable() const {
+    const std::string adUnit = AdsIds::AppOpenAdUnitId_MAX();
+    if (adUnit.empty()) {
+        return false;
+    }
+    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
+    if (!sdk || !sdk->IsAppOpenAdReady(adUnit)) {
+        return false;
+    }
+    if (!adpolicy::AdConstants::shouldDisplayAds() || !adpolicy::AdConstants::showApplovinAppOpen) {
+        return false;
+    }
+    if (engine().time().Now() < currentTime_AppOpenAd.AddSeconds(adpolicy::AdConstants::adDelay)) {
+        return false;
+    }
+    return isSdkInitialized;
+}
+
+void AdController::ResetAppOpenTime() {
+    currentTime_AppOpenAd = engine().time().Now();
+}
+
+// --- Start, load, show ------------------------------------------------------------------------
+
+void AdController::InitializeAppOpenAds() {
+    if (!IsAppOpenAdReadyToLoad()) {
+        return;
+    }
+    engine::Log::Info("-------- Initializing App Open Ad --------");
+    ResetAppOpenTime();
+    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
+    if (!sdk) {
+        return;
+    }
+    // These stay attached for the run: the tear-down leaves them.
+    using platform::AdFormat;
+    using platform::AdInfoEvent;
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::AppOpen, AdInfoEvent::Hidden,
+        platform::AdInfoHandler::Bind<&AdController::OnAppOpenDismissedEvent>(this, Life()));
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::AppOpen, AdInfoEvent::Loaded,
+        platform::AdInfoHandler::Bind<&AdController::OnAppOpenLoadedEvent>(this, Life()));
+    sdk->SubscribeLoadFailed(
+        AdFormat::AppOpen,
+        platform::AdLoadFailedHandler::Bind<&AdController::OnAppOpenLoadFailedEvent>(this, Life()));
+    sdk->SubscribeDisplayFailed(
+        AdFormat::AppOpen,
+        platform::AdDisplayFailedHandler::Bind<&AdController::OnAppOpenDisplayFailedEvent>(this,
+                                                                                           Life()));
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::AppOpen, AdInfoEvent::RevenuePaid,
+        platform::AdInfoHandler::Bind<&AdController::OnAppOpenPaidEvent>(this, Life()));
+    appOpenEventsRegistered = true;
+    reloadAppOpen();
+}
+
+void AdController::reloadAppOpen() {
+    if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
+        sdk->LoadAppOpenAd(AdsIds::AppOpenAdUnitId_MAX());
+    }
+}
+
+void AdController::ShowAppLovinAppOpen() {
+    // The return to the foreground that follows a full-screen ad is skipped once.
+    if (adpolicy::AdConstants::IsAdWasShowing) {
+        adpolicy::AdConstants::IsAdWasShowing = false;
+        return;
+    }
+    if (!adpolicy::AdConstants::shouldDisplayAds()) {
+        return;
+    }
+    // NOTE: never over another full-screen ad. The resume that an interstitial's own screen
+    // causes can come before its close is reported, while nothing has set IsAdWasShowing yet.
+    if (adpolicy::AdConstants::resumeFromAds) {
+        return;
+    }
+    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
+    if (!sdk) {
+        return;
+    }
+    const std::string adUnit = AdsIds::AppOpenAdUnitId_MAX();
+    if (sdk->IsAppOpenAdReady(adUnit)) {
+        if (analytics::QZAnalysisManager::Instance) {
+            analytics::QZAnalysisManager::Instance->AdAnalysis(AdType::OPEN_AD_MAX);
+        }
+        adpolicy::AdConstants::IsAdWasShowing = true;
+        // NOTE: the app-open ad marks the screen taken, as the other full-screen ads do, so
+        // that no interstitial or rewarded ad is put over it. Only when its close will be heard:
+        // without the handlers the mark would never be cleared and no full-screen ad would show
+        // again.
+        if (appOpenEventsRegistered) {
+            adpolicy::AdConstants::resumeFromAds = true;
+            appOpenAdShowing = true;
+        }
+        sdk->ShowAppOpenAd(adUnit, std::nullopt, std::nullopt);
+    } else {
+        engine::Log::Info("Load App Open Ad");
+        sdk->LoadAppOpenAd(adUnit);
+    }
+}
+
+// --- The foreground hook ----------------------------------------------------------------------
+
+void AdController::OnApplicationPause(bool paused) {
+    if (paused) {
+        return;
+    }
+    LogAppOpen("Calling App Open Ads");
+    if (analytics::FbRemoteValues::openAdEnabled) {
+        ShowAppLovinAppOpen();
+    }
+}
+
+// --- Handlers ---------------------------------------------------------------------------------
+
+void AdController::OnAppOpenLoadedEvent(const std::string& /*adUnitId*/,
+                                        const platform::AdInfo& /*adInfo*/) {
+    isAppOpenAdisbeingLoaded = false;
+    // From the second launch on, the first load that completes on the splash scene shows.
+    if (engine().activeSceneIndex() == kSplashSceneIndex && showMaxOpenAdOnSplashSecondTime) {
+        if (analytics::FbRemoteValues::openAdEnabled) {
+            ShowAppLovinAppOpen();
+        }
+        showMaxOpenAdOnSplashSecondTime = false;
+    }
+    LogAppOpen("Loaded App Open Ads");
+}
+
+void AdController::OnAppOpenLoadFailedEvent(const std::string& /*adUnitId*/,
+                                            const platform::MediationError& /*error*/) {
+    isAppOpenAdisbeingLoaded = false;
+    LogAppOpen("Load Failed App Open Ads");
+    // NOTE: the count is never set back, so the back-off grows over the whole run.
+    Invoke("reloadAppOpen", NextRetryDelay(appOpenRetryAttempt));
+}
+
+void AdController::OnAppOpenDisplayFailedEvent(const std::string& /*adUnitId*/,
+                                               const platform::MediationError& /*error*/,
+                                               const platform::AdInfo& /*adInfo*/) {
+    LogAppOpen("Display Failed App Open Ads");
+    adpolicy::AdConstants::IsAdWasShowing = false;
+    if (appOpenAdShowing) {
+        appOpenAdShowing = false;
+        adpolicy::AdConstants::resumeFromAds = false;
+    }
+}
+
+void AdController::OnAppOpenDismissedEvent(const std::string& /*adUnitId*/,
+                                           const platform::AdInfo& /*adInfo*/) {
+    // The screen is free again whatever the reload rule says below.
+    if (appOpenAdShowing) {
+        appOpenAdShowing = false;
+        adpolicy::AdConstants::resumeFromAds = false;
+    }
+    if (!IsAppOpenAdReadyToLoad()) {
+        return;
+    }
+    LogAppOpen("Closed App Open Ads");
+    ResetAppOpenTime();
+    isAppOpenAdisbeingLoaded = true;
+    reloadAppOpen();
+}
+
+void AdController::OnAppOpenPaidEvent(const std::string& /*adUnitId*/,
+                                      const platform::AdInfo& adInfo) {
+    LogAppOpen("App Open Ads Renevue Paid");
+    TrackAdRevenue("App_Open", adInfo);
+}
 
 }  // namespace ads

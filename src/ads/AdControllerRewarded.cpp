@@ -1,25 +1,323 @@
-// Rewarded ads: loading, the reward decision at the close, the ad-unavailable alert.
+// Rewarded ads: loading with its watchdog, pacing, the show, the reward decision at the close, the
+// ad-unavailable alert.
 
-#include "ads/AdController.h"
+#include <optional>
+#include <string>
 
 #include "adpolicy/AdConstants.h"
+#include "ads/AdController.h"
+#include "ads/AdsIds.h"
+#include "analytics/QZAnalysisManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/NativeAlert.h"
 
 namespace ads {
+namespace {
 
-// --- Loading ----------------------------------------------------------------------------------
+/// Seconds of scaled game time after which a load without an answer is given up.
+constexpr double kRewardedLoadWatchdogSeconds = 60.0;
 
-// NOTE: nothing loads until the rewarded format is built; a retry scheduled now runs and does
-// nothing.
-void AdController::LoadRewardedAd() {}
+}  // namespace
+
+// --- Readiness ---------------------------------------------------------------------------------
+
+bool AdController::IsRewardedAdReadyToLoad() const {
+    return !AdsIds::RewardedAdUnitId().empty() && adpolicy::AdConstants::showRewardedAd &&
+           !isRewardedAdisbeingLoaded && isSdkInitialized;
+}
+
+bool AdController::IsRewardedAdAvailable() const {
+    const std::string adUnit = AdsIds::RewardedAdUnitId();
+    if (adUnit.empty()) {
+        return false;
+    }
+    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
+    if (!sdk || !sdk->IsRewardedAdReady(adUnit)) {
+        return false;
+    }
+    if (!adpolicy::AdConstants::showRewardedAd) {
+        return false;
+    }
+    // Pacing counts from the mark: the last close or the initialisation.
+    if (engine().time().Now() <
+        currentTime_Rewarded.AddSeconds(adpolicy::AdConstants::AdDelayReward)) {
+        return false;
+    }
+    return isSdkInitialized;
+}
+
+void AdController::ResetRewardedTime() {
+    currentTime_Rewarded = engine().time().Now();
+}
+
+// --- Start, load, show ------------------------------------------------------------------------
+
+void AdController::InitializeRewardedAds() {
+    if (!IsRewardedAdReadyToLoad()) {
+        return;
+    }
+    engine::Log::Info("-------- Initializing Rewarded Ad --------");
+    ResetRewardedTime();
+    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
+    if (!sdk) {
+        return;
+    }
+    using platform::AdFormat;
+    using platform::AdInfoEvent;
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::Rewarded, AdInfoEvent::Loaded,
+        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdLoadedEvent>(this, Life()));
+    sdk->SubscribeLoadFailed(
+        AdFormat::Rewarded,
+        platform::AdLoadFailedHandler::Bind<&AdController::OnRewardedAdFailedEvent>(this, Life()));
+    sdk->SubscribeDisplayFailed(
+        AdFormat::Rewarded,
+        platform::AdDisplayFailedHandler::Bind<&AdController::OnRewardedAdFailedToDisplayEvent>(
+            this, Life()));
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::Rewarded, AdInfoEvent::Displayed,
+        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdDisplayedEvent>(this, Life()));
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::Rewarded, AdInfoEvent::Clicked,
+        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdClickedEvent>(this, Life()));
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::Rewarded, AdInfoEvent::Hidden,
+        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdDismissedEvent>(this, Life()));
+    sdk->SubscribeRewardReceived(
+        platform::AdRewardHandler::Bind<&AdController::OnRewardedAdReceivedRewardEvent>(this,
+                                                                                        Life()));
+    sdk->SubscribeAdInfoEvent(
+        AdFormat::Rewarded, AdInfoEvent::RevenuePaid,
+        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdRevenuePaidEvent>(this, Life()));
+    rewardedEventsRegistered = true;
+    LoadRewardedAd();
+}
+
+void AdController::LoadRewardedAd() {
+    if (!IsRewardedAdReadyToLoad()) {
+        return;
+    }
+    isRewardedAdisbeingLoaded = true;
+    // The watchdog: a load whose answer never comes stops blocking new loads after a minute.
+    Invoke("resetRewardedAdisbeingLoaded", kRewardedLoadWatchdogSeconds);
+    if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
+        sdk->LoadRewardedAd(AdsIds::RewardedAdUnitId());
+    }
+}
 
 void AdController::resetRewardedAdisbeingLoaded() {
     isRewardedAdisbeingLoaded = false;
 }
 
+void AdController::ShowRewardedAd(const std::string& adPlacement) {
+    // NOTE: a second request while our ad is on screen (a double tap on the reward button) is
+    // the same request. Going on would clear a reward already earned and ask the SDK for a
+    // second show, whose failure would turn the sound on over the ad on screen.
+    if (rewardedShowState == RewardedShowState::Showing) {
+        engine::Log::Info("-------- Rewarded Ad is already showing --------");
+        return;
+    }
+    // NOTE: two guards beyond availability, as for the interstitial. With the handlers detached
+    // nothing would hear the close (the sound would stay off, no reward would be decided). And
+    // while another full-screen ad is on screen this one would cover it.
+    const bool canShow = IsRewardedAdAvailable() && rewardedEventsRegistered &&
+                         !adpolicy::AdConstants::resumeFromAds;
+    // A close still waiting for a late reward is decided before a new ad takes the reward
+    // flag: one decision per close. A refused request leaves the wait alone.
+    if (canShow && rewardedShowState == RewardedShowState::Closing) {
+        SettleReward();
+    }
+    adpolicy::AdConstants::sawRewarded = false;
+    if (canShow) {
+        if (analytics::QZAnalysisManager::Instance) {
+            analytics::QZAnalysisManager::Instance->AdAnalysis(AdType::REWARDED);
+        }
+        UpdateGameSound(false);
+        adpolicy::AdConstants::resumeFromAds = true;
+        rewardedShowState = RewardedShowState::Showing;
+        NoteRewardedReport();
+        if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
+            sdk->ShowRewardedAd(AdsIds::RewardedAdUnitId(), adPlacement, std::nullopt);
+        }
+    } else {
+        engine::Log::Info("-------- Rewarded Ad is not ready yet --------");
+        NoAdAvailable();
+        LoadRewardedAd();
+    }
+}
+
+void AdController::unregisterRewardedEvents() {
+    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
+    if (!sdk) {
+        return;
+    }
+    using platform::AdFormat;
+    using platform::AdInfoEvent;
+    sdk->UnsubscribeAdInfoEvent(
+        AdFormat::Rewarded, AdInfoEvent::Loaded,
+        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdLoadedEvent>(this, Life()));
+    sdk->UnsubscribeLoadFailed(
+        AdFormat::Rewarded,
+        platform::AdLoadFailedHandler::Bind<&AdController::OnRewardedAdFailedEvent>(this, Life()));
+    sdk->UnsubscribeDisplayFailed(
+        AdFormat::Rewarded,
+        platform::AdDisplayFailedHandler::Bind<&AdController::OnRewardedAdFailedToDisplayEvent>(
+            this, Life()));
+    sdk->UnsubscribeAdInfoEvent(
+        AdFormat::Rewarded, AdInfoEvent::Displayed,
+        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdDisplayedEvent>(this, Life()));
+    sdk->UnsubscribeAdInfoEvent(
+        AdFormat::Rewarded, AdInfoEvent::Clicked,
+        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdClickedEvent>(this, Life()));
+    sdk->UnsubscribeAdInfoEvent(
+        AdFormat::Rewarded, AdInfoEvent::Hidden,
+        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdDismissedEvent>(this, Life()));
+    sdk->UnsubscribeRewardReceived(
+        platform::AdRewardHandler::Bind<&AdController::OnRewardedAdReceivedRewardEvent>(this,
+                                                                                        Life()));
+    sdk->UnsubscribeAdInfoEvent(
+        AdFormat::Rewarded, AdInfoEvent::RevenuePaid,
+        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdRevenuePaidEvent>(this, Life()));
+    rewardedEventsRegistered = false;
+}
+
+// --- Handlers ---------------------------------------------------------------------------------
+
+void AdController::OnRewardedAdLoadedEvent(const std::string& /*adUnitId*/,
+                                           const platform::AdInfo& /*adInfo*/) {
+    engine::Log::Info("-------- Rewarded ad loaded --------");
+    isRewardedAdisbeingLoaded = false;
+    CancelInvoke("resetRewardedAdisbeingLoaded");
+    rewardedRetryAttempt = 0;
+}
+
+void AdController::OnRewardedAdFailedEvent(const std::string& /*adUnitId*/,
+                                           const platform::MediationError& error) {
+    const double delay = NextRetryDelay(rewardedRetryAttempt);
+    engine::Log::Info(std::string("-------- Rewarded ad failed to load with error code: ") +
+                      platform::ToString(error.code) + " --------");
+    isRewardedAdisbeingLoaded = false;
+    CancelInvoke("resetRewardedAdisbeingLoaded");
+    Invoke("LoadRewardedAd", delay);
+}
+
+void AdController::OnRewardedAdFailedToDisplayEvent(const std::string& /*adUnitId*/,
+                                                    const platform::MediationError& error,
+                                                    const platform::AdInfo& /*adInfo*/) {
+    // NOTE: only the ad we asked to show ends here. A failure report for anything else (a
+    // repeat, or one after the close) would turn the sound on and free the screen under
+    // whatever full-screen ad is up now, and tell the game of a request it did not make.
+    const bool ours = rewardedShowState == RewardedShowState::Showing;
+    if (ours) {
+        adpolicy::AdConstants::resumeFromAds = false;
+        rewardedShowState = RewardedShowState::Idle;
+    }
+    engine::Log::Info(std::string("-------- Rewarded ad failed to display with error code: ") +
+                      platform::ToString(error.code) + " --------");
+    if (ours) {
+        UpdateGameSound(true);
+        NoAdAvailable();
+    }
+    LoadRewardedAd();
+}
+
+void AdController::OnRewardedAdDisplayedEvent(const std::string& /*adUnitId*/,
+                                              const platform::AdInfo& /*adInfo*/) {
+    engine::Log::Info("-------- Rewarded ad displayed --------");
+    adpolicy::AdConstants::IsAdWasShowing = true;
+    NoteRewardedReport();
+}
+
+void AdController::OnRewardedAdClickedEvent(const std::string& /*adUnitId*/,
+                                            const platform::AdInfo& /*adInfo*/) {
+    engine::Log::Info("-------- Rewarded ad clicked --------");
+    NoteRewardedReport();
+}
+
+void AdController::OnRewardedAdDismissedEvent(const std::string& /*adUnitId*/,
+                                              const platform::AdInfo& /*adInfo*/) {
+    // NOTE: a close is decided once. A repeated close notification (or one with no show of
+    // ours) is only logged: it must not decide again, nor turn the sound on under another ad.
+    engine::Log::Info("-------- Rewarded ad dismissed --------");
+    if (rewardedShowState == RewardedShowState::Showing) {
+        EndRewardedShow();
+    }
+}
+
+void AdController::EndRewardedShow() {
+    adpolicy::AdConstants::resumeFromAds = false;
+    // Pacing counts from the close.
+    ResetRewardedTime();
+    UpdateGameSound(true);
+    adpolicy::AdConstants::IsAdWasShowing = true;
+    if (adpolicy::AdConstants::sawRewarded) {
+        SettleReward();
+    } else {
+        // The reward notification may come just after the close: wait for it a moment before
+        // the reward is cancelled, so that a reward the user earned is not lost.
+        rewardedShowState = RewardedShowState::Closing;
+        ++rewardedCloseCount;
+        StartSequence(AwaitLateReward(rewardedCloseCount));
+    }
+    LoadRewardedAd();
+}
+
+void AdController::OnRewardedAdReceivedRewardEvent(const std::string& /*adUnitId*/,
+                                                   const platform::AdReward& /*reward*/,
+                                                   const platform::AdInfo& /*adInfo*/) {
+    engine::Log::Info("-------- Rewarded ad received reward --------");
+    adpolicy::AdConstants::sawRewarded = true;
+    if (rewardedShowState == RewardedShowState::Closing) {
+        SettleReward();
+    } else {
+        NoteRewardedReport();
+    }
+}
+
+void AdController::OnRewardedAdRevenuePaidEvent(const std::string& /*adUnitId*/,
+                                                const platform::AdInfo& adInfo) {
+    engine::Log::Info("-------- Rewarded ad revenue paid --------");
+    adpolicy::AdConstants::IsAdWasShowing = true;
+    NoteRewardedReport();
+    TrackAdRevenue("Rewarded", adInfo);
+}
+
+void AdController::NoteRewardedReport() {
+    if (rewardedShowState != RewardedShowState::Showing) {
+        return;
+    }
+    ++rewardedReportCount;
+    // Once the reward is in, the close is due soon; before, the ad may play for a while.
+    StartSequence(AwaitRewardedClose(rewardedReportCount, adpolicy::AdConstants::sawRewarded
+                                                              ? kCloseAfterRewardSeconds
+                                                              : kSilentRewardedShowSeconds));
+}
+
+engine::Task AdController::AwaitRewardedClose(std::uint64_t report, double seconds) {
+    // NOTE: some networks never report the close: without this the game would stay muted, the
+    // earned reward would never be granted and no full-screen ad would show again.
+    co_await engine::WaitForSecondsRealtime{seconds};
+    if (rewardedShowState == RewardedShowState::Showing && rewardedReportCount == report) {
+        engine::Log::Info("-------- Rewarded ad left the screen without its close report --------");
+        EndRewardedShow();
+    }
+}
+
 // --- Reward outcome ---------------------------------------------------------------------------
+
+void AdController::SettleReward() {
+    rewardedShowState = RewardedShowState::Idle;
+    DecideForReward();
+}
+
+engine::Task AdController::AwaitLateReward(std::uint64_t close) {
+    // Real time: a game that stops its time scale while the ad is up still gets its answer.
+    co_await engine::WaitForSecondsRealtime{kLateRewardGraceSeconds};
+    if (rewardedShowState == RewardedShowState::Closing && rewardedCloseCount == close) {
+        SettleReward();
+    }
+}
 
 void AdController::DecideForReward() {
     if (adpolicy::AdConstants::sawRewarded) {

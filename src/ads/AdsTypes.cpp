@@ -4,6 +4,7 @@
 #include "ads/AdmobInitlizationManager.h"
 #include "ads/AdmobRewardedInterstitialManager.h"
 #include "ads/AdsIds.h"
+#include "ads/AppOpenAdLauncher.h"
 #include "ads/IdleMrecManager.h"
 #include "ads/LowIntersititialManager.h"
 #include "engine/TypeRegistry.h"
@@ -16,6 +17,7 @@ void RegisterTypes(engine::TypeRegistry& types) {
     types.Register<AdmobRewardedInterstitialManager>("AdmobRewardedInterstitialManager");
     types.Register<IdleMrecManager>("IdleMrecManager");
     types.Register<LowIntersititialManager>("LowIntersititialManager");
+    types.Register<QZAdmobOpenAds::AppOpenAdLauncher>("AppOpenAdLauncher");
 }
 
 void ResetStatics() {
@@ -24,6 +26,7 @@ void ResetStatics() {
     AdmobRewardedInterstitialManager::ResetInstance();
     IdleMrecManager::ResetInstance();
     LowIntersititialManager::ResetInstance();
+    QZAdmobOpenAds::AppOpenAdLauncher::ResetInstance();
     AdsIds::Clear();
 }
 

@@ -54,6 +54,33 @@ struct AdControllerProbe {
     static bool InterstitialInFlight(const AdController& c) {
         return c.isInterstitialAdisbeingLoaded;
     }
+
+    // Rewarded
+    static void InitializeRewardedAds(AdController& c) { c.InitializeRewardedAds(); }
+    static void LoadRewardedAd(AdController& c) { c.LoadRewardedAd(); }
+    static void ShowRewardedAd(AdController& c, const std::string& placement) {
+        c.ShowRewardedAd(placement);
+    }
+    static void unregisterRewardedEvents(AdController& c) { c.unregisterRewardedEvents(); }
+    static engine::DateTime RewardedPacingMark(const AdController& c) {
+        return c.currentTime_Rewarded;
+    }
+    static std::int32_t RewardedRetryAttempt(const AdController& c) {
+        return c.rewardedRetryAttempt;
+    }
+
+    // App-open
+    static void InitializeAppOpenAds(AdController& c) { c.InitializeAppOpenAds(); }
+    static void SetShowOnSplash(AdController& c, bool on) {
+        c.showMaxOpenAdOnSplashSecondTime = on;
+    }
+    static bool ShowOnSplash(const AdController& c) { return c.showMaxOpenAdOnSplashSecondTime; }
+    static bool AppOpenInFlight(const AdController& c) { return c.isAppOpenAdisbeingLoaded; }
+    static void SetAppOpenInFlight(AdController& c, bool on) { c.isAppOpenAdisbeingLoaded = on; }
+    static std::int32_t AppOpenRetryAttempt(const AdController& c) { return c.appOpenRetryAttempt; }
+    static engine::DateTime AppOpenPacingMark(const AdController& c) {
+        return c.currentTime_AppOpenAd;
+    }
 };
 
 }  // namespace ads
