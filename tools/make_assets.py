@@ -745,14 +745,17 @@ def splash_scene():
                       text="LOADING...", fontSize=32)
     splash.add(Node("Canvas").add(*title_block(0.5), tagline, loading))
 
-    # The object that outlives the splash: the ad controller and the analytics manager.
+    # The object that outlives the splash: the ad controller and the analytics manager. The
+    # end of the analytics start-up starts the ads.
     persistent = Node("AdController")
     persistent.components = [
         component("AdController", {
             "isSmartBanner": False, "isAdaptiveBanner": True, "showBannerOnIntialization": False,
             "shouldHaveBannerBg": True, "bannerPosition": 7, "NativeBannerPos": 7,
-            "shouldResetIntersititialTimeOnReward": True, "dontDestroyOnLoad": True}),
-        component("QZAnalysisManager", {"analyticsType": 1, "OnFirebaseInitialized": []}),
+            "shouldResetIntersititialTimeOnReward": True, "dontDestroyOnLoad": True},
+            "adController"),
+        component("QZAnalysisManager", {"analyticsType": 1, "OnFirebaseInitialized": [
+            {"target": "adController", "method": "StartAdController"}]}),
     ]
     objects = [plain_camera([0.07, 0.09, 0.18, 1]), splash, persistent]
     return {"kind": "scene", "objects": [o.to_json() for o in objects]}

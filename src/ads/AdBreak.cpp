@@ -10,10 +10,8 @@ void RequestLevelCompleteAd() {
     if (!AdController::instance) {
         return;
     }
-    // NOTE: the controller's request routing forwards this to
-    // AdController::instance->ShowAd(AdController::AdType::INTERSTITIAL, "LevelComplete"), which
-    // checks the user's ads switch and the interstitial's readiness and pacing. Until that
-    // routing is in place the request goes no further.
+    // The controller checks the user's ads switch and the interstitial's readiness and pacing.
+    AdController::instance->ShowAd(AdController::AdType::INTERSTITIAL, "LevelComplete");
 }
 
 }  // namespace ads

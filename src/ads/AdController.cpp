@@ -36,6 +36,8 @@ void AdController::Describe(engine::TypeRegistry::Builder<AdController>& t) {
         .Method<&AdController::LoadRewardedAd>("LoadRewardedAd")
         .Method<&AdController::reloadAppOpen>("reloadAppOpen")
         .Method<&AdController::resetRewardedAdisbeingLoaded>("resetRewardedAdisbeingLoaded");
+    // The start-up, which the scene triggers.
+    t.Method<&AdController::StartAdController>("StartAdController");
     // Operations a scene may wire to controls.
     t.Method<&AdController::NoAdAvailable>("NoAdAvailable")
         .Method<&AdController::DecideForReward>("DecideForReward")

@@ -281,12 +281,42 @@ class AdController : public engine::Component {
     void RewardedAdShowing();
     void RewardedAdShowingFailed();
 
-    // --- Requests by ad kind ---------------------------------------------------------------
+    // --- Start-up and routing ---
+    // Start-up runs once per launch, triggered by the scene: it notes the launch in the
+    // preferences ("AppOpenSplash"), keeps the screen awake, finds or adds the review component
+    // on this object and starts the SDK. When the SDK reports that it is ready the formats start
+    // in a fixed order: banner, MREC, app-open (on every launch after the first), interstitial,
+    // rewarded, app-open (on the first launch), then maxSdkInitializationAddition fires. Until
+    // then no format loads and every show request is refused as not ready. Requests by kind
+    // return at once and tell the caller nothing; kinds without a route do nothing and log
+    // nothing. Destroying the controller detaches the banner, interstitial and rewarded handlers.
+
+    /// The start-up above. A second call in the same run does nothing: a second SDK start would
+    /// attach every format's handlers twice.
+    void StartAdController();
 
     /// Puts up the view of the given kind: BANNER and ADAPTIVE the banner, NATIVE the MREC view,
     /// IDLE_NATIVE nothing. Does nothing at all while the user's ads switch is off
     /// (AdConstants::shouldDisplayAds). `IsFirstCall` is accepted and ignored.
     void ShowBannerAd(BannerAdTypes type, bool IsFirstCall);
+    /// Takes the view of the given kind off the screen, whatever the ads switch says: BANNER
+    /// and ADAPTIVE the banner, NATIVE the MREC view, IDLE_NATIVE nothing.
+    void HideBannerAd(BannerAdTypes type);
+    /// The same as HideBannerAd: the view is kept, so a later ShowBannerAd puts it up again.
+    void DestroyBannerAd(BannerAdTypes type);
+    /// Asks for a load: STATIC and INTERSTITIAL the interstitial (only while ads are on for this
+    /// user), REWARDED and REWARDED_INTERSTITIAL the rewarded ad (whatever the ads switch says);
+    /// the other kinds nothing.
+    void LoadAd(AdType type);
+    /// Asks for a show with `adPlacement` handed to the SDK: STATIC and INTERSTITIAL the
+    /// interstitial (only while ads are on for this user), REWARDED and REWARDED_INTERSTITIAL
+    /// the rewarded ad (whatever the ads switch says: the player asks for it); the other kinds
+    /// nothing.
+    void ShowAd(AdType type, const std::string& adPlacement);
+    /// The rate-prompt hook: while the rate menu may still be shown
+    /// (AdConstants::shouldDisplayRateMenu), hides the MREC view and fires reviewDialogMethod.
+    /// `ratePopUp` is accepted and ignored.
+    void PromptRateMenu(bool ratePopUp);
 
     /// The load-retry back-off shared by the formats: counts one more failure in `attempt`
     /// and returns the seconds to wait before the next load, 2 to the power min(6, attempt):
@@ -529,10 +559,19 @@ class AdController : public engine::Component {
     /// AdConstants::resumeFromAds until its close or display failure.
     bool appOpenAdShowing = false;
 
+  private:
+    /// The SDK-initialised notification: marks the SDK started and starts the formats in order.
+    void OnSdkInitialized(const platform::MediationSdkConfiguration& configuration);
+    /// StartAdController has run in this controller.
+    bool adControllerStarted = false;
+
   protected:
     /// The creation step: registers the first controller (a later one destroys its own
     /// object), then declares consent to the SDK and counts the game session, for both.
     void Awake() override;
+    /// The tear-down: detaches the banner, interstitial and rewarded handlers from the SDK.
+    /// The MREC and app-open handlers stay attached and do nothing once this is gone.
+    void OnDestroy() override;
 
   private:
     friend struct AdControllerProbe;

@@ -3,8 +3,82 @@
 #include "ads/AdController.h"
 
 #include "adpolicy/AdConstants.h"
+#include "ads/AdsIds.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "platform/DeviceInfo.h"
+#include "platform/PrefsStore.h"
+#include "prompts/InappReviewManager.h"
 
 namespace ads {
+namespace {
+
+/// 1 after the first launch ever; 0 (absent) only on the very first.
+constexpr const char* kAppOpenSplashKey = "AppOpenSplash";
+
+}  // namespace
+
+// --- Start-up ---------------------------------------------------------------------------------
+
+void AdController::StartAdController() {
+    if (adControllerStarted) {
+        return;
+    }
+    adControllerStarted = true;
+
+    engine::Services& services = engine().services();
+    if (platform::PrefsStore* prefs = services.Get<platform::PrefsStore>()) {
+        const int launchedBefore = prefs->GetInt(kAppOpenSplashKey, 0);
+        // Reaches the file with the store's next save.
+        prefs->SetInt(kAppOpenSplashKey, 1);
+        showMaxOpenAdOnSplashSecondTime = launchedBefore != 0;
+    }
+    if (platform::DeviceInfo* device = services.Get<platform::DeviceInfo>()) {
+        device->SetScreenSleepTimeout(platform::DeviceInfo::kNeverSleep);
+    }
+
+    iapInstance = gameObject().GetComponent<prompts::InappReviewManager>();
+    if (!iapInstance) {
+        iapInstance = gameObject()
+                          .AddComponent<prompts::InappReviewManager>()
+                          .GetRef<prompts::InappReviewManager>();
+    }
+
+    // NOTE: the device policy belongs here, before the SDK starts: when a DeviceSettingsManager
+    // sits on this object, its ApplyDeviceSettings() rewrites the ad switches and adDelay. That
+    // component does not exist yet, so the switches keep their initial values (every format
+    // allowed, adDelay 1).
+
+    platform::MediationSdk* sdk = services.Get<platform::MediationSdk>();
+    if (!sdk) {
+        return;
+    }
+    sdk->SubscribeSdkInitialized(
+        platform::SdkInitializedHandler::Bind<&AdController::OnSdkInitialized>(this, Life()));
+    sdk->SetSdkKey(AdsIds::SDKKey());
+    sdk->InitializeSdk();
+}
+
+void AdController::OnSdkInitialized(const platform::MediationSdkConfiguration& /*configuration*/) {
+    isSdkInitialized = true;
+    engine::Log::Info("MAX SDK Initialized");
+    InitializeBannerAds();
+    InitializeMRecAds();
+    // From the second launch on the app-open ad is asked for first, so that it can come up over
+    // the splash scene; on the first launch it comes last.
+    if (showMaxOpenAdOnSplashSecondTime) {
+        InitializeAppOpenAds();
+    }
+    InitializeInterstitialAds();
+    InitializeRewardedAds();
+    if (!showMaxOpenAdOnSplashSecondTime) {
+        InitializeAppOpenAds();
+    }
+    maxSdkInitializationAddition.Fire();
+}
+
+// --- Views ------------------------------------------------------------------------------------
 
 void AdController::ShowBannerAd(BannerAdTypes type, bool /*IsFirstCall*/) {
     if (!adpolicy::AdConstants::shouldDisplayAds()) {
@@ -21,6 +95,78 @@ void AdController::ShowBannerAd(BannerAdTypes type, bool /*IsFirstCall*/) {
         case BannerAdTypes::IDLE_NATIVE:
             break;
     }
+}
+
+void AdController::HideBannerAd(BannerAdTypes type) {
+    switch (type) {
+        case BannerAdTypes::BANNER:
+        case BannerAdTypes::ADAPTIVE:
+            HideBanner();
+            break;
+        case BannerAdTypes::NATIVE:
+            HideMRec();
+            break;
+        case BannerAdTypes::IDLE_NATIVE:
+            break;
+    }
+}
+
+void AdController::DestroyBannerAd(BannerAdTypes type) {
+    HideBannerAd(type);
+}
+
+// --- Full-screen formats ----------------------------------------------------------------------
+
+void AdController::LoadAd(AdType type) {
+    switch (type) {
+        case AdType::STATIC:
+        case AdType::INTERSTITIAL:
+            if (adpolicy::AdConstants::shouldDisplayAds()) {
+                LoadInterstitial();
+            }
+            break;
+        case AdType::REWARDED:
+        case AdType::REWARDED_INTERSTITIAL:
+            LoadRewardedAd();
+            break;
+        default:
+            break;
+    }
+}
+
+void AdController::ShowAd(AdType type, const std::string& adPlacement) {
+    switch (type) {
+        case AdType::STATIC:
+        case AdType::INTERSTITIAL:
+            if (adpolicy::AdConstants::shouldDisplayAds()) {
+                ShowInterstitial(adPlacement);
+            }
+            break;
+        case AdType::REWARDED:
+        case AdType::REWARDED_INTERSTITIAL:
+            ShowRewardedAd(adPlacement);
+            break;
+        default:
+            break;
+    }
+}
+
+// --- The rate-prompt hook ---------------------------------------------------------------------
+
+void AdController::PromptRateMenu(bool /*ratePopUp*/) {
+    if (!adpolicy::AdConstants::shouldDisplayRateMenu()) {
+        return;
+    }
+    HideMRec();
+    reviewDialogMethod.Fire();
+}
+
+// --- Tear-down --------------------------------------------------------------------------------
+
+void AdController::OnDestroy() {
+    unregisterBannerEvents();
+    unregisterInterstitialEvents();
+    unregisterRewardedEvents();
 }
 
 }  // namespace ads

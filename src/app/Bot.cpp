@@ -211,6 +211,10 @@ void Bot::MenuStep() {
 }
 
 void Bot::BeforeFrame() {
+    // A full-screen ad covers the game: nothing of it can be touched until the ad has gone.
+    if (screenCovered_ && screenCovered_()) {
+        return;
+    }
     if (startCompleted_ < 0) {
         // No level has been in play yet: the splash or the menu.
         MenuStep();

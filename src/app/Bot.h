@@ -52,6 +52,11 @@ class Bot {
     /// The label of the menu button that starts the game.
     static constexpr const char* kPlayLabel = "PLAY";
 
+    /// Answers whether a full-screen ad covers the game now. While it does, the bot waits, as a
+    /// person would, and takes up its play where it was once the ad has gone.
+    using ScreenCovered = std::function<bool()>;
+    void SetScreenCovered(ScreenCovered covered) { screenCovered_ = std::move(covered); }
+
     /// Sets the pointer for the coming frame.
     void BeforeFrame();
     /// Looks at what the frame did: a new level, a grab, a completion.
@@ -83,6 +88,7 @@ class Bot {
     engine::Random random_;
     int levels_;
     LineSink print_;
+    ScreenCovered screenCovered_;
     engine::Log::Listener listener_;
 
     Phase phase_ = Phase::Waiting;

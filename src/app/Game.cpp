@@ -10,10 +10,12 @@
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
 #include "builtins/UiEventSystem.h"
+#include "engine/Log.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/MainMenu.h"
 #include "platform/assets/FileResourceLoader.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
+#include "platform/sim/SandboxAdUnits.h"
 #include "platform/sqlite/SqlitePrefsStore.h"
 
 namespace app {
@@ -36,6 +38,31 @@ void StartAtLevel(platform::PrefsStore& prefs, int level, const std::filesystem:
     const int completed = level - 1;
     prefs.SetInt(gameplay::LevelManager::kCurrentLevelKey, completed);
     prefs.SetInt(gameplay::LevelManager::kActualLevelKey, assets > 0 ? completed % assets : 0);
+}
+
+/// The mediation build settings of the data folder's ad settings file; without one, the test
+/// account of the sandbox network the game runs on, said in one line that holds no value.
+void LoadAdsIds(const std::filesystem::path& dataDir) {
+    const std::filesystem::path file = dataDir / ads::AdsIds::kFileName;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        ads::AdsIds::LoadFromFile(file);
+        return;
+    }
+    using platform::sim::SandboxAdUnits;
+    ads::AdsIds::Values ids;
+    ids.SDKKey = SandboxAdUnits::kSdkKey;
+    ids.BannerAdUnitId = SandboxAdUnits::kBannerAdUnitId;
+    ids.InterstitialAdUnitId = SandboxAdUnits::kInterstitialAdUnitId;
+    ids.AppOpenAdUnitId_MAX = SandboxAdUnits::kAppOpenAdUnitId;
+    ids.MRECBannerAdUnitId = SandboxAdUnits::kMRecAndRewardedAdUnitId;
+    ids.RewardedAdUnitId = SandboxAdUnits::kMRecAndRewardedAdUnitId;
+    ads::AdsIds::Set(ids);
+    engine::Log::Info("Ad settings file " + file.string() +
+                      " not found: the sandbox ad network's test account is used. For a real "
+                      "account put its SDK key and ad unit identifiers there (SDKKey, "
+                      "BannerAdUnitId, InterstitialAdUnitId, AppOpenAdUnitId_MAX, "
+                      "MRECBannerAdUnitId, RewardedAdUnitId)");
 }
 
 }  // namespace
@@ -61,7 +88,7 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     pointer_ = std::make_unique<builtins::ScriptedPointer>();
     uiEvents_ = std::make_unique<builtins::UiEventSystem>(*pointer_);
 
-    ads::AdsIds::LoadFromFile(dataDir_ / ads::AdsIds::kFileName);
+    LoadAdsIds(dataDir_);
     // The device, the collector and the outside SDKs.
     platformServices_ = std::make_unique<PlatformServices>(*engine_, dataDir_, options.seed);
 

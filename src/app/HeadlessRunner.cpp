@@ -11,6 +11,8 @@
 #include "app/StopSignal.h"
 #include "engine/Log.h"
 #include "gameplay/LevelManager.h"
+#include "platform/MediationSdk.h"
+#include "platform/sim/SimMediationSdk.h"
 
 namespace app {
 namespace {
@@ -38,6 +40,11 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
         if (options.levels > 0) {
             bot = std::make_unique<Bot>(game.engine(), game.pointer(), options.seed, options.levels,
                                         PrintLine);
+            // The sandbox network knows when its full-screen ad is up.
+            if (auto* network = dynamic_cast<platform::sim::SimMediationSdk*>(
+                    game.engine().services().Get<platform::MediationSdk>())) {
+                bot->SetScreenCovered([network] { return network->AdOnScreen().has_value(); });
+            }
         }
         game.Boot();
         const std::int64_t frames = options.frames ? *options.frames

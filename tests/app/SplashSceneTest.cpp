@@ -60,4 +60,29 @@ TEST_F(SplashSceneTest, PersistentObjectStartsTheControllerAndTheAnalyticsAndSur
     EXPECT_TRUE(log_.Errors().empty());
 }
 
+TEST_F(SplashSceneTest, EndOfTheAnalyticsStartUpStartsTheAdsWhetherItSucceededOrNot) {
+    for (const platform::DependencyStatus status :
+         {platform::DependencyStatus::Available, platform::DependencyStatus::UnavailableInvalid}) {
+        SCOPED_TRACE(static_cast<int>(status));
+        ResetAllStatics();
+        engine().LoadScene(0);
+        Frames(2);
+        mediation.calls.Clear();
+        // Nothing starts the ads before the analytics start-up has ended.
+        Frames(30);
+        EXPECT_EQ(mediation.calls.Count("InitializeSdk"), 0);
+
+        analytics.CompleteDependencyCheck(status);
+        Frame();
+        EXPECT_EQ(mediation.calls.Ops(), (std::vector<std::string>{"SubscribeSdkInitialized",
+                                                                   "SetSdkKey", "InitializeSdk"}));
+        ASSERT_TRUE(AdController::instance);
+        EXPECT_TRUE(AdController::instance->iapInstance);
+        EXPECT_EQ(prefs.GetInt("AppOpenSplash"), 1);
+        engine().Destroy(AdController::instance->gameObject());
+        Frame();
+        prefs.DeleteKey("AppOpenSplash");
+    }
+}
+
 }  // namespace
