@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/BackgroundSchedule.h"
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/StopSignal.h"
@@ -44,10 +45,12 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                                     : bot          ? bot->FrameBudget()
                                                    : kDefaultFrames;
         int savedLevel = gameplay::LevelManager::CurrentLevelNum();
+        BackgroundSchedule background(options.backgrounds);
         for (std::int64_t i = 0; i < frames; ++i) {
             if (StopSignal::Received() != 0) {
                 break;
             }
+            background.Apply(game.engine(), clock.RealSeconds() + kFrameSeconds);
             if (bot) {
                 if (bot->Done()) {
                     break;
