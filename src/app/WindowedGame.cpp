@@ -13,6 +13,7 @@
 #include "builtins/ScriptedPointer.h"
 #include "engine/Log.h"
 #include "platform/AudioOutput.h"
+#include "platform/MediationSdk.h"
 #include "platform/PointerInput.h"
 #include "platform/RenderBackend.h"
 
@@ -35,6 +36,7 @@ WindowedGame::WindowedGame(const Options& options, bool virtualTime)
 WindowedGame::~WindowedGame() {
     // The bot and the game go first: components may still call the frontend's services.
     bot_.reset();
+    adFigures_.reset();
     if (game_) {
         game_->engine().RemoveFrameListener(physicsTimer_.get());
     }
@@ -67,6 +69,9 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
     engine.RemoveFrameListener(&w.game_->physics());
     engine.AddFrameListener(w.physicsTimer_.get());
 
+    if (auto* sdk = services.Get<platform::MediationSdk>()) {
+        w.adFigures_ = std::make_unique<AdFigures>(*sdk, clock);
+    }
     if (options.bot) {
         const int levels = options.levels > 0 ? options.levels : kBotLevelsInAWindow;
         w.bot_ = std::make_unique<Bot>(engine, w.game_->pointer(), options.seed, levels,
@@ -243,6 +248,12 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
     std::printf("summary: frames %lld, %.1f fps, frame %.2f ms, physics %.3f ms, video %s\n",
                 static_cast<long long>(drawn), stats.fps, stats.frameMs, stats.physicsMs,
                 windowed->frontend().videoDriver().c_str());
+    if (const AdFigures* figures = windowed->adFigures()) {
+        for (const std::string& line : figures->Lines()) {
+            std::printf("%s\n", line.c_str());
+        }
+    }
+    std::fflush(stdout);
     if (screenshot) {
         if (!windowed->frontend().SaveScreenshot(options.screenshot)) {
             return 1;

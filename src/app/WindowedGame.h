@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AdFigures.h"
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Options.h"
@@ -41,6 +42,8 @@ class WindowedGame {
 
     Game& game() { return *game_; }
     platform::sdl::DesktopFrontend& frontend() { return *frontend_; }
+    /// The run's ad figures; none when the game has no mediation SDK.
+    const AdFigures* adFigures() const { return adFigures_.get(); }
     /// The bot when it plays, else none.
     Bot* bot() { return bot_.get(); }
     /// Frame time figures averaged over the last half second (what the stats overlay shows).
@@ -70,6 +73,7 @@ class WindowedGame {
     std::unique_ptr<Game> game_;
     std::unique_ptr<platform::sdl::DesktopFrontend> frontend_;
     std::unique_ptr<Bot> bot_;
+    std::unique_ptr<AdFigures> adFigures_;
     bool mouseReturned_ = false;
     double lastPresent_ = 0.0;
 
