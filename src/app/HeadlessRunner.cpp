@@ -10,10 +10,12 @@
 #include "app/BackgroundSchedule.h"
 #include "app/Bot.h"
 #include "app/Game.h"
+#include "app/PlatformServices.h"
 #include "app/StopSignal.h"
 #include "engine/Log.h"
 #include "gameplay/LevelManager.h"
 #include "platform/MediationSdk.h"
+#include "platform/sim/SimMediationSdk.h"
 
 namespace app {
 namespace {
@@ -69,7 +71,10 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                 if (bot->Done()) {
                     break;
                 }
-                bot->BeforeFrame();
+                // A full-screen ad covers the level: the bot waits for it to close by itself.
+                if (!game.platformServices().mediation().AdOnScreen()) {
+                    bot->BeforeFrame();
+                }
             }
             clock.Advance(kFrameSeconds);
             game.engine().Tick();
