@@ -104,6 +104,14 @@ TEST_F(WindowedAdTest, TheBotClicksAnInterstitialsCloseButtonAndPlaysOn) {
     ASSERT_TRUE(StepUntil([&] { return !sdk().AdOnScreen(); }, 300));
     ASSERT_GT(secondsLeft, 2.5) << "the ad would have closed by itself";
     EXPECT_EQ(Closes(), 1) << "one click, one close";
+    // The run's figures heard it all from the network.
+    ASSERT_TRUE(game_->adFigures());
+    const app::AdFigures::Format& figures = game_->adFigures()->of(AdFormat::Interstitial);
+    EXPECT_GE(figures.requests, figures.fills);
+    EXPECT_GE(figures.fills, 1);
+    EXPECT_EQ(figures.shows, 1);
+    EXPECT_EQ(figures.closes, 1);
+    EXPECT_GT(figures.revenue, 0.0);
     const int levelsBefore = game_->bot()->Summarise().levels;
     ASSERT_TRUE(StepUntil([&] { return game_->bot()->Summarise().levels > levelsBefore; }, 6000))
         << "the bot did not play on after the ad";
