@@ -60,6 +60,8 @@ class Game {
     builtins::UiEventSystem& uiEvents() { return *uiEvents_; }
     builtins::PhysicsSystem& physics() { return *physics_; }
     platform::SqlitePrefsStore& prefs() { return *prefs_; }
+    /// The platform's services: the simulated SDKs behind them.
+    PlatformServices& platformServices() { return *platformServices_; }
 
     /// Loads the first scene of the list at the end of the next frame.
     void Boot();

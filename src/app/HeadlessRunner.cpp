@@ -6,8 +6,11 @@
 #include <exception>
 #include <memory>
 
+#include "app/AdFigures.h"
+#include "app/BackgroundSchedule.h"
 #include "app/Bot.h"
 #include "app/Game.h"
+#include "app/PlatformServices.h"
 #include "app/StopSignal.h"
 #include "engine/Log.h"
 #include "gameplay/LevelManager.h"
@@ -27,6 +30,14 @@ void PrintLine(const std::string& line) {
     std::fflush(stdout);
 }
 
+void PrintAdLines(const AdFigures* figures) {
+    if (figures) {
+        for (const std::string& line : figures->Lines()) {
+            PrintLine(line);
+        }
+    }
+}
+
 }  // namespace
 
 int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) {
@@ -36,6 +47,10 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
         Game game(options, clock, assetsDir);
         engine::Log::Info("webgrab headless: seed " + std::to_string(options.seed) +
                           ", data folder " + game.dataDir().string());
+        std::unique_ptr<AdFigures> figures;
+        if (auto* sdk = game.engine().services().Get<platform::MediationSdk>()) {
+            figures = std::make_unique<AdFigures>(*sdk, clock);
+        }
         std::unique_ptr<Bot> bot;
         if (options.levels > 0) {
             bot = std::make_unique<Bot>(game.engine(), game.pointer(), options.seed, options.levels,
@@ -51,15 +66,20 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                                     : bot          ? bot->FrameBudget()
                                                    : kDefaultFrames;
         int savedLevel = gameplay::LevelManager::CurrentLevelNum();
+        BackgroundSchedule background(options.backgrounds);
         for (std::int64_t i = 0; i < frames; ++i) {
             if (StopSignal::Received() != 0) {
                 break;
             }
+            background.Apply(game.engine(), clock.RealSeconds() + kFrameSeconds);
             if (bot) {
                 if (bot->Done()) {
                     break;
                 }
-                bot->BeforeFrame();
+                // A full-screen ad covers the level: the bot waits for it to close by itself.
+                if (!game.platformServices().mediation().AdOnScreen()) {
+                    bot->BeforeFrame();
+                }
             }
             clock.Advance(kFrameSeconds);
             game.engine().Tick();
@@ -85,6 +105,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                         static_cast<long long>(game.engine().time().frameCount()),
                         game.engine().time().time(), wall, game.engine().activeSceneName().c_str());
             std::fflush(stdout);
+            PrintAdLines(figures.get());
             return StopSignal::ExitCode();
         }
         const Bot::Summary s = bot->Summarise();
@@ -94,6 +115,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             s.levels, s.grabs, s.releases, s.gameSeconds, wall, static_cast<long long>(s.frames),
             s.stateHash);
         std::fflush(stdout);
+        PrintAdLines(figures.get());
         if (StopSignal::Received() != 0) {
             return StopSignal::ExitCode();
         }

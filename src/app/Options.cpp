@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -53,6 +54,44 @@ std::string ReadWhole(const std::string& text, T min, T max, T& out) {
     return {};
 }
 
+/// Seconds of game time as a plain decimal ("12", "2.5"); none for anything else (signs,
+/// exponents, "inf", "nan", more than a day).
+std::optional<double> ReadSeconds(std::string_view text) {
+    constexpr double kMaxSeconds = 86400.0;
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.';
+    });
+    if (!plain) {
+        return std::nullopt;
+    }
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value > kMaxSeconds) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+/// What is wrong with one --background-at value; empty, with `out` set, when nothing is.
+std::string ReadBackgroundStay(const std::string& text, BackgroundStay& out) {
+    const std::size_t colon = text.find(':');
+    const std::string_view view(text);
+    const std::optional<double> at = ReadSeconds(view.substr(0, colon));
+    std::optional<double> duration = BackgroundStay{}.duration;
+    if (colon != std::string::npos) {
+        duration = ReadSeconds(view.substr(colon + 1));
+    }
+    if (!at || !duration || *duration <= 0.0) {
+        return "--background-at \"" + text +
+               "\" is not SECONDS[:DURATION]: it takes the game time at which the app goes to "
+               "the background and, after a colon, how long it stays there (more than 0 "
+               "seconds; 5 when left out), each a plain number of seconds up to 86400, as in "
+               "30 or 12.5:8";
+    }
+    out = BackgroundStay{*at, *duration};
+    return {};
+}
+
 /// A number option: read from its text when it was given.
 struct NumberOption {
     const char* name;
@@ -83,6 +122,9 @@ constexpr ModeRule kModeRules[] = {
     {[](const Options& o) { return !o.screenshot.empty() && o.frames == 0; },
      "--screenshot writes the last frame drawn, and --frames 0 draws none: give --frames 1 or "
      "more"},
+    {[](const Options& o) { return !o.headless && !o.backgrounds.empty(); },
+     "--background-at sends a headless run to the background and does nothing in a window "
+     "(minimise it, or let it lose focus): add --headless"},
 };
 
 /// What is wrong with the --screenshot file; empty when nothing is.
@@ -166,6 +208,13 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
     cli.add_flag("--stats", out.stats, "Show the stats overlay from the start (F1 toggles it)");
     level.option = cli.add_option("--level", level.text, "Start at this level (1 is the first)")
                        ->type_name("L");
+    std::vector<std::string> backgrounds;
+    cli.add_option("--background-at", backgrounds,
+                   "Headless: go to the background at SECONDS of game time for DURATION "
+                   "seconds (default 5); may be given more than once")
+        ->type_name("SECONDS[:DURATION]")
+        ->expected(1)
+        ->take_all();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -198,6 +247,15 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
     read(levels, 1, kMaxLevels, out.levels);
     read(seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), out.seed);
     read(level, 1, kMaxLevels, out.level);
+    for (const std::string& text : backgrounds) {
+        BackgroundStay stay;
+        if (problem.empty()) {
+            problem = ReadBackgroundStay(text, stay);
+            if (problem.empty()) {
+                out.backgrounds.push_back(stay);
+            }
+        }
+    }
     struct PathOption {
         const char* name;
         const char* takes;

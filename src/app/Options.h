@@ -5,8 +5,16 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
+
+/// A stay in the background of a headless run: the app is paused at `at` seconds of game time
+/// and comes back `duration` seconds later.
+struct BackgroundStay {
+    double at = 0.0;
+    double duration = 5.0;
+};
 
 /// The command line of webgrab.
 struct Options {
@@ -32,6 +40,9 @@ struct Options {
     /// Start at this level (1 is the first; 0 keeps the saved progress): the saved level
     /// counters are set before the game starts.
     int level = 0;
+    /// --background-at SECONDS[:DURATION], each given: when a headless run goes to the
+    /// background and for how long.
+    std::vector<BackgroundStay> backgrounds;
 };
 
 /// Exit code of a wrong command line or a wrong assets folder.

@@ -48,6 +48,9 @@ class PlatformServices {
     PlatformServices(const PlatformServices&) = delete;
     PlatformServices& operator=(const PlatformServices&) = delete;
 
+    /// The sandbox ad network behind the MediationSdk service: what it has on screen.
+    platform::sim::SimMediationSdk& mediation() { return *mediation_; }
+
   private:
     std::unique_ptr<platform::desktop::DesktopDeviceInfo> device_;
     std::unique_ptr<platform::desktop::AllocatorGarbageCollector> collector_;

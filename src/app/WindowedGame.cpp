@@ -8,13 +8,16 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/NumberedFile.h"
+#include "app/PlatformServices.h"
 #include "app/StopSignal.h"
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
 #include "engine/Log.h"
 #include "platform/AudioOutput.h"
+#include "platform/MediationSdk.h"
 #include "platform/PointerInput.h"
 #include "platform/RenderBackend.h"
+#include "platform/sim/SimMediationSdk.h"
 
 namespace app {
 namespace {
@@ -26,6 +29,8 @@ constexpr std::int64_t kDefaultScreenshotFrames = 60;
 constexpr double kStatsWindowSeconds = 0.5;
 /// Levels the bot plays in a window when --levels does not say: it plays on and on.
 constexpr int kBotLevelsInAWindow = 1000000;
+/// Frames the bot looks at a full-screen ad before it clicks its close button: a second.
+constexpr int kBotLooksAtAdFrames = 60;
 
 }  // namespace
 
@@ -35,6 +40,8 @@ WindowedGame::WindowedGame(const Options& options, bool virtualTime)
 WindowedGame::~WindowedGame() {
     // The bot and the game go first: components may still call the frontend's services.
     bot_.reset();
+    adFigures_.reset();
+    adBridge_.reset();
     if (game_) {
         game_->engine().RemoveFrameListener(physicsTimer_.get());
     }
@@ -60,19 +67,26 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
     engine::Services& services = engine.services();
     services.Set<platform::RenderBackend>(w.frontend_.get());
     if (platform::AudioOutput* audio = w.frontend_->audio()) {
-        services.Set<platform::AudioOutput>(audio);
+        // The game's sounds stop while a full-screen ad is up.
+        w.sound_ = std::make_unique<GameSoundGate>(*audio);
+        services.Set<platform::AudioOutput>(w.sound_.get());
     }
+    w.adBridge_ = std::make_unique<AdScreenBridge>(w.game_->platformServices().mediation());
     // The physics system steps inside a stopwatch for the stats overlay.
     w.physicsTimer_ = std::make_unique<TimedFrameListener>(w.game_->physics(), w.realClock_);
     engine.RemoveFrameListener(&w.game_->physics());
     engine.AddFrameListener(w.physicsTimer_.get());
 
+    if (auto* sdk = services.Get<platform::MediationSdk>()) {
+        w.adFigures_ = std::make_unique<AdFigures>(*sdk, clock);
+    }
     if (options.bot) {
         const int levels = options.levels > 0 ? options.levels : kBotLevelsInAWindow;
         w.bot_ = std::make_unique<Bot>(engine, w.game_->pointer(), options.seed, levels,
                                        [](const std::string& line) { engine::Log::Info(line); });
         // The bot owns the pointer until it is done: the window's mouse would only fight it.
         w.frontend_->SetPointerEnabled(false);
+        w.botMouse_ = std::make_unique<platform::sdl::SyntheticMouse>(w.frontend_->windowId());
     }
     w.lastPresent_ = w.realClock_.RealSeconds();
     w.game_->Boot();
@@ -84,6 +98,9 @@ bool WindowedGame::Step() {
     const platform::sdl::DesktopFrontend::Events events = frontend_->PumpEvents();
     if (events.quit) {
         return false;
+    }
+    if (events.adClosePressed) {
+        adBridge_->ClosePressed();
     }
     engine::Engine& engine = game_->engine();
     if (events.paused) {
@@ -99,7 +116,16 @@ bool WindowedGame::Step() {
     if (bot_ && !botPlays && !mouseReturned_) {
         HandMouseBack();
     }
-    if (botPlays) {
+    const bool adUp = adBridge_->FullScreenUp();
+    adFrames_ = adUp ? adFrames_ + 1 : 0;
+    if (botMouseDown_) {
+        // The bot's click on the close button ends with the next frame.
+        botMouseDown_ = false;
+        botMouse_->Release(botMouseAt_);
+    }
+    if (botPlays && adUp) {
+        BotFacesAd();
+    } else if (botPlays) {
         bot_->BeforeFrame();
     }
     engine.Tick();
@@ -107,6 +133,7 @@ bool WindowedGame::Step() {
         bot_->AfterFrame();
     }
     frontend_->FrameDone();
+    frontend_->SetAdScreen(adBridge_->Read());
     frontend_->Render(engine);
     if (events.screenshotRequested) {
         SaveNextScreenshot();
@@ -146,6 +173,24 @@ std::optional<std::filesystem::path> WindowedGame::SaveNextScreenshot() {
         engine::Log::Error("The screenshot was not saved: " + error);
     }
     return file;
+}
+
+void WindowedGame::BotFacesAd() {
+    const platform::sdl::AdScreen ads = adBridge_->Read();
+    if (!ads.fullScreen ||
+        ads.fullScreen->format == platform::ToString(platform::AdFormat::Rewarded) ||
+        adFrames_ < kBotLooksAtAdFrames) {
+        return;
+    }
+    // The button as the window drew it, waiting while it takes no presses yet.
+    const std::optional<platform::sdl::ScreenBox>& close = frontend_->adLayout().closeButton;
+    if (!close) {
+        return;
+    }
+    const glm::vec2 centre = 0.5f * (close->min + close->max);
+    // The mouse takes screen points from the bottom left.
+    botMouseAt_ = glm::vec2(centre.x, static_cast<float>(frontend_->ViewportHeight()) - centre.y);
+    botMouseDown_ = botMouse_->Press(botMouseAt_);
 }
 
 void WindowedGame::HandMouseBack() {
@@ -243,6 +288,12 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
     std::printf("summary: frames %lld, %.1f fps, frame %.2f ms, physics %.3f ms, video %s\n",
                 static_cast<long long>(drawn), stats.fps, stats.frameMs, stats.physicsMs,
                 windowed->frontend().videoDriver().c_str());
+    if (const AdFigures* figures = windowed->adFigures()) {
+        for (const std::string& line : figures->Lines()) {
+            std::printf("%s\n", line.c_str());
+        }
+    }
+    std::fflush(stdout);
     if (screenshot) {
         if (!windowed->frontend().SaveScreenshot(options.screenshot)) {
             return 1;

@@ -5,12 +5,16 @@
 #include <optional>
 #include <string>
 
+#include "app/AdFigures.h"
+#include "app/AdScreenBridge.h"
 #include "app/Bot.h"
 #include "app/Game.h"
+#include "app/GameSoundGate.h"
 #include "app/Options.h"
 #include "app/TimedFrameListener.h"
 #include "engine/Clock.h"
 #include "platform/sdl/DesktopFrontend.h"
+#include "platform/sdl/SyntheticMouse.h"
 
 namespace app {
 
@@ -41,6 +45,8 @@ class WindowedGame {
 
     Game& game() { return *game_; }
     platform::sdl::DesktopFrontend& frontend() { return *frontend_; }
+    /// The run's ad figures; none when the game has no mediation SDK.
+    const AdFigures* adFigures() const { return adFigures_.get(); }
     /// The bot when it plays, else none.
     Bot* bot() { return bot_.get(); }
     /// Frame time figures averaged over the last half second (what the stats overlay shows).
@@ -60,6 +66,10 @@ class WindowedGame {
     void UpdateStats(double workSeconds, double physicsSeconds);
     /// Gives the pointer back to the window's mouse and touch once the bot is done.
     void HandMouseBack();
+    /// The bot's frame while a full-screen ad is up: it looks at the ad for a moment, then
+    /// clicks its close button through the window as a player would; a rewarded ad it watches
+    /// to the end, for the reward.
+    void BotFacesAd();
     static platform::sdl::FrameStats Averages(const Totals& totals, double now);
 
     Options options_;
@@ -70,6 +80,14 @@ class WindowedGame {
     std::unique_ptr<Game> game_;
     std::unique_ptr<platform::sdl::DesktopFrontend> frontend_;
     std::unique_ptr<Bot> bot_;
+    std::unique_ptr<AdFigures> adFigures_;
+    std::unique_ptr<AdScreenBridge> adBridge_;
+    std::unique_ptr<GameSoundGate> sound_;
+    std::unique_ptr<platform::sdl::SyntheticMouse> botMouse_;
+    bool botMouseDown_ = false;
+    glm::vec2 botMouseAt_{0.0f};
+    /// Frames the full-screen ad on screen has been up.
+    int adFrames_ = 0;
     bool mouseReturned_ = false;
     double lastPresent_ = 0.0;
 

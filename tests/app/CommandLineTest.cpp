@@ -102,8 +102,12 @@ TEST(CommandLineTest, ADisplayThatCannotBeOpenedIsSaidOnceAndTheGameRunsHeadless
     EXPECT_EQ(CountContaining(run.err, "running headless (--stats is left out)"), 1)
         << Text(run.err);
     EXPECT_EQ(CountContaining(run.err, "Window:"), 0) << "a window opened: " << Text(run.err);
-    // The headless summary, on the virtual clock: five frames are 5/60 s of game time.
-    ASSERT_EQ(run.out.size(), 1u) << Text(run.out);
+    // The headless summary, on the virtual clock: five frames are 5/60 s of game time; then
+    // the ad figures, a line per format and one of the gaps between full-screen ads.
+    ASSERT_EQ(run.out.size(), 7u) << Text(run.out);
+    for (std::size_t i = 1; i < run.out.size(); ++i) {
+        EXPECT_EQ(run.out[i].rfind("ads: ", 0), 0u) << run.out[i];
+    }
     EXPECT_EQ(run.out[0].rfind("summary: frames 5, game time 0.08 s", 0), 0u) << run.out[0];
 }
 

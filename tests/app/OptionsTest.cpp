@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Game.h"
@@ -96,6 +97,19 @@ TEST(OptionsTest, AWrongValueOrAnOptionWithoutEffectEndsWithCodeTwoAndSaysWhatIt
         {{"--headless", "--data-dir", ""}, "--data-dir is empty: it takes a folder"},
         {{"--headless", "--assets", ""}, "--assets is empty: it takes a folder"},
         // What the option parser itself finds.
+        {{"--headless", "--background-at", "x"},
+         "--background-at \"x\" is not SECONDS[:DURATION]: it takes"},
+        {{"--headless", "--background-at", "-3"}, "--background-at \"-3\" is not"},
+        {{"--headless", "--background-at", "3:0"}, "--background-at \"3:0\" is not"},
+        {{"--headless", "--background-at", "3:"}, "--background-at \"3:\" is not"},
+        {{"--headless", "--background-at", ":4"}, "--background-at \":4\" is not"},
+        {{"--headless", "--background-at", "3:4:5"}, "--background-at \"3:4:5\" is not"},
+        {{"--headless", "--background-at", "inf"}, "--background-at \"inf\" is not"},
+        {{"--headless", "--background-at", "1e3"}, "--background-at \"1e3\" is not"},
+        {{"--headless", "--background-at", "86401"}, "--background-at \"86401\" is not"},
+        {{"--headless", "--background-at", "1", "--background-at", "2..5"},
+         "--background-at \"2..5\" is not"},
+        {{"--background-at", "3"}, "--background-at sends a headless run to the background"},
         {{"--headless", "--frame", "3"}, "--frame"},
         {{"--headless", "--frames"}, "--frames"},
     };
@@ -141,6 +155,31 @@ TEST(OptionsTest, AcceptedCommandLinesSetTheOptionsAndPrintNothing) {
         EXPECT_EQ(parsed.options.frames, c.frames);
         EXPECT_EQ(parsed.options.levels, c.levels);
         EXPECT_EQ(parsed.options.seed, c.seed);
+    }
+}
+
+TEST(OptionsTest, EveryBackgroundAtIsOneStayInTheOrderGiven) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::pair<double, double>> stays;
+    };
+    const Case cases[] = {
+        {{"--headless"}, {}},
+        {{"--headless", "--background-at", "30"}, {{30.0, 5.0}}},
+        {{"--headless", "--background-at", "12.5:8"}, {{12.5, 8.0}}},
+        {{"--headless", "--background-at=0:0.25", "--background-at", "40", "--levels", "2"},
+         {{0.0, 0.25}, {40.0, 5.0}}},
+    };
+    test::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("webgrab" + Joined(c.arguments));
+        const Parsed parsed = Parse(c.arguments, folder.Path());
+        EXPECT_EQ(parsed.exitCode, std::nullopt) << parsed.errors;
+        std::vector<std::pair<double, double>> stays;
+        for (const app::BackgroundStay& stay : parsed.options.backgrounds) {
+            stays.emplace_back(stay.at, stay.duration);
+        }
+        EXPECT_EQ(stays, c.stays);
     }
 }
 

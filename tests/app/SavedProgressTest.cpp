@@ -2,12 +2,15 @@
 // signals at arbitrary points, and its preferences file read afterwards with SQLite directly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -265,8 +268,12 @@ TEST_P(SavedProgressSignalTest, EndsTheRunInOrderWithTheShellsCode) {
     EXPECT_EQ(game.Stop(c.signal), c.exitCode) << game.Text();
 
     const std::vector<std::string> lines = game.Lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().rfind("summary: levels ", 0), 0u) << game.Text();
+    // The summary, then only the ad figures.
+    const auto summary = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
+        return line.rfind("ads: ", 0) != 0;
+    });
+    ASSERT_NE(summary, lines.rend()) << game.Text();
+    EXPECT_EQ(summary->rfind("summary: levels ", 0), 0u) << game.Text();
     const std::optional<int> printed = game.LastPrintedLevel();
     ASSERT_TRUE(printed);
     const StoredFile after = ReadStore(data / platform::SqlitePrefsStore::kFileName);

@@ -91,6 +91,8 @@ struct DesktopFrontend::Impl {
     bool vsync = false;
     int refreshRate = 60;
     bool targetFailed = false;
+    /// A hidden window (screenshot runs) never has focus: its focus changes mean nothing.
+    bool hidden = false;
     std::unique_ptr<PointerFeed> pointer;
     // GL objects go before the context: they are declared after it and destroyed first.
     std::unique_ptr<GlRenderTarget> target;
@@ -119,6 +121,12 @@ struct DesktopFrontend::Impl {
         SDL_GL_GetDrawableSize(window, &w, &h);
         return {std::max(w, 1), std::max(h, 1)};
     }
+    glm::vec2 WindowSize() const {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+    }
     void UpdateSizes() const {
         int w = 0;
         int h = 0;
@@ -138,6 +146,7 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const FrontendSettings& s
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
+    impl->hidden = settings.hidden;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -207,7 +216,26 @@ DesktopFrontend::Events DesktopFrontend::PumpEvents() {
     auto point = [](int x, int y) {
         return glm::vec2(static_cast<float>(x), static_cast<float>(y));
     };
+    // While a full-screen ad is up the window's presses go to it: the close button, or nothing.
+    const bool adUp = adLayout_.coversGame || ads_.fullScreen.has_value();
+    const glm::vec2 toDrawable = glm::vec2(impl_->Drawable()) / impl_->WindowSize();
+    auto pressAd = [&](const glm::vec2& windowPoint) {
+        if (HitsCloseButton(adLayout_, windowPoint * toDrawable)) {
+            events.adClosePressed = true;
+        }
+    };
     while (SDL_PollEvent(&e)) {
+        const bool press = e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION ||
+                           (e.type == SDL_MOUSEBUTTONDOWN) || e.type == SDL_MOUSEMOTION;
+        if (adUp && press) {
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+                e.button.which != SDL_TOUCH_MOUSEID) {
+                pressAd(point(e.button.x, e.button.y));
+            } else if (e.type == SDL_FINGERDOWN) {
+                pressAd(glm::vec2(e.tfinger.x, e.tfinger.y) * impl_->WindowSize());
+            }
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 events.quit = true;
@@ -269,11 +297,26 @@ DesktopFrontend::Events DesktopFrontend::PumpEvents() {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         impl_->UpdateSizes();
                         break;
+                    // Minimised or in the background behind another window, the game is paused
+                    // as a phone's app is; brought back, it resumes. One report per change.
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (impl_->hidden) {
+                            break;
+                        }
+                        [[fallthrough]];
                     case SDL_WINDOWEVENT_MINIMIZED:
-                        events.paused = true;
-                        break;
                     case SDL_WINDOWEVENT_RESTORED:
-                        events.resumed = true;
+                        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                            if (!inBackground_) {
+                                inBackground_ = true;
+                                events.paused = true;
+                            }
+                        } else if (inBackground_) {
+                            inBackground_ = false;
+                            events.resumed = true;
+                        }
                         break;
                     default:
                         break;
@@ -302,6 +345,7 @@ int DesktopFrontend::ViewportHeight() const {
 
 void DesktopFrontend::Render(engine::Engine& engine) {
     const glm::ivec2 size = impl_->Drawable();
+    adLayout_ = LayOutAds(ads_, glm::vec2(size));
     if (!impl_->target->Resize(size.x, size.y)) {
         if (!impl_->targetFailed) {
             impl_->targetFailed = true;
@@ -319,8 +363,15 @@ void DesktopFrontend::Render(engine::Engine& engine) {
     stats_.drawCalls = impl_->scene->drawCalls();
     stats_.objects = static_cast<int>(engine.ObjectCount());
     impl_->ui->Draw(engine, glm::vec2(size), engine.time().unscaledDeltaTime(), *impl_->scene,
-                    showStats_ ? &stats_ : nullptr);
+                    adLayout_, showStats_ ? &stats_ : nullptr);
     impl_->target->BlitToWindow();
+}
+
+void DesktopFrontend::SetAdScreen(AdScreen ads) {
+    if (ads.fullScreen && !ads_.fullScreen) {
+        impl_->pointer->Cancel();
+    }
+    ads_ = std::move(ads);
 }
 
 void DesktopFrontend::Present() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/RenderBackend.h"
+#include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/UiLayer.h"
 
 namespace platform {
@@ -56,6 +57,8 @@ class DesktopFrontend final : public RenderBackend {
         bool paused = false;
         bool resumed = false;
         bool screenshotRequested = false;
+        /// The close button of the full-screen ad was pressed.
+        bool adClosePressed = false;
     };
     /// Handles the window's events since the last call. Call before the engine's frame.
     Events PumpEvents();
@@ -63,6 +66,14 @@ class DesktopFrontend final : public RenderBackend {
     void FrameDone();
     /// While disabled, the window's mouse and touch do not reach the pointer (the bot plays).
     void SetPointerEnabled(bool enabled) { pointerEnabled_ = enabled; }
+
+    /// The ads to draw from the next Render on. While a full-screen ad is up it takes the
+    /// window's mouse and touch (whether or not the pointer is enabled): a press held when it
+    /// comes up is lifted, presses never reach the game, and a press on its close button is
+    /// reported by PumpEvents (adClosePressed).
+    void SetAdScreen(AdScreen ads);
+    /// The ads as the last Render laid them out (drawable pixels from the top left).
+    const AdOverlayLayout& adLayout() const { return adLayout_; }
 
     /// Draws the scene, the UI and (when shown) the stats overlay into the frame.
     void Render(engine::Engine& engine) override;
@@ -104,6 +115,9 @@ class DesktopFrontend final : public RenderBackend {
     FrameStats stats_;
     bool showStats_ = false;
     bool pointerEnabled_ = true;
+    bool inBackground_ = false;
+    AdScreen ads_;
+    AdOverlayLayout adLayout_;
 };
 
 }  // namespace platform::sdl

@@ -23,12 +23,14 @@ void PointerFeed::Press(Owner owner, const glm::vec2& windowPoint) {
         return;
     }
     owner_ = owner;
+    lastWindowPoint_ = windowPoint;
     releasePending_ = false;
     pressSampled_ = false;
     pointer_.Press(ToScreen(windowPoint));
 }
 
 void PointerFeed::Move(const glm::vec2& windowPoint) {
+    lastWindowPoint_ = windowPoint;
     pointer_.MoveTo(ToScreen(windowPoint));
 }
 
@@ -76,6 +78,12 @@ void PointerFeed::FingerMove(std::int64_t finger, const glm::vec2& normalized) {
 void PointerFeed::FingerUp(std::int64_t finger, const glm::vec2& normalized) {
     if (owner_ == Owner::Finger && finger == finger_) {
         Lift(normalized * window_);
+    }
+}
+
+void PointerFeed::Cancel() {
+    if (owner_ != Owner::None) {
+        Lift(lastWindowPoint_);
     }
 }
 

@@ -34,6 +34,10 @@ class PointerFeed {
     void FingerMove(std::int64_t finger, const glm::vec2& normalized);
     void FingerUp(std::int64_t finger, const glm::vec2& normalized);
 
+    /// Lifts a press held now where the pointer last was, as if it had ended there (something
+    /// came over the game); the lift of the button or finger later does nothing more.
+    void Cancel();
+
     /// Call after each frame has sampled the pointer: delivers a release held back.
     void FrameDone();
 
@@ -55,6 +59,7 @@ class PointerFeed {
     bool pressSampled_ = true;
     bool releasePending_ = false;
     glm::vec2 releasePoint_{0.0f};
+    glm::vec2 lastWindowPoint_{0.0f};
 };
 
 }  // namespace platform::sdl

@@ -15,6 +15,7 @@
 #include "builtins/UiEventSystem.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/GlSceneRenderer.h"
 
 namespace platform::sdl {
@@ -93,7 +94,7 @@ UiLayer::~UiLayer() {
 }
 
 void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaSeconds,
-                   GlSceneRenderer& textures, const FrameStats* stats) {
+                   GlSceneRenderer& textures, const AdOverlayLayout& ads, const FrameStats* stats) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(screen.x, screen.y);
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
@@ -155,6 +156,7 @@ void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaS
         }
     }
 
+    DrawAds(ads);
     if (stats) {
         DrawStats(*stats, screen);
     }
@@ -166,6 +168,31 @@ ScreenBox UiLayer::StatsOverlayBox(const glm::vec2& screen) {
     const float scale = builtins::UiElement::CanvasScale(screen);
     const glm::vec2 min = glm::vec2(kStatsLeft, kStatsTop) * scale;
     return {min, min + glm::vec2(kStatsWidth, kStatsHeight) * scale};
+}
+
+void UiLayer::DrawAds(const AdOverlayLayout& ads) const {
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    for (const AdDrawItem& item : ads.items) {
+        const ImVec2 min(item.box.min.x, item.box.min.y);
+        const ImVec2 max(item.box.max.x, item.box.max.y);
+        if (item.kind == AdDrawItem::Kind::Box) {
+            draw->AddRectFilled(min, max, ToColor(item.color));
+            continue;
+        }
+        if (item.text.empty() || item.textPixels <= 0.0f) {
+            continue;
+        }
+        // Text wider than its box is made smaller to fit.
+        float size = item.textPixels;
+        const float room = max.x - min.x;
+        const float width = fonts_->ui->CalcTextSizeA(size, FLT_MAX, 0.0f, item.text.c_str()).x;
+        if (width > room && width > 0.0f) {
+            size *= room / width;
+        }
+        const ImVec2 extent = fonts_->ui->CalcTextSizeA(size, FLT_MAX, 0.0f, item.text.c_str());
+        const ImVec2 at(0.5f * (min.x + max.x - extent.x), 0.5f * (min.y + max.y - extent.y));
+        draw->AddText(fonts_->ui, size, at, ToColor(item.color), item.text.c_str());
+    }
 }
 
 void UiLayer::DrawStats(const FrameStats& stats, const glm::vec2& screen) const {

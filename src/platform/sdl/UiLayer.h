@@ -12,6 +12,7 @@ class Engine;
 namespace platform::sdl {
 
 class GlSceneRenderer;
+struct AdOverlayLayout;
 
 /// The figures of the stats overlay.
 struct FrameStats {
@@ -42,9 +43,10 @@ class UiLayer {
     UiLayer(const UiLayer&) = delete;
     UiLayer& operator=(const UiLayer&) = delete;
 
-    /// Draws into the bound framebuffer of `screen` pixels. `stats` is drawn when given.
+    /// Draws into the bound framebuffer of `screen` pixels: the UI, the ads over it, and
+    /// `stats` over everything when given.
     void Draw(engine::Engine& engine, const glm::vec2& screen, float deltaSeconds,
-              GlSceneRenderer& textures, const FrameStats* stats);
+              GlSceneRenderer& textures, const AdOverlayLayout& ads, const FrameStats* stats);
 
     /// Where the stats overlay goes on a screen of `screen` pixels: on the left, in the band
     /// between the HUD's top row (the level number, RESTART) and the level-complete panel,
@@ -54,6 +56,7 @@ class UiLayer {
   private:
     UiLayer() = default;
     void DrawStats(const FrameStats& stats, const glm::vec2& screen) const;
+    void DrawAds(const AdOverlayLayout& ads) const;
     struct Fonts;
     std::unique_ptr<Fonts> fonts_;
 };

@@ -6,6 +6,7 @@
 #include "builtins/ScriptedPointer.h"
 #include "builtins/UiEventSystem.h"
 #include "platform/sdl/DesktopFrontend.h"
+#include "platform/sdl/SyntheticMouse.h"
 #include "support/EngineFixture.h"
 #include "support/GlTestEnvironment.h"
 #include "support/PictureChecks.h"
@@ -105,6 +106,85 @@ TEST_F(DesktopFrontendTest, AfterAResizeThePictureAndTheCameraRaysAgree) {
             EXPECT_LT(miss, 0.05f);
         }
     }
+}
+
+TEST_F(DesktopFrontendTest, AFullScreenAdTakesThePointerAndReportsItsCloseButton) {
+    platform::sdl::SyntheticMouse mouse(frontend_->windowId());
+    auto frame = [&] {
+        const platform::sdl::DesktopFrontend::Events events = frontend_->PumpEvents();
+        Frame();
+        frontend_->FrameDone();
+        frontend_->Render(engine());
+        return events;
+    };
+    const glm::vec2 game(0.3f * static_cast<float>(frontend_->ViewportWidth()),
+                         0.5f * static_cast<float>(frontend_->ViewportHeight()));
+    // A press held on the game when the ad comes up is lifted.
+    ASSERT_TRUE(mouse.Press(game));
+    frame();
+    ASSERT_TRUE(pointer_.Primary().held);
+    platform::sdl::AdScreen ads;
+    ads.fullScreen = platform::sdl::FullScreenAdContent{"Interstitial", "NetA", 4.0, true};
+    frontend_->SetAdScreen(ads);
+    frame();
+    EXPECT_FALSE(pointer_.Primary().held);
+    ASSERT_TRUE(mouse.Release(game));
+    frame();
+
+    // Presses on the game under the ad reach nothing; the close button is reported.
+    ASSERT_TRUE(frontend_->adLayout().closeButton);
+    const platform::sdl::ScreenBox close = *frontend_->adLayout().closeButton;
+    const glm::vec2 centre = 0.5f * (close.min + close.max);
+    const glm::vec2 closeAt(centre.x, static_cast<float>(frontend_->ViewportHeight()) - centre.y);
+    struct Case {
+        const char* name;
+        glm::vec2 at;
+        bool closes;
+    };
+    const Case cases[] = {{"on the game", game, false}, {"on the close button", closeAt, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(mouse.Press(c.at));
+        const auto pressed = frame();
+        EXPECT_EQ(pressed.adClosePressed, c.closes);
+        EXPECT_FALSE(pointer_.Primary().held);
+        EXPECT_FALSE(pointer_.Primary().pressedThisFrame);
+        ASSERT_TRUE(mouse.Release(c.at));
+        EXPECT_FALSE(frame().adClosePressed);
+    }
+    // Gone, the ad gives the pointer back to the game.
+    frontend_->SetAdScreen({});
+    frame();
+    ASSERT_TRUE(mouse.Press(game));
+    frame();
+    EXPECT_TRUE(pointer_.Primary().held);
+    ASSERT_TRUE(mouse.Release(game));
+    frame();
+}
+
+TEST_F(DesktopFrontendTest, AFullScreenAdIsDrawnOverTheWholeGame) {
+    RenderTestScene scene(engine());
+    const Picture before = Draw();
+    ASSERT_GT(testing_support::CountHue(before, RenderTestScene::kSkinRed), 2000);
+    platform::sdl::AdScreen ads;
+    ads.fullScreen = platform::sdl::FullScreenAdContent{"Rewarded", "NetA", 4.0, true};
+    frontend_->SetAdScreen(ads);
+    Draw();
+    const Picture covered = Draw();
+    const platform::sdl::AdOverlayLayout layout =
+        platform::sdl::LayOutAds(ads, glm::vec2(covered.width, covered.height));
+    ASSERT_FALSE(layout.items.empty());
+    const glm::vec3 backdrop(layout.items.front().color);
+    // Every corner of the picture (outside the panel and the close button) is the backdrop.
+    for (const glm::ivec2 at :
+         {glm::ivec2(2, 2), glm::ivec2(covered.width - 3, 2), glm::ivec2(2, covered.height - 3)}) {
+        const glm::vec3 pixel = covered.At(at.x, at.y);
+        EXPECT_LT(glm::length(pixel - backdrop), 0.02f) << at.x << "," << at.y;
+    }
+    // Nothing of the scene shows through.
+    EXPECT_EQ(testing_support::CountHue(covered, RenderTestScene::kSkinRed), 0);
+    EXPECT_EQ(testing_support::CountHue(covered, RenderTestScene::kSkinBlue), 0);
+    frontend_->SaveScreenshot(std::string(WEBGRAB_BINARY_DIR) + "/ad-overlay-test.png");
 }
 
 }  // namespace

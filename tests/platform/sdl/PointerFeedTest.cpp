@@ -107,4 +107,61 @@ TEST_F(PointerFeedTest, TheFirstPointerDownOwnsThePrimaryUntilItLifts) {
     EXPECT_EQ(s.position, feed_.ToScreen({300, 300}));
 }
 
+TEST_F(PointerFeedTest, ACancelLiftsAHeldPressWhereItLastWasAndItsOwnLiftDoesNothingMore) {
+    struct Case {
+        const char* name;
+        bool finger;
+        /// Whether a frame sampled the press before the cancel.
+        bool sampled;
+    };
+    const Case cases[] = {
+        {"a held mouse press", false, true},
+        {"a mouse press no frame has seen", false, false},
+        {"a held finger", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPointer pointer;
+        PointerFeed feed(pointer);
+        feed.SetSizes({540.0f, 960.0f}, {540.0f, 960.0f});
+        auto frame = [&] {
+            pointer.Latch();
+            feed.FrameDone();
+            return pointer.Primary();
+        };
+        if (c.finger) {
+            feed.FingerDown(4, {0.5f, 0.5f});
+            feed.FingerMove(4, {0.25f, 0.5f});
+        } else {
+            feed.MouseButton(true, {100, 200});
+            feed.MouseMove({135, 200});
+        }
+        if (c.sampled) {
+            ASSERT_TRUE(frame().held);
+        }
+        feed.Cancel();
+        PointerState s = frame();
+        if (!c.sampled) {
+            // The game still sees the press, for one frame, and the lift after it.
+            EXPECT_TRUE(s.pressedThisFrame);
+            s = frame();
+        }
+        EXPECT_TRUE(s.releasedThisFrame);
+        EXPECT_FALSE(s.held);
+        EXPECT_EQ(s.position, feed.ToScreen(c.finger ? glm::vec2(135, 480) : glm::vec2(135, 200)));
+        // The button or finger lifts later, elsewhere: nothing more happens.
+        if (c.finger) {
+            feed.FingerUp(4, {0.9f, 0.9f});
+        } else {
+            feed.MouseButton(false, {400, 400});
+        }
+        s = frame();
+        EXPECT_FALSE(s.releasedThisFrame);
+        EXPECT_FALSE(s.held);
+        // Nothing held, a cancel is nothing.
+        feed.Cancel();
+        EXPECT_FALSE(frame().releasedThisFrame);
+    }
+}
+
 }  // namespace
