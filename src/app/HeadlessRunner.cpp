@@ -76,10 +76,9 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                 if (bot->Done()) {
                     break;
                 }
-                // A full-screen ad covers the level: the bot waits for it to close by itself.
-                if (!game.platformServices().mediation().AdOnScreen()) {
-                    bot->BeforeFrame();
-                }
+                // Under a full-screen ad the bot waits for it to close by itself (the screen
+                // check set above).
+                bot->BeforeFrame();
             }
             clock.Advance(kFrameSeconds);
             game.engine().Tick();
