@@ -509,6 +509,8 @@ class Sequence {
     void OnShow(int s, double now, std::optional<int> screenBefore) {
         FormatTally& t = tally_[s];
         ++t.shows;
+        // A show asked for holds the sound until its answer, on screen or not.
+        freeSince_ = now;
         if (screenBefore) {
             Fail(std::string(kFormatNames[s]) + " show over a full-screen ad",
                  std::string("a ") + kFormatNames[s] + " show was asked for while a " +
