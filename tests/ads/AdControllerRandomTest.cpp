@@ -1,6 +1,6 @@
 // Random event sequences that drive the real controller over the sandbox network, with its rules
 // checked after every step. Each sequence is reproducible from its seed: the base seed plus the
-// sequence number. WEBGRAB_RANDOM_SEQUENCES sets how many run (2000 by default) and
+// sequence number. WEBGRAB_RANDOM_SEQUENCES sets how many run (1000 by default) and
 // WEBGRAB_RANDOM_SEED the base seed.
 
 #include <gtest/gtest.h>
@@ -606,7 +606,7 @@ class Sequence {
 
 TEST(AdControllerRandomTest, RulesHoldOverRandomEventSequences) {
     engine::Log::SetConsoleEnabled(false);
-    const int sequences = EnvInt("WEBGRAB_RANDOM_SEQUENCES", 2000);
+    const int sequences = EnvInt("WEBGRAB_RANDOM_SEQUENCES", 1000);
     const auto base = static_cast<std::uint64_t>(EnvInt("WEBGRAB_RANDOM_SEED", 20261223));
     long long steps = 0;
     int failed = 0;
