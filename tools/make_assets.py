@@ -764,10 +764,9 @@ def splash_scene():
 def menu_scene():
     menu = Node("Menu")
     menu.components.append(component("MainMenu", None, "mainMenu"))
-    # PLAY starts the game (half a second later) and puts up the banner when it is allowed.
+    # PLAY starts the game half a second later; the menu puts up its banner as it appears.
     play = ui_node("PlayButton", "Button", (0.5, 0.3), (460, 160), PLAY_COLOR, label="PLAY",
-                   fontSize=84, onClick=[{"target": "mainMenu", "method": "PlayButton"},
-                                         {"target": "mainMenu", "method": "ShowBanner"}])
+                   fontSize=84, onClick=[{"target": "mainMenu", "method": "PlayButton"}])
     hint = [ui_node("Hint%d" % i, "Text", (0.5, y), (680, 44), TEXT_COLOR, text=t, fontSize=30)
             for i, (y, t) in enumerate([(0.15, "Touch a character to catch it on the web,"),
                                         (0.115, "drag it away and let go.")])]

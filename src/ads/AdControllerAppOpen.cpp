@@ -91,9 +91,18 @@ void AdController::InitializeAppOpenAds() {
 }
 
 void AdController::reloadAppOpen() {
-    if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
-        sdk->LoadAppOpenAd(AdsIds::AppOpenAdUnitId_MAX());
+    // NOTE: one load at a time. A load in flight is not asked for again, and a retry still
+    // waiting is this load now (left alone, retry chains would run side by side).
+    if (isAppOpenAdisbeingLoaded) {
+        return;
     }
+    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
+    if (!sdk) {
+        return;
+    }
+    CancelInvoke("reloadAppOpen");
+    isAppOpenAdisbeingLoaded = true;
+    sdk->LoadAppOpenAd(AdsIds::AppOpenAdUnitId_MAX());
 }
 
 void AdController::ShowAppLovinAppOpen() {
@@ -110,6 +119,12 @@ void AdController::ShowAppLovinAppOpen() {
     if (adpolicy::AdConstants::resumeFromAds) {
         return;
     }
+    // NOTE: nor without its handlers (the format was off at start-up and ads were switched on
+    // later): its close would never be heard, so nothing would free the screen for the other
+    // full-screen ads, and a load asked for here would never be answered.
+    if (!appOpenEventsRegistered) {
+        return;
+    }
     platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
     if (!sdk) {
         return;
@@ -121,17 +136,13 @@ void AdController::ShowAppLovinAppOpen() {
         }
         adpolicy::AdConstants::IsAdWasShowing = true;
         // NOTE: the app-open ad marks the screen taken, as the other full-screen ads do, so
-        // that no interstitial or rewarded ad is put over it. Only when its close will be heard:
-        // without the handlers the mark would never be cleared and no full-screen ad would show
-        // again.
-        if (appOpenEventsRegistered) {
-            adpolicy::AdConstants::resumeFromAds = true;
-            appOpenAdShowing = true;
-        }
+        // that no interstitial or rewarded ad is put over it.
+        adpolicy::AdConstants::resumeFromAds = true;
+        appOpenAdShowing = true;
         sdk->ShowAppOpenAd(adUnit, std::nullopt, std::nullopt);
     } else {
         engine::Log::Info("Load App Open Ad");
-        sdk->LoadAppOpenAd(adUnit);
+        reloadAppOpen();
     }
 }
 
@@ -167,6 +178,7 @@ void AdController::OnAppOpenLoadFailedEvent(const std::string& /*adUnitId*/,
     isAppOpenAdisbeingLoaded = false;
     LogAppOpen("Load Failed App Open Ads");
     // NOTE: the count is never set back, so the back-off grows over the whole run.
+    CancelInvoke("reloadAppOpen");
     Invoke("reloadAppOpen", NextRetryDelay(appOpenRetryAttempt));
 }
 
@@ -193,7 +205,6 @@ void AdController::OnAppOpenDismissedEvent(const std::string& /*adUnitId*/,
     }
     LogAppOpen("Closed App Open Ads");
     ResetAppOpenTime();
-    isAppOpenAdisbeingLoaded = true;
     reloadAppOpen();
 }
 

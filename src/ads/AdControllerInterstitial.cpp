@@ -78,6 +78,9 @@ void AdController::LoadInterstitial() {
     if (!IsInterstitialReadyToLoad()) {
         return;
     }
+    // NOTE: a retry still waiting is this load now; left alone it would start a second chain of
+    // retries beside the answer of this one.
+    CancelInvoke("LoadInterstitial");
     isInterstitialAdisbeingLoaded = true;
     if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
         sdk->LoadInterstitial(AdsIds::InterstitialAdUnitId());
@@ -147,6 +150,7 @@ void AdController::OnInterstitialFailedEvent(const std::string& /*adUnitId*/,
     engine::Log::Info(std::string("-------- Interstitial failed to load with error code: ") +
                       platform::ToString(error.code) + " --------");
     isInterstitialAdisbeingLoaded = false;
+    CancelInvoke("LoadInterstitial");
     Invoke("LoadInterstitial", delay);
 }
 

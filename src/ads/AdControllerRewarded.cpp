@@ -98,6 +98,9 @@ void AdController::LoadRewardedAd() {
     if (!IsRewardedAdReadyToLoad()) {
         return;
     }
+    // NOTE: a retry still waiting is this load now; left alone it would start a second chain of
+    // retries beside the answer of this one.
+    CancelInvoke("LoadRewardedAd");
     isRewardedAdisbeingLoaded = true;
     // The watchdog: a load whose answer never comes stops blocking new loads after a minute.
     Invoke("resetRewardedAdisbeingLoaded", kRewardedLoadWatchdogSeconds);
@@ -199,6 +202,7 @@ void AdController::OnRewardedAdFailedEvent(const std::string& /*adUnitId*/,
                       platform::ToString(error.code) + " --------");
     isRewardedAdisbeingLoaded = false;
     CancelInvoke("resetRewardedAdisbeingLoaded");
+    CancelInvoke("LoadRewardedAd");
     Invoke("LoadRewardedAd", delay);
 }
 

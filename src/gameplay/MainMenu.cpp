@@ -13,6 +13,10 @@ void MainMenu::Describe(engine::TypeRegistry::Builder<MainMenu>& t) {
         .Method<&MainMenu::ShowBanner>("ShowBanner");
 }
 
+void MainMenu::Start() {
+    ShowBanner();
+}
+
 void MainMenu::PlayButton() {
     Invoke("Gameplay", kPlayDelaySeconds);
 }

@@ -6,7 +6,8 @@
 namespace gameplay {
 
 /// The main menu's operations for its controls: the play button, which loads the gameplay
-/// scene half a second after the press, and the menu banner.
+/// scene half a second after the press, and the menu banner, which the menu puts up as it
+/// appears (its start).
 class MainMenu : public engine::Component {
   public:
     /// Position of the gameplay scene in the app's scene list.
@@ -21,6 +22,9 @@ class MainMenu : public engine::Component {
     /// Puts up the banner ad when remote configuration allows it (FbRemoteValues) and the ad
     /// controller is there; otherwise does nothing.
     void ShowBanner();
+
+  protected:
+    void Start() override;
 
   private:
     void Gameplay();
