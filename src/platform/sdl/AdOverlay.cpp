@@ -25,6 +25,7 @@ constexpr glm::vec4 kClose{0.92f, 0.92f, 0.92f, 1.0f};
 constexpr glm::vec4 kCloseText{0.1f, 0.1f, 0.1f, 1.0f};
 constexpr glm::vec4 kViewDefault{0.95f, 0.95f, 0.88f, 1.0f};
 constexpr glm::vec4 kViewText{0.15f, 0.15f, 0.15f, 1.0f};
+constexpr glm::vec4 kViewTextOnDark{0.92f, 0.92f, 0.92f, 1.0f};
 
 ScreenBox Box(const glm::vec2& min, const glm::vec2& size) {
     return {min, min + size};
@@ -100,8 +101,10 @@ AdOverlayLayout LayOutAds(const AdScreen& ads, const glm::vec2& screen) {
         }
         layout.items.push_back(Filled(box, color));
         const std::string name = mrec ? "MREC" : "Banner";
+        // The label stays readable on a view's own background (the opaque black one included).
+        const float luminance = 0.2126f * color.x + 0.7152f * color.y + 0.0722f * color.z;
         layout.items.push_back(
-            Label(box, kViewText,
+            Label(box, luminance < 0.5f ? kViewTextOnDark : kViewText,
                   view.network.empty() ? name + ": no ad yet" : name + " ad by " + view.network,
                   kViewTextPixels * scale));
     }

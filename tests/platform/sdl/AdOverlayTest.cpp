@@ -126,6 +126,18 @@ TEST(AdOverlayTest, ViewsSitAtTheirAnchorsAndLeaveTheGameToThePointer) {
     ASSERT_EQ(layout.items.size(), 2u);
     EXPECT_EQ(layout.items[0].color, glm::vec4(1, 0, 0, 1)) << "the view's own background";
     EXPECT_EQ(layout.items[1].text, "Banner: no ad yet");
+
+    // The label reads on its background: light on the opaque black one, dark on a light one.
+    for (const auto& [background, lightText] :
+         {std::pair{platform::AdColor{0, 0, 0, 1}, true},
+          std::pair{platform::AdColor{0.95f, 0.95f, 0.9f, 1}, false}}) {
+        AdScreen shown;
+        shown.views.push_back(
+            {AdFormat::Banner, BannerPosition::BottomCenter, "NetV", std::nullopt, background});
+        const AdOverlayLayout l = LayOutAds(shown, kScreen);
+        ASSERT_EQ(l.items.size(), 2u);
+        EXPECT_EQ(l.items[1].color.x > 0.5f, lightText) << background.r;
+    }
 }
 
 TEST(AdOverlayTest, TheCountdownCountsWholeSecondsUpAndNeverBelowZero) {
