@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <thread>
 
+#include "ads/AdController.h"
 #include "app/HeadlessRunner.h"
 #include "app/NumberedFile.h"
 #include "app/PlatformServices.h"
@@ -101,6 +102,10 @@ bool WindowedGame::Step() {
     }
     if (events.adClosePressed) {
         adBridge_->ClosePressed();
+    }
+    if (events.rewardedRequested && ads::AdController::instance) {
+        engine::Log::Info("The R key asks for a rewarded ad");
+        ads::AdController::instance->ShowAd(ads::AdController::AdType::REWARDED, "RewardKey");
     }
     engine::Engine& engine = game_->engine();
     if (events.paused) {

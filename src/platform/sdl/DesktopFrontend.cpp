@@ -261,6 +261,9 @@ DesktopFrontend::Events DesktopFrontend::PumpEvents() {
                     case SDLK_F12:
                         events.screenshotRequested = true;
                         break;
+                    case SDLK_r:
+                        events.rewardedRequested = true;
+                        break;
                     default:
                         break;
                 }

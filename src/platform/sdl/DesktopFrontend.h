@@ -57,6 +57,8 @@ class DesktopFrontend final : public RenderBackend {
         bool paused = false;
         bool resumed = false;
         bool screenshotRequested = false;
+        /// The R key: the player asks for a rewarded ad (until the ad test panel has its button).
+        bool rewardedRequested = false;
         /// The close button of the full-screen ad was pressed.
         bool adClosePressed = false;
     };

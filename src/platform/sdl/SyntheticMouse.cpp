@@ -85,4 +85,27 @@ bool SyntheticMouse::MoveTo(const glm::vec2& screen) {
     return true;
 }
 
+bool PushLetterKey(std::uint32_t windowId, char letter, bool repeat) {
+    if (letter < 'a' || letter > 'z') {
+        return false;
+    }
+    SDL_Event e{};
+    e.key.timestamp = SDL_GetTicks();
+    e.key.windowID = windowId;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = static_cast<SDL_Keycode>(letter);
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (letter - 'a'));
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    if (SDL_PushEvent(&e) != 1) {
+        return false;
+    }
+    if (repeat) {
+        return true;
+    }
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    return SDL_PushEvent(&e) == 1;
+}
+
 }  // namespace platform::sdl

@@ -32,4 +32,9 @@ class SyntheticMouse {
     glm::ivec2 last_{0};
 };
 
+/// Puts a key press of a letter ('a'..'z') for the window on SDL's event queue, as the window
+/// system would deliver it: a key-down (a repeat of a held key when `repeat`) and, unless it
+/// repeats, its key-up. False when SDL refuses an event or the key is not a letter.
+bool PushLetterKey(std::uint32_t windowId, char letter, bool repeat = false);
+
 }  // namespace platform::sdl
