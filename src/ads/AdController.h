@@ -22,6 +22,8 @@ class InappReviewManager;
 
 namespace ads {
 
+class SdkEventBinding;
+
 /// The single component through which the game shows advertising. One instance lives for the
 /// whole run on the persistent scene object; it drives the mediation SDK (platform::MediationSdk)
 /// and tells the rest of the game what happened through static callback lists.
@@ -354,6 +356,9 @@ class AdController : public engine::Component {
     void HideBanner();
     /// Detaches the banner handlers; for the tear-down.
     void unregisterBannerEvents();
+    /// The banner handlers, attached at initialisation and detached at the tear-down from this
+    /// one list, in the same order.
+    void BindBannerEvents(const SdkEventBinding& binding);
     /// Creates the MREC view at NativeBannerPos whenever its ad unit is set, whatever the ad
     /// switches say, and attaches its handlers (which stay attached for the run).
     void InitializeMRecAds();
@@ -395,6 +400,9 @@ class AdController : public engine::Component {
     void ShowInterstitial(const std::string& adPlacement);
     /// Detaches the interstitial handlers; for the tear-down.
     void unregisterInterstitialEvents();
+    /// The interstitial handlers, attached at initialisation and detached at the tear-down from
+    /// this one list, in the same order.
+    void BindInterstitialEvents(const SdkEventBinding& binding);
 
     void OnInterstitialLoadedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
     void OnInterstitialFailedEvent(const std::string& adUnitId,
@@ -459,6 +467,9 @@ class AdController : public engine::Component {
     void ResetRewardedTime();
     /// Detaches the rewarded handlers; for the tear-down.
     void unregisterRewardedEvents();
+    /// The rewarded handlers, attached at initialisation and detached at the tear-down from this
+    /// one list, in the same order.
+    void BindRewardedEvents(const SdkEventBinding& binding);
 
     void OnRewardedAdLoadedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
     void OnRewardedAdFailedEvent(const std::string& adUnitId,

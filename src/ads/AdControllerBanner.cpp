@@ -2,6 +2,7 @@
 
 #include "ads/AdController.h"
 #include "ads/AdsIds.h"
+#include "ads/SdkEventBinding.h"
 
 #include <cstdint>
 #include <limits>
@@ -56,20 +57,7 @@ void AdController::InitializeBannerAds() {
     if (!sdk) {
         return;
     }
-    using platform::AdFormat;
-    using platform::AdInfoEvent;
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::Banner, AdInfoEvent::Loaded,
-        platform::AdInfoHandler::Bind<&AdController::OnBannerAdLoadedEvent>(this, Life()));
-    sdk->SubscribeLoadFailed(
-        AdFormat::Banner,
-        platform::AdLoadFailedHandler::Bind<&AdController::OnBannerAdFailedEvent>(this, Life()));
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::Banner, AdInfoEvent::Clicked,
-        platform::AdInfoHandler::Bind<&AdController::OnBannerAdClickedEvent>(this, Life()));
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::Banner, AdInfoEvent::RevenuePaid,
-        platform::AdInfoHandler::Bind<&AdController::OnBannerAdRevenuePaidEvent>(this, Life()));
+    BindBannerEvents(SdkEventBinding(*sdk, true));
 
     const std::string adUnit = AdsIds::BannerAdUnitId();
     const float width =
@@ -119,18 +107,20 @@ void AdController::unregisterBannerEvents() {
     if (!sdk) {
         return;
     }
+    BindBannerEvents(SdkEventBinding(*sdk, false));
+}
+
+void AdController::BindBannerEvents(const SdkEventBinding& b) {
     using platform::AdFormat;
     using platform::AdInfoEvent;
-    sdk->UnsubscribeAdInfoEvent(
-        AdFormat::Banner, AdInfoEvent::Loaded,
-        platform::AdInfoHandler::Bind<&AdController::OnBannerAdLoadedEvent>(this, Life()));
-    sdk->UnsubscribeLoadFailed(
+    b.AdInfo(AdFormat::Banner, AdInfoEvent::Loaded,
+             platform::AdInfoHandler::Bind<&AdController::OnBannerAdLoadedEvent>(this, Life()));
+    b.LoadFailed(
         AdFormat::Banner,
         platform::AdLoadFailedHandler::Bind<&AdController::OnBannerAdFailedEvent>(this, Life()));
-    sdk->UnsubscribeAdInfoEvent(
-        AdFormat::Banner, AdInfoEvent::Clicked,
-        platform::AdInfoHandler::Bind<&AdController::OnBannerAdClickedEvent>(this, Life()));
-    sdk->UnsubscribeAdInfoEvent(
+    b.AdInfo(AdFormat::Banner, AdInfoEvent::Clicked,
+             platform::AdInfoHandler::Bind<&AdController::OnBannerAdClickedEvent>(this, Life()));
+    b.AdInfo(
         AdFormat::Banner, AdInfoEvent::RevenuePaid,
         platform::AdInfoHandler::Bind<&AdController::OnBannerAdRevenuePaidEvent>(this, Life()));
 }

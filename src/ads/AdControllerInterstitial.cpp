@@ -6,6 +6,7 @@
 #include "adpolicy/AdConstants.h"
 #include "ads/AdController.h"
 #include "ads/AdsIds.h"
+#include "ads/SdkEventBinding.h"
 #include "analytics/QZAnalysisManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -51,25 +52,7 @@ void AdController::InitializeInterstitialAds() {
     if (!sdk) {
         return;
     }
-    using platform::AdFormat;
-    using platform::AdInfoEvent;
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::Interstitial, AdInfoEvent::Loaded,
-        platform::AdInfoHandler::Bind<&AdController::OnInterstitialLoadedEvent>(this, Life()));
-    sdk->SubscribeLoadFailed(
-        AdFormat::Interstitial,
-        platform::AdLoadFailedHandler::Bind<&AdController::OnInterstitialFailedEvent>(this,
-                                                                                      Life()));
-    sdk->SubscribeDisplayFailed(
-        AdFormat::Interstitial,
-        platform::AdDisplayFailedHandler::Bind<&AdController::InterstitialFailedToDisplayEvent>(
-            this, Life()));
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::Interstitial, AdInfoEvent::Hidden,
-        platform::AdInfoHandler::Bind<&AdController::OnInterstitialDismissedEvent>(this, Life()));
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::Interstitial, AdInfoEvent::RevenuePaid,
-        platform::AdInfoHandler::Bind<&AdController::OnInterstitialRevenuePaidEvent>(this, Life()));
+    BindInterstitialEvents(SdkEventBinding(*sdk, true));
     interstitialEventsRegistered = true;
     LoadInterstitial();
 }
@@ -113,26 +96,28 @@ void AdController::unregisterInterstitialEvents() {
     if (!sdk) {
         return;
     }
+    BindInterstitialEvents(SdkEventBinding(*sdk, false));
+    interstitialEventsRegistered = false;
+}
+
+void AdController::BindInterstitialEvents(const SdkEventBinding& b) {
     using platform::AdFormat;
     using platform::AdInfoEvent;
-    sdk->UnsubscribeAdInfoEvent(
-        AdFormat::Interstitial, AdInfoEvent::Loaded,
-        platform::AdInfoHandler::Bind<&AdController::OnInterstitialLoadedEvent>(this, Life()));
-    sdk->UnsubscribeLoadFailed(
-        AdFormat::Interstitial,
-        platform::AdLoadFailedHandler::Bind<&AdController::OnInterstitialFailedEvent>(this,
-                                                                                      Life()));
-    sdk->UnsubscribeDisplayFailed(
+    b.AdInfo(AdFormat::Interstitial, AdInfoEvent::Loaded,
+             platform::AdInfoHandler::Bind<&AdController::OnInterstitialLoadedEvent>(this, Life()));
+    b.LoadFailed(AdFormat::Interstitial,
+                 platform::AdLoadFailedHandler::Bind<&AdController::OnInterstitialFailedEvent>(
+                     this, Life()));
+    b.DisplayFailed(
         AdFormat::Interstitial,
         platform::AdDisplayFailedHandler::Bind<&AdController::InterstitialFailedToDisplayEvent>(
             this, Life()));
-    sdk->UnsubscribeAdInfoEvent(
+    b.AdInfo(
         AdFormat::Interstitial, AdInfoEvent::Hidden,
         platform::AdInfoHandler::Bind<&AdController::OnInterstitialDismissedEvent>(this, Life()));
-    sdk->UnsubscribeAdInfoEvent(
+    b.AdInfo(
         AdFormat::Interstitial, AdInfoEvent::RevenuePaid,
         platform::AdInfoHandler::Bind<&AdController::OnInterstitialRevenuePaidEvent>(this, Life()));
-    interstitialEventsRegistered = false;
 }
 
 // --- Handlers ---------------------------------------------------------------------------------

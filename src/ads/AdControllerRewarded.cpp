@@ -7,6 +7,7 @@
 #include "adpolicy/AdConstants.h"
 #include "ads/AdController.h"
 #include "ads/AdsIds.h"
+#include "ads/SdkEventBinding.h"
 #include "analytics/QZAnalysisManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -63,33 +64,7 @@ void AdController::InitializeRewardedAds() {
     if (!sdk) {
         return;
     }
-    using platform::AdFormat;
-    using platform::AdInfoEvent;
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::Rewarded, AdInfoEvent::Loaded,
-        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdLoadedEvent>(this, Life()));
-    sdk->SubscribeLoadFailed(
-        AdFormat::Rewarded,
-        platform::AdLoadFailedHandler::Bind<&AdController::OnRewardedAdFailedEvent>(this, Life()));
-    sdk->SubscribeDisplayFailed(
-        AdFormat::Rewarded,
-        platform::AdDisplayFailedHandler::Bind<&AdController::OnRewardedAdFailedToDisplayEvent>(
-            this, Life()));
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::Rewarded, AdInfoEvent::Displayed,
-        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdDisplayedEvent>(this, Life()));
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::Rewarded, AdInfoEvent::Clicked,
-        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdClickedEvent>(this, Life()));
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::Rewarded, AdInfoEvent::Hidden,
-        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdDismissedEvent>(this, Life()));
-    sdk->SubscribeRewardReceived(
-        platform::AdRewardHandler::Bind<&AdController::OnRewardedAdReceivedRewardEvent>(this,
-                                                                                        Life()));
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::Rewarded, AdInfoEvent::RevenuePaid,
-        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdRevenuePaidEvent>(this, Life()));
+    BindRewardedEvents(SdkEventBinding(*sdk, true));
     rewardedEventsRegistered = true;
     LoadRewardedAd();
 }
@@ -155,34 +130,36 @@ void AdController::unregisterRewardedEvents() {
     if (!sdk) {
         return;
     }
+    BindRewardedEvents(SdkEventBinding(*sdk, false));
+    rewardedEventsRegistered = false;
+}
+
+void AdController::BindRewardedEvents(const SdkEventBinding& b) {
     using platform::AdFormat;
     using platform::AdInfoEvent;
-    sdk->UnsubscribeAdInfoEvent(
-        AdFormat::Rewarded, AdInfoEvent::Loaded,
-        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdLoadedEvent>(this, Life()));
-    sdk->UnsubscribeLoadFailed(
+    b.AdInfo(AdFormat::Rewarded, AdInfoEvent::Loaded,
+             platform::AdInfoHandler::Bind<&AdController::OnRewardedAdLoadedEvent>(this, Life()));
+    b.LoadFailed(
         AdFormat::Rewarded,
         platform::AdLoadFailedHandler::Bind<&AdController::OnRewardedAdFailedEvent>(this, Life()));
-    sdk->UnsubscribeDisplayFailed(
+    b.DisplayFailed(
         AdFormat::Rewarded,
         platform::AdDisplayFailedHandler::Bind<&AdController::OnRewardedAdFailedToDisplayEvent>(
             this, Life()));
-    sdk->UnsubscribeAdInfoEvent(
+    b.AdInfo(
         AdFormat::Rewarded, AdInfoEvent::Displayed,
         platform::AdInfoHandler::Bind<&AdController::OnRewardedAdDisplayedEvent>(this, Life()));
-    sdk->UnsubscribeAdInfoEvent(
-        AdFormat::Rewarded, AdInfoEvent::Clicked,
-        platform::AdInfoHandler::Bind<&AdController::OnRewardedAdClickedEvent>(this, Life()));
-    sdk->UnsubscribeAdInfoEvent(
+    b.AdInfo(AdFormat::Rewarded, AdInfoEvent::Clicked,
+             platform::AdInfoHandler::Bind<&AdController::OnRewardedAdClickedEvent>(this, Life()));
+    b.AdInfo(
         AdFormat::Rewarded, AdInfoEvent::Hidden,
         platform::AdInfoHandler::Bind<&AdController::OnRewardedAdDismissedEvent>(this, Life()));
-    sdk->UnsubscribeRewardReceived(
+    b.RewardReceived(
         platform::AdRewardHandler::Bind<&AdController::OnRewardedAdReceivedRewardEvent>(this,
                                                                                         Life()));
-    sdk->UnsubscribeAdInfoEvent(
+    b.AdInfo(
         AdFormat::Rewarded, AdInfoEvent::RevenuePaid,
         platform::AdInfoHandler::Bind<&AdController::OnRewardedAdRevenuePaidEvent>(this, Life()));
-    rewardedEventsRegistered = false;
 }
 
 // --- Handlers ---------------------------------------------------------------------------------
