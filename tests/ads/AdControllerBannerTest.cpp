@@ -35,19 +35,8 @@ void SetUnits(const std::string& banner, const std::string& mrec) {
 
 /// A controller whose SDK has reported its start, with the banner and MREC units set.
 class BannerTest : public testing_support::AdControllerTest {
-  public:
-    void SwitchAdsOff() { prefs.SetInt("ADS_KEY", 0); }
-
   protected:
     BannerTest() { SetUnits(kBannerUnit, kMRecUnit); }
-
-    AdController& Started() {
-        AdController& c = Create();
-        c.isSdkInitialized = true;
-        mediation.calls.Clear();
-        log_.Clear();
-        return c;
-    }
 
     /// The SDK calls other than subscriptions, in order.
     std::vector<std::string> ViewCalls() const {

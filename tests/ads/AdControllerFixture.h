@@ -114,6 +114,10 @@ class CodeScenes : public engine::SceneSource {
 };
 
 class AdControllerTest : public testing_support::SystemFixture {
+  public:
+    /// The user's ads switch off ("ADS_KEY" 0).
+    void SwitchAdsOff() { prefs.SetInt("ADS_KEY", 0); }
+
   protected:
     AdControllerTest() {
         engine().SetSceneSource(&scenes);
@@ -127,6 +131,22 @@ class AdControllerTest : public testing_support::SystemFixture {
         c.dontDestroyOnLoad = dontDestroyOnLoad;
         engine().WakeTree(o);
         return c;
+    }
+
+    /// A controller whose SDK has reported its start; the SDK calls and the log so far are
+    /// cleared.
+    AdController& Started() {
+        AdController& c = Create();
+        c.isSdkInitialized = true;
+        mediation.calls.Clear();
+        log_.Clear();
+        return c;
+    }
+
+    /// Destroys the controller's object and runs the frame that releases it.
+    void Drop(AdController& c) {
+        engine().Destroy(c.gameObject());
+        Frame();
     }
 
     CodeScenes scenes;

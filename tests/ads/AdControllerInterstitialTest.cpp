@@ -35,22 +35,11 @@ void SetUnit() {
 /// A controller whose SDK has reported its start, with the interstitial unit set, and a
 /// listener on the game-sound notification.
 class InterstitialTest : public testing_support::AdControllerTest {
-  public:
-    void SwitchAdsOff() { prefs.SetInt("ADS_KEY", 0); }
-
   protected:
     InterstitialTest() {
         SetUnit();
         AdController::SubscribeUpdateGameSoundMethod(
             AdController::SoundDelegate::Bind<&Listener::Sound>(&listener));
-    }
-
-    AdController& Started() {
-        AdController& c = Create();
-        c.isSdkInitialized = true;
-        mediation.calls.Clear();
-        log_.Clear();
-        return c;
     }
 
     /// Started and initialised, with its first load answered by an ad that is ready to show.

@@ -134,9 +134,6 @@ void SetUnits() {
 /// A controller whose SDK has reported its start, with a listener on every notification a
 /// rewarded ad can give: the reward decision, the unavailable ad and the game sound.
 class RewardedTest : public AdControllerTest {
-  public:
-    void SwitchAdsOff() { prefs.SetInt("ADS_KEY", 0); }
-
   protected:
     RewardedTest() {
         SetUnits();
@@ -161,18 +158,6 @@ class RewardedTest : public AdControllerTest {
         SetUnits();
         listener.calls.clear();
         Listen();
-    }
-    void Drop(AdController& c) {
-        engine().Destroy(c.gameObject());
-        Frame();
-    }
-
-    AdController& Started() {
-        AdController& c = Create();
-        c.isSdkInitialized = true;
-        mediation.calls.Clear();
-        log_.Clear();
-        return c;
     }
 
     /// Started and initialised, its first load answered by an ad ready to show, and the pacing
