@@ -13,7 +13,7 @@ a clicked star's position from its name. Each star carries its button (transpare
 image), its image and a RateStarButton that hands the click to the dialog with the star.
 """
 
-PANEL_COLOR = [0.1, 0.12, 0.22, 0.97]
+PANEL_COLOR = [0.17, 0.21, 0.38, 1]
 DIM_COLOR = [0, 0, 0, 0.55]
 TITLE_COLOR = [1, 0.86, 0.3, 1]
 TEXT_COLOR = [1, 1, 1, 1]
@@ -30,8 +30,8 @@ LIT_STAR = "star"
 # where each row sits (offsets from the screen's centre, y up).
 LAYOUTS = {
     "NativeAndroidRateDialogMenu": {
-        "panel": (1500, 980), "title": (230, 76), "message": (130, 46), "stars": (60, 210, 180),
-        "final": (-120, 1100, 110, 44), "buttons": (-330, 420, 130, 60, 260),
+        "panel": (1500, 1000), "title": (370, 76), "message": (275, 46), "stars": (110, 210, 180),
+        "final": (-80, 1100, 110, 44), "buttons": (-340, 420, 130, 60, 260),
     },
     "PotraitNativeAndroidRateDialogMenu": {
         "panel": (660, 820), "title": (300, 50), "message": (215, 30), "stars": (70, 120, 104),
