@@ -18,6 +18,7 @@
 #include "gameplay/LevelManager.h"
 #include "platform/NativeAlert.h"
 #include "platform/sim/SimNativeAlert.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -36,8 +37,9 @@ class BotAlertTest : public ::testing::Test {
         options.seed = 5;
         options.dataDir = data.Path();
         game = std::make_unique<app::Game>(options, clock, fs::path(WEBGRAB_SOURCE_DIR) / "assets");
-        bot = std::make_unique<app::Bot>(game->engine(), game->pointer(), options.seed, 2,
-                                         [this](const std::string& line) { lines.push_back(line); });
+        bot =
+            std::make_unique<app::Bot>(game->engine(), game->pointer(), options.seed, 2,
+                                       [this](const std::string& line) { lines.push_back(line); });
         game->Boot();
     }
     ~BotAlertTest() override {
@@ -77,6 +79,7 @@ class BotAlertTest : public ::testing::Test {
         return false;
     }
 
+    testing_support::LogCapture log;
     test::TempFolder data;
     engine::VirtualClock clock;
     std::unique_ptr<app::Game> game;
