@@ -22,6 +22,8 @@ What it writes:
   Scenes/Splash.json            the splash: the title, then the menu after 3 s; the object
                                 that outlives it (ad controller, analytics manager)
   Scenes/MainMenu.json          the menu: the title and the PLAY button
+  NativeAndroidRateDialogMenu, PotraitNativeAndroidRateDialogMenu, IOSRateMenu
+                                the rate dialogs and the iOS rate menu (rate_dialog_assets.py)
 
 Before writing, every level is checked against the gameplay camera of Scenes/Gameplay.json
 with the projection of platform::Camera: each character lies inside a 720x1280 portrait screen
@@ -37,6 +39,8 @@ import os
 import struct
 import sys
 import wave
+
+import rate_dialog_assets
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -905,6 +909,8 @@ def generate():
     files["Scenes/Gameplay.json"] = json_bytes(gameplay_scene(len(LEVELS)))
     files["Scenes/Splash.json"] = json_bytes(splash_scene())
     files["Scenes/MainMenu.json"] = json_bytes(menu_scene())
+    for path, document in rate_dialog_assets.documents().items():
+        files[path + ".json"] = json_bytes(document)
     return files
 
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "ads/AdController.h"
 #include "engine/Engine.h"
 #include "platform/AndroidBridge.h"
 #include "platform/DeviceInfo.h"
@@ -82,6 +83,37 @@ bool AdConstants::shouldDisplayRateMenu() {
 
 bool AdConstants::shouldDisplayCPMenu() {
     return Prefs().GetInt(kCpMenuKey, 1) == 1;
+}
+
+namespace {
+
+/// Takes the standard banner off the screen at once when the ad controller exists.
+void HideStandardBanner() {
+    if (ads::AdController::instance) {
+        ads::AdController::instance->DestroyBannerAd(ads::AdController::BannerAdTypes::BANNER);
+    }
+}
+
+}  // namespace
+
+void AdConstants::disableAds() {
+    platform::PrefsStore& prefs = Prefs();
+    prefs.SetInt(kAdsKey, 0);
+    prefs.Save();
+    HideStandardBanner();
+}
+
+void AdConstants::EnableAds() {
+    platform::PrefsStore& prefs = Prefs();
+    prefs.SetInt(kAdsKey, 1);
+    prefs.Save();
+}
+
+void AdConstants::userHasRatedApp() {
+    platform::PrefsStore& prefs = Prefs();
+    prefs.SetInt(kRateKey, 0);
+    prefs.Save();
+    HideStandardBanner();
 }
 
 bool AdConstants::checkPackageAppIsPresent(const std::string& package) {

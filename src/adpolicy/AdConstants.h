@@ -149,6 +149,19 @@ class AdConstants {
     static bool IsCurrentPackageAvailable(const std::string& packageName);
     /// True exactly when "CP_Menu" (default 1) equals 1.
     static bool shouldDisplayCPMenu();
+    // --- The user's choices (each saved at once) -----------------------------------------
+
+    /// Switches ads off for this user: "ADS_KEY" 0, saved now, and the standard banner taken
+    /// off the screen when the ad controller exists (rewarded ads stay available).
+    static void disableAds();
+    /// Switches ads on again: "ADS_KEY" 1, saved now. A hidden banner comes back at the next
+    /// request to show it.
+    static void EnableAds();
+    /// Records that the user has rated the app: "RATE_KEY" 0, saved now, which silences the rate
+    /// prompts for good, and the standard banner taken off the screen when the ad controller
+    /// exists.
+    static void userHasRatedApp();
+
     /// Rich-text colour markup: "<color=" C ">" ["<b>"] T ["</b>"] "</color>"; neither the
     /// colour nor the text is checked or changed.
     static std::string Colorize(const std::string& text, const std::string& color, bool bold);

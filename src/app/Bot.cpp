@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/AlertDialogs.h"
 #include "builtins/Camera.h"
 #include "builtins/Collider.h"
 #include "builtins/Rigidbody.h"
@@ -26,6 +27,9 @@ constexpr std::uint64_t kBotStream = 0x5EEDB07ULL;
 /// Game seconds a level may take before the run counts as stuck.
 constexpr double kSecondsPerLevel = 90.0;
 constexpr double kFramesPerSecond = 60.0;
+/// Frames the bot reads an alert before it taps its button, and holds the tap.
+constexpr int kAlertReadingFrames = 45;
+constexpr int kAlertTapFrames = 5;
 
 std::uint64_t Mix(std::uint64_t hash, const void* data, std::size_t size) {
     // FNV-1a over the bytes.
@@ -166,6 +170,63 @@ bool Bot::FindPlay(glm::vec2& screen) const {
     return false;
 }
 
+bool Bot::FindAlertButton(glm::vec2& screen) const {
+    const glm::vec2 size = builtins::ScreenPixelSize(engine_);
+    for (builtins::UiElement* element : builtins::UiElementsInDrawOrder(engine_)) {
+        auto* button = dynamic_cast<builtins::Button*>(element);
+        if (!button || !button->interactable ||
+            button->transform().root().gameObject().name() != AlertDialogs::kDialogName) {
+            continue;
+        }
+        const glm::vec2 centre = button->ScreenRect(size).centre;
+        if (!(builtins::UiEventSystem::ButtonAt(engine_, centre, size) == button)) {
+            continue;
+        }
+        screen = centre;
+        return true;
+    }
+    return false;
+}
+
+bool Bot::AlertStep() {
+    glm::vec2 at{0.0f};
+    switch (alertPhase_) {
+        case AlertPhase::None:
+            if (!FindAlertButton(at)) {
+                return false;
+            }
+            // Whatever the finger held goes; play picks up afresh after the alert.
+            pointer_.Release();
+            phase_ = Phase::Waiting;
+            framesLeft_ = kAlertTapFrames;
+            alertPhase_ = AlertPhase::Reading;
+            alertFrames_ = kAlertReadingFrames;
+            return true;
+        case AlertPhase::Reading:
+            if (!FindAlertButton(at)) {
+                alertPhase_ = AlertPhase::None;
+                return false;
+            }
+            if (--alertFrames_ > 0) {
+                return true;
+            }
+            pointer_.Press(at);
+            print_("alert: button pressed at " + Fixed(at.x, 0) + ", " + Fixed(at.y, 0) +
+                   " (screen pixels)");
+            alertPhase_ = AlertPhase::Holding;
+            alertFrames_ = kAlertTapFrames;
+            return true;
+        case AlertPhase::Holding:
+            if (--alertFrames_ > 0) {
+                return true;
+            }
+            pointer_.Release();
+            alertPhase_ = AlertPhase::None;
+            return true;
+    }
+    return false;
+}
+
 void Bot::MenuStep() {
     switch (menuPhase_) {
         case MenuPhase::Looking:
@@ -213,6 +274,9 @@ void Bot::MenuStep() {
 void Bot::BeforeFrame() {
     // A full-screen ad covers the game: nothing of it can be touched until the ad has gone.
     if (screenCovered_ && screenCovered_()) {
+        return;
+    }
+    if (AlertStep()) {
         return;
     }
     if (startCompleted_ < 0) {

@@ -26,7 +26,9 @@ namespace app {
 /// across the screen for some frames and lets go, until it has completed its number of levels. Its
 /// choices come from its own random numbers, seeded, so a run is the same for a seed. It reports
 /// one line when the menu shows and one when it taps PLAY, one progress line per completed level,
-/// and a summary. Main thread only.
+/// and a summary. A native alert's dialog (AlertDialogs) stops its play: it lets go of what it
+/// holds, reads the alert for a moment and taps its first button, then plays on. Main thread
+/// only.
 class Bot {
   public:
     struct Summary {
@@ -82,6 +84,10 @@ class Bot {
     void MenuStep();
     /// The PLAY button's centre on screen while it shows and takes taps; false otherwise.
     bool FindPlay(glm::vec2& screen) const;
+    /// The centre of the first button of a native alert's dialog on screen; false when none.
+    bool FindAlertButton(glm::vec2& screen) const;
+    /// Attends to a native alert's dialog; false when there is none and nothing is pending.
+    bool AlertStep();
 
     engine::Engine& engine_;
     builtins::ScriptedPointer& pointer_;
@@ -101,6 +107,12 @@ class Bot {
     MenuPhase menuPhase_ = MenuPhase::Looking;
     int menuFrames_ = 0;
     glm::vec2 playAt_{0.0f};
+
+    /// The alert's side: reading it, then holding the tap on its button. Fixed frame counts, so
+    /// the bot's random numbers (and so a seeded run) do not depend on alerts.
+    enum class AlertPhase { None, Reading, Holding };
+    AlertPhase alertPhase_ = AlertPhase::None;
+    int alertFrames_ = 0;
 
     engine::Ref<gameplay::Level> level_;
     int levelNumber_ = 0;

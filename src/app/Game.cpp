@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ads/AdsIds.h"
+#include "app/AlertDialogs.h"
 #include "app/ComponentTypes.h"
 #include "app/DataDir.h"
 #include "app/PlatformServices.h"
@@ -105,6 +106,8 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     engine_->AddFrameListener(physics_.get());
     prefsSaver_ = std::make_unique<PrefsFrameSaver>(*prefs_);
     engine_->AddFrameListener(prefsSaver_.get());
+    alertDialogs_ = std::make_unique<AlertDialogs>(platformServices_->alerts());
+    engine_->AddFrameListener(alertDialogs_.get());
 
     engine_->SetSceneSource(scenes_.get());
     engine_->SetSceneList({std::begin(kSceneList), std::end(kSceneList)});
@@ -113,6 +116,7 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
 Game::~Game() {
     // Components are destroyed while every service they may call still exists.
     engine_->Shutdown();
+    engine_->RemoveFrameListener(alertDialogs_.get());
     engine_->RemoveFrameListener(prefsSaver_.get());
     engine_->RemoveFrameListener(physics_.get());
     engine_->RemoveFrameListener(uiEvents_.get());

@@ -21,6 +21,7 @@ class UiEventSystem;
 
 namespace app {
 
+class AlertDialogs;
 class PlatformServices;
 class PrefsFrameSaver;
 
@@ -62,6 +63,8 @@ class Game {
     platform::SqlitePrefsStore& prefs() { return *prefs_; }
     /// The platform's services: the simulated SDKs behind them.
     PlatformServices& platformServices() { return *platformServices_; }
+    /// The native alerts drawn as dialogs in the scene's UI, whose buttons close them.
+    AlertDialogs& alertDialogs() { return *alertDialogs_; }
 
     /// Loads the first scene of the list at the end of the next frame.
     void Boot();
@@ -80,6 +83,7 @@ class Game {
     std::unique_ptr<builtins::ScriptedPointer> pointer_;
     std::unique_ptr<builtins::UiEventSystem> uiEvents_;
     std::unique_ptr<PlatformServices> platformServices_;
+    std::unique_ptr<AlertDialogs> alertDialogs_;
 };
 
 }  // namespace app

@@ -50,6 +50,8 @@ class PlatformServices {
 
     /// The sandbox ad network behind the MediationSdk service: what it has on screen.
     platform::sim::SimMediationSdk& mediation() { return *mediation_; }
+    /// The simulated native alerts behind the NativeAlert service: what they have on screen.
+    platform::sim::SimNativeAlert& alerts() { return *alerts_; }
 
   private:
     std::unique_ptr<platform::desktop::DesktopDeviceInfo> device_;

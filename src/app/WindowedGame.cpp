@@ -18,7 +18,10 @@
 #include "platform/MediationSdk.h"
 #include "platform/PointerInput.h"
 #include "platform/RenderBackend.h"
+#include "platform/ResourceLoader.h"
 #include "platform/sim/SimMediationSdk.h"
+#include "platform/sim/SimNativeAlert.h"
+#include "prompts/RateDialogOpener.h"
 
 namespace app {
 namespace {
@@ -73,6 +76,8 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
         services.Set<platform::AudioOutput>(w.sound_.get());
     }
     w.adBridge_ = std::make_unique<AdScreenBridge>(w.game_->platformServices().mediation());
+    // In a window the player (or the bot) presses an alert's button; nothing closes it alone.
+    w.game_->platformServices().alerts().SetAutoDismiss(false);
     // The physics system steps inside a stopwatch for the stats overlay.
     w.physicsTimer_ = std::make_unique<TimedFrameListener>(w.game_->physics(), w.realClock_);
     engine.RemoveFrameListener(&w.game_->physics());
@@ -108,6 +113,17 @@ bool WindowedGame::Step() {
         ads::AdController::instance->ShowAd(ads::AdController::AdType::REWARDED, "RewardKey");
     }
     engine::Engine& engine = game_->engine();
+    if (events.rateDialogRequested) {
+        engine::Log::Info("The T key opens the rate dialog");
+        prompts::RateDialogOpener::Open(engine);
+    }
+    if (events.iosRateMenuRequested) {
+        engine::Log::Info("The I key places the iOS rate menu");
+        if (auto menu =
+                engine.services().Require<platform::ResourceLoader>().LoadTemplate("IOSRateMenu")) {
+            engine.Instantiate(*menu);
+        }
+    }
     if (events.paused) {
         engine.SetApplicationPaused(true);
     }

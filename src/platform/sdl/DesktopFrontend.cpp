@@ -264,6 +264,12 @@ DesktopFrontend::Events DesktopFrontend::PumpEvents() {
                     case SDLK_r:
                         events.rewardedRequested = true;
                         break;
+                    case SDLK_t:
+                        events.rateDialogRequested = true;
+                        break;
+                    case SDLK_i:
+                        events.iosRateMenuRequested = true;
+                        break;
                     default:
                         break;
                 }

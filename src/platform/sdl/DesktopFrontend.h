@@ -59,6 +59,9 @@ class DesktopFrontend final : public RenderBackend {
         bool screenshotRequested = false;
         /// The R key: the player asks for a rewarded ad (until the ad test panel has its button).
         bool rewardedRequested = false;
+        /// The T key: open the star rating dialog; the I key: place the iOS rate menu.
+        bool rateDialogRequested = false;
+        bool iosRateMenuRequested = false;
         /// The close button of the full-screen ad was pressed.
         bool adClosePressed = false;
     };

@@ -102,7 +102,7 @@ const GlTexture& GlSceneRenderer::Texture(const std::string& name) {
     if (!image) {
         engine::Log::Warning("The renderer has no texture named '" + name +
                              "'; drawing it plain. Use one of white, web, webSplat, emojiN, "
-                             "checker, floor, wall, panel");
+                             "checker, floor, wall, panel, star, starOutline");
         // Kept under its own name as plain white, so the warning comes once.
         image = GenerateTexture("white");
     }

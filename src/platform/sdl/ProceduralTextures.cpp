@@ -268,6 +268,52 @@ TextureImage Panel() {
     return image;
 }
 
+/// Signed distance from p to the five-pointed star of outer radius 0.92 and inner radius 0.4
+/// round the centre, one point straight up (rows from the top, so up is -y).
+float StarDistance(glm::vec2 p) {
+    constexpr int kCorners = 10;
+    glm::vec2 v[kCorners];
+    for (int i = 0; i < kCorners; ++i) {
+        const float a = -0.5f * kPi + static_cast<float>(i) * kPi / 5.0f;
+        const float r = (i % 2 == 0) ? 0.92f : 0.4f;
+        v[i] = r * glm::vec2(std::cos(a), std::sin(a));
+    }
+    // The distance to the nearest edge, negative inside (even-odd crossing test).
+    float d = glm::dot(p - v[0], p - v[0]);
+    bool inside = false;
+    for (int i = 0, j = kCorners - 1; i < kCorners; j = i, ++i) {
+        const glm::vec2 e = v[j] - v[i];
+        const glm::vec2 w = p - v[i];
+        const glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+        d = std::min(d, glm::dot(b, b));
+        if ((v[i].y > p.y) != (v[j].y > p.y) &&
+            p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x) {
+            inside = !inside;
+        }
+    }
+    return inside ? -std::sqrt(d) : std::sqrt(d);
+}
+
+/// A star for ratings: filled, or only its outline over a faint fill (the unlit star).
+TextureImage Star(bool filled) {
+    TextureImage image = Blank(96, 96, false);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const glm::vec2 p = {(static_cast<float>(x) + 0.5f) / 48.0f - 1.0f,
+                                 (static_cast<float>(y) + 0.5f) / 48.0f - 1.0f};
+            const float d = StarDistance(p);
+            if (filled) {
+                Put(image, x, y, 1.0f, Cover(d, 0.04f));
+            } else {
+                const float outline = Cover(std::abs(d + 0.04f) - 0.04f, 0.04f);
+                const float fill = 0.18f * Cover(d, 0.04f);
+                Put(image, x, y, 1.0f, std::max(outline, fill));
+            }
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 std::optional<TextureImage> GenerateTexture(std::string_view name) {
@@ -293,6 +339,12 @@ std::optional<TextureImage> GenerateTexture(std::string_view name) {
     }
     if (name == "panel") {
         return Panel();
+    }
+    if (name == "star") {
+        return Star(true);
+    }
+    if (name == "starOutline") {
+        return Star(false);
     }
     constexpr std::string_view kEmoji = "emoji";
     if (name.size() > kEmoji.size() && name.substr(0, kEmoji.size()) == kEmoji) {

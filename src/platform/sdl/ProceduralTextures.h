@@ -31,6 +31,8 @@ struct TextureImage {
 ///                                 then they repeat); white, so the material colour tints them
 ///   "checker", "floor", "wall"    greys for the scenery (checks, tiles, bricks)
 ///   "panel"                       a soft rounded panel for UI images
+///   "star", "starOutline"         a five-pointed star, filled or as an outline (a rating's lit
+///                                 and unlit stars)
 /// Colours are near white so that the material colour decides the hue. Unknown: none.
 std::optional<TextureImage> GenerateTexture(std::string_view name);
 

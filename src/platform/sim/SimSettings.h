@@ -22,7 +22,8 @@ namespace platform::sim {
 ///                                          NotInitialized, Disabled, TooManyParameters,
 ///                                          TooLarge, RateLimited or InvalidData
 ///   "alertDismissSeconds"     2            real seconds until a native alert is dismissed
-///                                          with its first button (index 0)
+///                                          with its first button (index 0) when nobody
+///                                          presses it (runs without a window)
 ///   "reviewRequestSeconds"    0.5          real seconds until a review request completes
 ///   "reviewLaunchSeconds"     1            real seconds until a launched review flow ends
 ///   "reviewRequestFails"      false        true: every review request ends with
