@@ -2,7 +2,8 @@
 // blocking collection (trim everything) and an incremental step (trim, keeping a pad at the
 // top) over a heap of the given megabytes in small blocks, with half of them freed before the
 // trim: every other block (1, a fragmented heap) or the later half (0, as when a level's
-// objects go at once). The collector's time slice for a step is 3 ms.
+// objects go at once). The collector's time slice for a step is 3 ms; a step handed it trims
+// only when the free memory fits (about 18 MiB), so above that it measures the skipped step.
 //
 //   webgrab_bench --benchmark_filter=Collect
 
@@ -56,7 +57,7 @@ void BM_Collect(benchmark::State& state) {
         state.ResumeTiming();
         if (kIncremental) {
             benchmark::DoNotOptimize(
-                collector.CollectIncremental(collector.IncrementalTimeSliceNs() / 1'000'000));
+                collector.CollectIncremental(collector.IncrementalTimeSliceNs()));
         } else {
             collector.CollectAll();
         }

@@ -38,6 +38,8 @@ import struct
 import sys
 import wave
 
+import session_components
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -692,6 +694,7 @@ def gameplay_scene(level_count):
     ]
 
     objects = [camera, manager, canvas, player, hand, web_line, anchor, splat, audio]
+    objects += session_components.gameplay_objects(Node, component)
     return {"kind": "scene", "objects": [o.to_json() for o in objects]}
 
 
@@ -757,6 +760,7 @@ def splash_scene():
         component("QZAnalysisManager", {"analyticsType": 1, "OnFirebaseInitialized": [
             {"target": "adController", "method": "StartAdController"}]}),
     ]
+    persistent.components += session_components.persistent_components(component)
     objects = [plain_camera([0.07, 0.09, 0.18, 1]), splash, persistent]
     return {"kind": "scene", "objects": [o.to_json() for o in objects]}
 

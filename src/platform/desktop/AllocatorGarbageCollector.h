@@ -18,8 +18,12 @@ namespace platform::desktop {
 ///   returns every free page, the top of the heap included; it blocks until done.
 /// - CollectIncremental: malloc_trim(kIncrementalPadBytes), the same trim keeping
 ///   kIncrementalPadBytes at the top of the heap, so the allocations that follow do not have to
-///   grow it again at once. The allocator cannot stop a trim part way, so the budget is not
-///   honoured: the step runs whole and always reports that no work is left.
+///   grow it again at once. The allocator cannot stop a trim part way, so the step keeps to its
+///   budget by choosing whether to run: a trim's time grows with the free memory it walks and
+///   returns (mallinfo2 fordblks), and the step trims only when that memory is at most
+///   TrimmableBytes(budget) (kTrimBytesPerMs per millisecond, the slowest rate measured below).
+///   Then it reports that no work is left; otherwise it does nothing and reports work left,
+///   which the next blocking collection does. A 3 ms budget trims up to about 18 MiB free.
 /// - IncrementalTimeSliceNs: kIncrementalTimeSliceNs, 3 ms, the slice a step is meant to fit
 ///   in at 60 frames per second.
 ///
@@ -47,6 +51,8 @@ class AllocatorGarbageCollector final : public GarbageCollector {
     struct Allocator {
         /// Bytes in allocated blocks.
         std::int64_t (*bytesInUse)();
+        /// Free bytes the allocator holds, the memory a trim walks and returns.
+        std::int64_t (*freeBytes)();
         /// Returns free memory to the system, keeping `pad` bytes at the top of the heap.
         void (*trim)(std::size_t pad);
         /// The trim threshold in bytes; -1 turns automatic trimming off.
@@ -56,6 +62,11 @@ class AllocatorGarbageCollector final : public GarbageCollector {
 
     static constexpr std::size_t kIncrementalPadBytes = 8u << 20;
     static constexpr std::uint64_t kIncrementalTimeSliceNs = 3'000'000;
+    /// Free bytes a trim walks and returns per millisecond, at the slowest measured.
+    static constexpr std::int64_t kTrimBytesPerMs = 6 << 20;
+    /// The most free memory a step may trim within `budgetNs`: kTrimBytesPerMs per millisecond,
+    /// rounded down, saturating at the largest count.
+    static std::int64_t TrimmableBytes(std::uint64_t budgetNs);
     /// glibc's default trim threshold.
     static constexpr int kAutomaticTrimThresholdBytes = 128 * 1024;
 
