@@ -7,20 +7,19 @@
 namespace platform::desktop {
 namespace {
 
-std::int64_t MallocBytesInUse() {
-    const struct mallinfo2 info = mallinfo2();
+/// The value of a size_t figure as a signed count, saturating at the largest.
+std::int64_t Count(std::size_t bytes) {
     constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
-    // Each part and the sum saturate: the figure never wraps round to a small one.
-    const std::size_t heap = info.uordblks < kMax ? info.uordblks : kMax;
-    const std::size_t mapped = info.hblkhd < kMax ? info.hblkhd : kMax;
-    const std::size_t bytes = heap > kMax - mapped ? kMax : heap + mapped;
-    return static_cast<std::int64_t>(bytes);
+    return static_cast<std::int64_t>(bytes < kMax ? bytes : kMax);
 }
 
-std::int64_t MallocFreeBytes() {
+AllocatorGarbageCollector::HeapFigures MallocFigures() {
     const struct mallinfo2 info = mallinfo2();
-    constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
-    return static_cast<std::int64_t>(info.fordblks < kMax ? info.fordblks : kMax);
+    const std::int64_t heap = Count(info.uordblks);
+    const std::int64_t mapped = Count(info.hblkhd);
+    // The sum saturates too: the figure never wraps round to a small one.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    return {heap > kMax - mapped ? kMax : heap + mapped, Count(info.fordblks)};
 }
 
 void MallocTrim(std::size_t pad) {
@@ -35,7 +34,7 @@ void MallocSetTrimThreshold(int bytes) {
 }  // namespace
 
 AllocatorGarbageCollector::Allocator AllocatorGarbageCollector::CAllocator() {
-    return Allocator{&MallocBytesInUse, &MallocFreeBytes, &MallocTrim, &MallocSetTrimThreshold};
+    return Allocator{&MallocFigures, &MallocTrim, &MallocSetTrimThreshold};
 }
 
 void AllocatorGarbageCollector::SetMode(GarbageCollectorMode mode) {
@@ -64,8 +63,15 @@ std::int64_t AllocatorGarbageCollector::TrimmableBytes(std::uint64_t budgetNs) {
     return static_cast<std::int64_t>(us * kBytesPerUs);
 }
 
+std::int64_t AllocatorGarbageCollector::HeapBytesInUse() const {
+    const HeapFigures figures = allocator_.figures();
+    lastFreeBytes_ = figures.free;
+    return figures.inUse;
+}
+
 bool AllocatorGarbageCollector::CollectIncremental(std::uint64_t budgetNs) {
-    if (allocator_.freeBytes() > TrimmableBytes(budgetNs)) {
+    const std::int64_t free = lastFreeBytes_ >= 0 ? lastFreeBytes_ : allocator_.figures().free;
+    if (free > TrimmableBytes(budgetNs)) {
         // The trim would overrun the budget: it is left to a blocking collection.
         return true;
     }

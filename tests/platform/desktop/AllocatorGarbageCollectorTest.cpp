@@ -26,8 +26,10 @@ AllocatorGarbageCollector::Allocator RecordingAllocator() {
     heapBytes = 0;
     freeBytes = 0;
     return AllocatorGarbageCollector::Allocator{
-        [] { return heapBytes; },
-        [] { return freeBytes; },
+        [] {
+            Journal().push_back("figures");
+            return AllocatorGarbageCollector::HeapFigures{heapBytes, freeBytes};
+        },
         [](std::size_t pad) { Journal().push_back("trim " + std::to_string(pad)); },
         [](int bytes) { Journal().push_back("trim threshold " + std::to_string(bytes)); },
     };
@@ -67,7 +69,7 @@ TEST(AllocatorGarbageCollectorTest, EachOperationMapsToTheAllocatorsTrimming) {
          GarbageCollectorMode::Enabled},
         {"an incremental step keeps a pad at the top",
          [](AllocatorGarbageCollector& gc) { EXPECT_FALSE(gc.CollectIncremental(3)); },
-         {"trim " + pad},
+         {"figures", "trim " + pad},
          GarbageCollectorMode::Enabled},
     };
     for (const Case& c : cases) {
@@ -103,9 +105,13 @@ TEST(AllocatorGarbageCollectorTest, AStepTrimsOnlyWhenTheFreeMemoryFitsItsBudget
     for (const Case& c : cases) {
         AllocatorGarbageCollector gc(RecordingAllocator());
         freeBytes = c.free;
+        // The heap query of the frame gives the step its free figure: one walk for both.
+        (void)gc.HeapBytesInUse();
+        freeBytes = 0;
         const bool moreWork = gc.CollectIncremental(c.budgetNs);
         const std::vector<std::string> asked =
-            c.trims ? std::vector<std::string>{"trim " + pad} : std::vector<std::string>{};
+            c.trims ? std::vector<std::string>{"figures", "trim " + pad}
+                    : std::vector<std::string>{"figures"};
         EXPECT_EQ(Journal(), asked) << c.budgetNs << " ns, " << c.free << " bytes free";
         EXPECT_EQ(moreWork, !c.trims) << c.budgetNs << " ns, " << c.free << " bytes free";
     }
