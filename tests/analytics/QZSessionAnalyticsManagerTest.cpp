@@ -243,13 +243,20 @@ TEST_F(QZSessionAnalyticsManagerTest, ABackendFailureIsLoggedAndCountingGoesOn) 
     EXPECT_EQ(engine().scheduler().RunningCount(&session), 1u);
 }
 
-TEST_F(QZSessionAnalyticsManagerTest, CountsRealTimeWhileTheGameIsPausedAndEndsWithItsObject) {
+TEST_F(QZSessionAnalyticsManagerTest, CountsRealTimeThroughPauseAndBackgroundAndEndsWithItsObject) {
     Analysis();
     Self& session = Spawn({"for1minutes", "for2minutes"});
     engine().time().SetTimeScale(0.0f);
     Frame(kStep);
     const double started = clock_.RealSeconds();
-    RunUntil(started, 62.0);
+    // A stay in the background neither holds nor restarts the count.
+    RunUntil(started, 20.0);
+    engine().SetApplicationPaused(true);
+    RunUntil(started, 40.0);
+    engine().SetApplicationPaused(false);
+    RunUntil(started, 61.0);
+    EXPECT_TRUE(analytics.Events().empty());
+    RunUntil(started, 61.5);
     EXPECT_EQ(analytics.EventNames(), std::vector<std::string>{"Session_1_Minutes"});
 
     engine().Destroy(session.gameObject());

@@ -169,8 +169,9 @@ TEST_F(QZSessionTimeManagerTest, AFailedSendDoesNotPassTheThreshold) {
     EXPECT_EQ(flaky.sent, std::vector<std::string>{"Session_5_Minute"});
 }
 
-TEST_F(QZSessionTimeManagerTest, TheTimedChecksRunWhileTheGameIsPaused) {
+TEST_F(QZSessionTimeManagerTest, TheTimedChecksRunWhileTheGameIsPausedOrInTheBackground) {
     engine().time().SetTimeScale(0.0f);
+    engine().SetApplicationPaused(true);
     Frame(2 * 60.0);
     Spawn(kTimedSequence);
     Frames(2, kStep);
