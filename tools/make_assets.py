@@ -20,7 +20,8 @@ What it writes:
   Audio/Web0..2, Scream0..2, Grunt0..2   synthesised 16-bit mono clips at 22050 Hz
   Scenes/Gameplay.json          the gameplay scene and its wiring
   Scenes/Splash.json            the splash: the title, then the menu after 3 s; the object
-                                that outlives it (ad controller, analytics manager, session reporters)
+                                that outlives it (ad controller, analytics manager and the
+                                session reporters)
   Scenes/MainMenu.json          the menu: the title and the PLAY button
 
 Before writing, every level is checked against the gameplay camera of Scenes/Gameplay.json
