@@ -2,7 +2,9 @@
 // blocking collection (trim everything) and an incremental step (trim, keeping a pad at the
 // top) over a heap of the given megabytes in small blocks, with half of them freed before the
 // trim: every other block (1, a fragmented heap) or the later half (0, as when a level's
-// objects go at once). The collector's time slice for a step is 3 ms.
+// objects go at once). The collector's time slice for a step is 3 ms; a step handed it trims
+// only when the free memory fits (about 18 MiB), so above that it measures the skipped step.
+// The heap query of each frame (mallinfo2, which walks the free lists) is timed on its own.
 //
 //   webgrab_bench --benchmark_filter=Collect
 
@@ -45,18 +47,26 @@ void FreeAll(std::vector<void*>& blocks) {
     blocks.clear();
 }
 
+enum class Measured { CollectAll, Step, HeapQuery };
+
 // The heap is rebuilt outside the timing before each trim; a fixed count of trims keeps the
-// run short when a trim takes microseconds.
-template <bool kIncremental>
+// run short when a trim takes microseconds. As in a frame of the memory manager, the heap is
+// queried before the step (outside the timing; HeapQuery times that query alone).
+template <Measured kMeasured>
 void BM_Collect(benchmark::State& state) {
     platform::desktop::AllocatorGarbageCollector collector;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<void*> blocks = HalfFreedHeap(state.range(0), state.range(1) != 0);
+        if (kMeasured != Measured::HeapQuery) {
+            benchmark::DoNotOptimize(collector.HeapBytesInUse());
+        }
         state.ResumeTiming();
-        if (kIncremental) {
+        if (kMeasured == Measured::HeapQuery) {
+            benchmark::DoNotOptimize(collector.HeapBytesInUse());
+        } else if (kMeasured == Measured::Step) {
             benchmark::DoNotOptimize(
-                collector.CollectIncremental(collector.IncrementalTimeSliceNs() / 1'000'000));
+                collector.CollectIncremental(collector.IncrementalTimeSliceNs()));
         } else {
             collector.CollectAll();
         }
@@ -68,10 +78,13 @@ void BM_Collect(benchmark::State& state) {
 }
 
 void BM_CollectAll(benchmark::State& state) {
-    BM_Collect<false>(state);
+    BM_Collect<Measured::CollectAll>(state);
 }
 void BM_CollectIncremental(benchmark::State& state) {
-    BM_Collect<true>(state);
+    BM_Collect<Measured::Step>(state);
+}
+void BM_CollectorHeapQuery(benchmark::State& state) {
+    BM_Collect<Measured::HeapQuery>(state);
 }
 
 }  // namespace
@@ -82,6 +95,11 @@ BENCHMARK(BM_CollectAll)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(20);
 BENCHMARK(BM_CollectIncremental)
+    ->ArgsProduct({{16, 64, 128}, {0, 1}})
+    ->ArgNames({"MiB", "fragmented"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20);
+BENCHMARK(BM_CollectorHeapQuery)
     ->ArgsProduct({{16, 64, 128}, {0, 1}})
     ->ArgNames({"MiB", "fragmented"})
     ->Unit(benchmark::kMicrosecond)

@@ -20,7 +20,8 @@ What it writes:
   Audio/Web0..2, Scream0..2, Grunt0..2   synthesised 16-bit mono clips at 22050 Hz
   Scenes/Gameplay.json          the gameplay scene and its wiring
   Scenes/Splash.json            the splash: the title, then the menu after 3 s; the object
-                                that outlives it (ad controller, analytics manager)
+                                that outlives it (ad controller, analytics manager and the
+                                session reporters)
   Scenes/MainMenu.json          the menu: the title and the PLAY button
   NativeAndroidRateDialogMenu, PotraitNativeAndroidRateDialogMenu, IOSRateMenu
                                 the rate dialogs and the iOS rate menu (rate_dialog_assets.py)
@@ -41,6 +42,7 @@ import sys
 import wave
 
 import rate_dialog_assets
+import session_components
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -696,6 +698,7 @@ def gameplay_scene(level_count):
     ]
 
     objects = [camera, manager, canvas, player, hand, web_line, anchor, splat, audio]
+    objects += session_components.gameplay_objects(Node, component)
     return {"kind": "scene", "objects": [o.to_json() for o in objects]}
 
 
@@ -761,6 +764,7 @@ def splash_scene():
         component("QZAnalysisManager", {"analyticsType": 1, "OnFirebaseInitialized": [
             {"target": "adController", "method": "StartAdController"}]}),
     ]
+    persistent.components += session_components.persistent_components(component)
     objects = [plain_camera([0.07, 0.09, 0.18, 1]), splash, persistent]
     return {"kind": "scene", "objects": [o.to_json() for o in objects]}
 

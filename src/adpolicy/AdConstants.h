@@ -165,6 +165,10 @@ class AdConstants {
     /// Rich-text colour markup: "<color=" C ">" ["<b>"] T ["</b>"] "</color>"; neither the
     /// colour nor the text is checked or changed.
     static std::string Colorize(const std::string& text, const std::string& color, bool bold);
+    /// The way back to automatic garbage collection (platform::GarbageCollector): switches the
+    /// collector's mode to enabled, then runs a blocking collection of all generations. Nothing
+    /// in the game calls it; it is there for code that needs the automatic collector back.
+    static void EnableGC();
 
     /// Gives every static field its initial value again (one assignment of a fresh State). The
     /// statics live for the process; tests call this so that one test's writes do not reach

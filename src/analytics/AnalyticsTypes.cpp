@@ -2,6 +2,8 @@
 
 #include "analytics/FbRemoteValues.h"
 #include "analytics/QZAnalysisManager.h"
+#include "analytics/QZSessionAnalyticsManager.h"
+#include "analytics/QZSessionTimeManager.h"
 #include "engine/TypeRegistry.h"
 
 namespace analytics {
@@ -9,11 +11,14 @@ namespace analytics {
 void RegisterTypes(engine::TypeRegistry& types) {
     types.Register<QZAnalysisManager>("QZAnalysisManager");
     types.Register<FbRemoteValues>("FbRemoteValues");
+    types.Register<QZSessionAnalyticsManager>("QZSessionAnalyticsManager");
+    types.Register<QZSessionTimeManager>("QZSessionTimeManager");
 }
 
 void ResetStatics() {
     QZAnalysisManager::ResetInstance();
     FbRemoteValues::ResetStatics();
+    QZSessionAnalyticsManager::ResetStatics();
 }
 
 }  // namespace analytics

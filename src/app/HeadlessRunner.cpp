@@ -11,6 +11,7 @@
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/PlatformServices.h"
+#include "app/SessionLines.h"
 #include "app/StopSignal.h"
 #include "engine/Log.h"
 #include "gameplay/LevelManager.h"
@@ -47,6 +48,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
         Game game(options, clock, assetsDir);
         engine::Log::Info("webgrab headless: seed " + std::to_string(options.seed) +
                           ", data folder " + game.dataDir().string());
+        const SessionLines sessionLines(clock, PrintLine);
         std::unique_ptr<AdFigures> figures;
         if (auto* sdk = game.engine().services().Get<platform::MediationSdk>()) {
             figures = std::make_unique<AdFigures>(*sdk, clock);

@@ -1,8 +1,10 @@
 #include "prompts/PromptsTypes.h"
 
 #include "engine/TypeRegistry.h"
+#include "prompts/GarbageMemoryManager.h"
 #include "prompts/IOSRateMenuSupportManager.h"
 #include "prompts/InappReviewManager.h"
+#include "prompts/InternetAvailabilityTestScript.h"
 #include "prompts/NativeAndroidRateDialogListener.h"
 #include "prompts/RateStarButton.h"
 
@@ -13,6 +15,8 @@ void RegisterTypes(engine::TypeRegistry& types) {
     types.Register<NativeAndroidRateDialogListener>("NativeAndroidRateDialogListener");
     types.Register<RateStarButton>("RateStarButton");
     types.Register<IOSRateMenuSupportManager>("IOSRateMenuSupportManager");
+    types.Register<InternetAvailabilityTestScript>("InternetAvailabilityTestScript");
+    types.Register<GarbageMemoryManager>("GarbageMemoryManager");
 }
 
 }  // namespace prompts

@@ -7,11 +7,19 @@
 namespace platform::desktop {
 namespace {
 
-std::int64_t MallocBytesInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    const std::size_t bytes = info.uordblks + info.hblkhd;
+/// The value of a size_t figure as a signed count, saturating at the largest.
+std::int64_t Count(std::size_t bytes) {
     constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
     return static_cast<std::int64_t>(bytes < kMax ? bytes : kMax);
+}
+
+AllocatorGarbageCollector::HeapFigures MallocFigures() {
+    const struct mallinfo2 info = mallinfo2();
+    const std::int64_t heap = Count(info.uordblks);
+    const std::int64_t mapped = Count(info.hblkhd);
+    // The sum saturates too: the figure never wraps round to a small one.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    return {heap > kMax - mapped ? kMax : heap + mapped, Count(info.fordblks)};
 }
 
 void MallocTrim(std::size_t pad) {
@@ -26,7 +34,7 @@ void MallocSetTrimThreshold(int bytes) {
 }  // namespace
 
 AllocatorGarbageCollector::Allocator AllocatorGarbageCollector::CAllocator() {
-    return Allocator{&MallocBytesInUse, &MallocTrim, &MallocSetTrimThreshold};
+    return Allocator{&MallocFigures, &MallocTrim, &MallocSetTrimThreshold};
 }
 
 void AllocatorGarbageCollector::SetMode(GarbageCollectorMode mode) {
@@ -43,7 +51,30 @@ void AllocatorGarbageCollector::CollectAll() {
     allocator_.trim(0);
 }
 
-bool AllocatorGarbageCollector::CollectIncremental(std::uint64_t /*budgetNs*/) {
+std::int64_t AllocatorGarbageCollector::TrimmableBytes(std::uint64_t budgetNs) {
+    // Whole microseconds times the bytes per microsecond keeps the product small enough to
+    // test for overflow before it is formed.
+    constexpr std::uint64_t kBytesPerUs = kTrimBytesPerMs / 1000;
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const std::uint64_t us = budgetNs / 1000;
+    if (us > kMax / kBytesPerUs) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    return static_cast<std::int64_t>(us * kBytesPerUs);
+}
+
+std::int64_t AllocatorGarbageCollector::HeapBytesInUse() const {
+    const HeapFigures figures = allocator_.figures();
+    lastFreeBytes_ = figures.free;
+    return figures.inUse;
+}
+
+bool AllocatorGarbageCollector::CollectIncremental(std::uint64_t budgetNs) {
+    const std::int64_t free = lastFreeBytes_ >= 0 ? lastFreeBytes_ : allocator_.figures().free;
+    if (free > TrimmableBytes(budgetNs)) {
+        // The trim would overrun the budget: it is left to a blocking collection.
+        return true;
+    }
     allocator_.trim(kIncrementalPadBytes);
     return false;
 }

@@ -18,8 +18,19 @@ namespace platform::desktop {
 ///   returns every free page, the top of the heap included; it blocks until done.
 /// - CollectIncremental: malloc_trim(kIncrementalPadBytes), the same trim keeping
 ///   kIncrementalPadBytes at the top of the heap, so the allocations that follow do not have to
-///   grow it again at once. The allocator cannot stop a trim part way, so the budget is not
-///   honoured: the step runs whole and always reports that no work is left.
+///   grow it again at once. The allocator cannot stop a trim part way, so the step keeps to its
+///   budget by choosing whether to run: a trim's time grows with the free memory it walks and
+///   returns (mallinfo2 fordblks), and the step trims only when that memory is at most
+///   TrimmableBytes(budget) (kTrimBytesPerMs per millisecond, the slowest rate measured below).
+///   Then it reports that no work is left; otherwise it does nothing and reports work left,
+///   which the next blocking collection does. A 3 ms budget trims up to about 18 MiB free.
+///   The step decides on the free figure of the latest HeapBytesInUse (the memory manager
+///   asks for it just before each step) and walks the allocator itself only before any.
+///
+/// NOTE: mallinfo2 walks the allocator's free lists, so the heap figure costs time that grows
+/// with the count of free blocks: a few microseconds on a compact heap, milliseconds on a
+/// fragmented one (measured here, half of the blocks freed every other one: about 1 ms at
+/// 16 MiB, 9-13 ms at 64 MiB).
 /// - IncrementalTimeSliceNs: kIncrementalTimeSliceNs, 3 ms, the slice a step is meant to fit
 ///   in at 60 frames per second.
 ///
@@ -44,9 +55,16 @@ class AllocatorGarbageCollector final : public GarbageCollector {
   public:
     /// The allocator functions the collector uses; the C allocator's by default, a recording
     /// stand-in in tests.
-    struct Allocator {
+    /// The allocator's figures of one moment.
+    struct HeapFigures {
         /// Bytes in allocated blocks.
-        std::int64_t (*bytesInUse)();
+        std::int64_t inUse = 0;
+        /// Free bytes the allocator holds, the memory a trim walks and returns.
+        std::int64_t free = 0;
+    };
+    struct Allocator {
+        /// Both figures from one walk of the allocator's lists.
+        HeapFigures (*figures)();
         /// Returns free memory to the system, keeping `pad` bytes at the top of the heap.
         void (*trim)(std::size_t pad);
         /// The trim threshold in bytes; -1 turns automatic trimming off.
@@ -56,6 +74,11 @@ class AllocatorGarbageCollector final : public GarbageCollector {
 
     static constexpr std::size_t kIncrementalPadBytes = 8u << 20;
     static constexpr std::uint64_t kIncrementalTimeSliceNs = 3'000'000;
+    /// Free bytes a trim walks and returns per millisecond, at the slowest measured.
+    static constexpr std::int64_t kTrimBytesPerMs = 6 << 20;
+    /// The most free memory a step may trim within `budgetNs`: kTrimBytesPerMs per millisecond,
+    /// rounded down, saturating at the largest count.
+    static std::int64_t TrimmableBytes(std::uint64_t budgetNs);
     /// glibc's default trim threshold.
     static constexpr int kAutomaticTrimThresholdBytes = 128 * 1024;
 
@@ -64,7 +87,7 @@ class AllocatorGarbageCollector final : public GarbageCollector {
 
     void SetMode(GarbageCollectorMode mode) override;
     GarbageCollectorMode Mode() const override { return mode_; }
-    std::int64_t HeapBytesInUse() const override { return allocator_.bytesInUse(); }
+    std::int64_t HeapBytesInUse() const override;
     void Collect(int generation) override;
     void CollectAll() override;
     bool CollectIncremental(std::uint64_t budgetNs) override;
@@ -72,6 +95,9 @@ class AllocatorGarbageCollector final : public GarbageCollector {
 
   private:
     Allocator allocator_;
+    /// The free figure of the latest HeapBytesInUse, which a step reads instead of walking the
+    /// allocator again; -1 before the first.
+    mutable std::int64_t lastFreeBytes_ = -1;
     GarbageCollectorMode mode_ = GarbageCollectorMode::Enabled;
 };
 

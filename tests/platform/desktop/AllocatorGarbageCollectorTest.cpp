@@ -19,12 +19,17 @@ std::vector<std::string>& Journal() {
     return journal;
 }
 std::int64_t heapBytes = 0;
+std::int64_t freeBytes = 0;
 
 AllocatorGarbageCollector::Allocator RecordingAllocator() {
     Journal().clear();
     heapBytes = 0;
+    freeBytes = 0;
     return AllocatorGarbageCollector::Allocator{
-        [] { return heapBytes; },
+        [] {
+            Journal().push_back("figures");
+            return AllocatorGarbageCollector::HeapFigures{heapBytes, freeBytes};
+        },
         [](std::size_t pad) { Journal().push_back("trim " + std::to_string(pad)); },
         [](int bytes) { Journal().push_back("trim threshold " + std::to_string(bytes)); },
     };
@@ -64,7 +69,7 @@ TEST(AllocatorGarbageCollectorTest, EachOperationMapsToTheAllocatorsTrimming) {
          GarbageCollectorMode::Enabled},
         {"an incremental step keeps a pad at the top",
          [](AllocatorGarbageCollector& gc) { EXPECT_FALSE(gc.CollectIncremental(3)); },
-         {"trim " + pad},
+         {"figures", "trim " + pad},
          GarbageCollectorMode::Enabled},
     };
     for (const Case& c : cases) {
@@ -73,6 +78,44 @@ TEST(AllocatorGarbageCollectorTest, EachOperationMapsToTheAllocatorsTrimming) {
         EXPECT_EQ(Journal(), c.asked) << c.name;
         EXPECT_EQ(gc.Mode(), c.modeAfter) << c.name;
     }
+}
+
+TEST(AllocatorGarbageCollectorTest, AStepTrimsOnlyWhenTheFreeMemoryFitsItsBudget) {
+    const std::string pad = std::to_string(AllocatorGarbageCollector::kIncrementalPadBytes);
+    constexpr std::uint64_t kSlice = AllocatorGarbageCollector::kIncrementalTimeSliceNs;
+    const std::int64_t fits = AllocatorGarbageCollector::TrimmableBytes(kSlice);
+    // 6 MiB per millisecond, counted in whole microseconds: about 18 MiB in the 3 ms slice.
+    EXPECT_EQ(fits, 3000 * ((6 << 20) / 1000));
+    struct Case {
+        std::uint64_t budgetNs;
+        std::int64_t free;
+        bool trims;
+    };
+    const Case cases[] = {
+        {kSlice, 0, true},
+        {kSlice, fits - 1, true},
+        {kSlice, fits, true},
+        {kSlice, fits + 1, false},
+        // Under a microsecond nothing fits but an allocator with nothing free.
+        {999, 0, true},
+        {999, 1, false},
+        // The largest budget saturates instead of wrapping round to a small one.
+        {UINT64_MAX, INT64_MAX, true},
+    };
+    for (const Case& c : cases) {
+        AllocatorGarbageCollector gc(RecordingAllocator());
+        freeBytes = c.free;
+        // The heap query of the frame gives the step its free figure: one walk for both.
+        (void)gc.HeapBytesInUse();
+        freeBytes = 0;
+        const bool moreWork = gc.CollectIncremental(c.budgetNs);
+        const std::vector<std::string> asked =
+            c.trims ? std::vector<std::string>{"figures", "trim " + pad}
+                    : std::vector<std::string>{"figures"};
+        EXPECT_EQ(Journal(), asked) << c.budgetNs << " ns, " << c.free << " bytes free";
+        EXPECT_EQ(moreWork, !c.trims) << c.budgetNs << " ns, " << c.free << " bytes free";
+    }
+    EXPECT_EQ(AllocatorGarbageCollector::TrimmableBytes(UINT64_MAX), INT64_MAX);
 }
 
 TEST(AllocatorGarbageCollectorTest, HeapSizeIsTheAllocatorsFigureAtEachQuery) {
