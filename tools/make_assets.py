@@ -22,6 +22,7 @@ What it writes:
   Scenes/Splash.json            the splash: the title, then the menu after 3 s; the object
                                 that outlives it (ad controller, analytics manager)
   Scenes/MainMenu.json          the menu: the title and the PLAY button
+  Scenes/AdsTest.json           the developer's ad test panel (tools/ads_test_scene.py)
 
 Before writing, every level is checked against the gameplay camera of Scenes/Gameplay.json
 with the projection of platform::Camera: each character lies inside a 720x1280 portrait screen
@@ -37,6 +38,8 @@ import os
 import struct
 import sys
 import wave
+
+import ads_test_scene
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -905,6 +908,7 @@ def generate():
     files["Scenes/Gameplay.json"] = json_bytes(gameplay_scene(len(LEVELS)))
     files["Scenes/Splash.json"] = json_bytes(splash_scene())
     files["Scenes/MainMenu.json"] = json_bytes(menu_scene())
+    files[ads_test_scene.SCENE_PATH] = json_bytes(ads_test_scene.scene(sys.modules[__name__]))
     return files
 
 

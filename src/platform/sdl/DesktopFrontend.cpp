@@ -261,8 +261,8 @@ DesktopFrontend::Events DesktopFrontend::PumpEvents() {
                     case SDLK_F12:
                         events.screenshotRequested = true;
                         break;
-                    case SDLK_r:
-                        events.rewardedRequested = true;
+                    case SDLK_t:
+                        events.adTestPanelRequested = true;
                         break;
                     default:
                         break;
