@@ -42,6 +42,7 @@ class AdsTestSceneTest : public testing_support::AdControllerTest {
   protected:
     AdsTestSceneTest() {
         engine().SetSceneSource(&scenes_);
+        engine().services().Set<platform::ResourceLoader>(&loader_);
         engine().SetSceneList({std::begin(app::Game::kSceneList), std::end(app::Game::kSceneList)});
         ads::AdsIds::Values ids;
         ids.SDKKey = "key";

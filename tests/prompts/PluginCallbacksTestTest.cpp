@@ -10,6 +10,7 @@
 #include "ads/AdControllerFixture.h"
 #include "ads/AdsIds.h"
 #include "support/FakeRemoteConfigService.h"
+#include "support/FakeResourceLoader.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ class PluginCallbacksTestTest : public testing_support::AdControllerTest {
   protected:
     PluginCallbacksTestTest() {
         engine().services().Set<platform::RemoteConfigService>(&remote);
+        // The star dialog's opener loads its asset here; this one holds none.
+        engine().services().Set<platform::ResourceLoader>(&loader);
         ads::AdsIds::Values ids;
         ids.MRECBannerAdUnitId = kMRecUnit;
         ids.RewardedAdUnitId = kMRecUnit;
@@ -58,6 +61,7 @@ class PluginCallbacksTestTest : public testing_support::AdControllerTest {
     }
 
     fakes::FakeRemoteConfigService remote;
+    test::FakeResourceLoader loader{engine()};
 };
 
 TEST_F(PluginCallbacksTestTest, EachHookReachesItsHandlerWhileTheSampleIsEnabled) {
