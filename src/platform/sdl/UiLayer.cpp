@@ -27,8 +27,8 @@ constexpr float kUiFontPixels = 64.0f;
 /// The overlay's glyphs are rasterised large enough for a big window and scaled down.
 constexpr float kStatsFontPixels = 32.0f;
 /// The overlay in the HUD's reference pixels (builtins::UiElement::kReferenceScreen), from the
-/// top left. The HUD's top row ends 135 reference pixels down and the level-complete panel
-/// begins 228 down at the earliest: two lines of text fit between.
+/// top left. The HUD's top row ends 135 reference pixels down and the level-complete panel's
+/// card (with the web over it) begins 206 down: two lines of text fit between.
 constexpr float kStatsLeft = 12.0f;
 constexpr float kStatsTop = 144.0f;
 constexpr float kStatsWidth = 540.0f;
