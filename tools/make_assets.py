@@ -25,6 +25,7 @@ What it writes:
   Scenes/MainMenu.json          the menu: the title and the PLAY button
   NativeAndroidRateDialogMenu, PotraitNativeAndroidRateDialogMenu, IOSRateMenu
                                 the rate dialogs and the iOS rate menu (rate_dialog_assets.py)
+  Scenes/AdsTest.json           the developer's ad test panel (tools/ads_test_scene.py)
 
 Before writing, every level is checked against the gameplay camera of Scenes/Gameplay.json
 with the projection of platform::Camera: each character lies inside a 720x1280 portrait screen
@@ -43,6 +44,7 @@ import wave
 
 import rate_dialog_assets
 import session_components
+import ads_test_scene
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -635,14 +637,7 @@ def gameplay_scene(level_count):
     level_text.components.append(component("Text", {
         "text": "LEVEL: 1", "fontSize": 56, "anchor": [0.5, 1], "offset": [0, -90],
         "size": [420, 90], "color": [1, 1, 1, 1]}))
-    panel = Node("LevelCompletePanel", object_id="levelCompletePanel", active=False)
-    panel.components.append(component("Image", {
-        "anchor": [0.5, 0.72], "size": [600, 260], "color": [0.1, 0.12, 0.2, 0.85]}))
-    panel_text = Node("LevelCompleteText")
-    panel_text.components.append(component("Text", {
-        "text": "LEVEL COMPLETE", "fontSize": 60, "anchor": [0.5, 0.72], "size": [560, 100],
-        "color": [1, 0.86, 0.3, 1]}))
-    panel.add(panel_text)
+    panel = level_complete_panel()
     restart = Node("RestartButton")
     restart.components.append(component("Button", {
         "label": "RESTART", "anchor": [1, 1], "offset": [-110, -90], "size": [180, 80],
@@ -700,6 +695,32 @@ def gameplay_scene(level_count):
     objects = [camera, manager, canvas, player, hand, web_line, anchor, splat, audio]
     objects += session_components.gameplay_objects(Node, component)
     return {"kind": "scene", "objects": [o.to_json() for o in objects]}
+
+
+def level_complete_panel():
+    """The level-complete panel: the game dimmed behind a card that names the level just
+    finished (LevelNumberText fills it in as the panel comes up), under the game's web and face.
+    The web's top edge is 206 reference pixels down, below the band of the stats overlay."""
+    at = (0.5, 0.62)
+    panel = Node("LevelCompletePanel", object_id="levelCompletePanel", active=False)
+    # Larger than any screen, so that it dims the whole window whatever its shape.
+    panel.components.append(ui("Image", (0.5, 0.5), (4000, 4000), [0.02, 0.03, 0.08, 0.5]))
+    number = ui_node("LevelNumber", "Text", at, (560, 70), TEXT_COLOR, offset=(0, -45),
+                     text="LEVEL 1", fontSize=46)
+    number.components[0]["id"] = "levelNumberText"
+    number.components.append(component("LevelNumberText", {"text": ref("levelNumberText")}))
+    panel.add(
+        ui_node("Card", "Image", at, (620, 360), [0.1, 0.12, 0.22, 0.94]),
+        ui_node("CardWeb", "Image", at, (200, 200), [1, 1, 1, 0.9], offset=(0, 180),
+                sprite="webSplat"),
+        ui_node("CardFace", "Image", at, (90, 90), TITLE_COLOR, offset=(0, 180),
+                sprite="emoji0"),
+        ui_node("LevelCompleteText", "Text", at, (580, 90), TITLE_COLOR, offset=(0, 45),
+                text="LEVEL COMPLETE", fontSize=56),
+        number,
+        ui_node("NextLevelText", "Text", at, (560, 44), QUIET_TEXT_COLOR, offset=(0, -118),
+                text="NEXT LEVEL COMING UP", fontSize=26))
+    return panel
 
 
 # --- The splash and the menu ---------------------------------------------------------------
@@ -915,6 +936,7 @@ def generate():
     files["Scenes/MainMenu.json"] = json_bytes(menu_scene())
     for path, document in rate_dialog_assets.documents().items():
         files[path + ".json"] = json_bytes(document)
+    files[ads_test_scene.SCENE_PATH] = json_bytes(ads_test_scene.scene(sys.modules[__name__]))
     return files
 
 

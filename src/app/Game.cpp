@@ -70,7 +70,7 @@ void LoadAdsIds(const std::filesystem::path& dataDir) {
 
 Game::Game(const Options& options, const engine::ClockSource& clock,
            const std::filesystem::path& assetsDir)
-    : dataDir_(app::PrepareDataDir(options.dataDir)) {
+    : dataDir_(app::PrepareDataDir(options.dataDir)), startScene_(options.scene) {
     engine::EngineConfig config;
     config.clock = &clock;
     config.seed = options.seed;
@@ -127,6 +127,11 @@ Game::~Game() {
 
 void Game::Boot() {
     Boot(0);
+    if (!startScene_.empty()) {
+        // After the frame that builds the splash, at the start of the next one.
+        engine_->AfterRelease(
+            [this] { engine_->PostToMainThread([this] { engine_->LoadScene(startScene_); }); });
+    }
 }
 
 void Game::Boot(int buildIndex) {

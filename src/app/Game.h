@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/Options.h"
 #include "engine/Clock.h"
@@ -40,9 +41,12 @@ class PrefsFrameSaver;
 /// (platform::sim::SimRecord).
 class Game {
   public:
-    /// The scenes of the build, in order: the splash first, the gameplay scene at index 1.
-    static constexpr const char* kSceneList[] = {"Splash", "Gameplay", "MainMenu"};
+    /// The scenes of the build, in order: the splash first, the gameplay scene at index 1, the
+    /// developer's ad test panel last.
+    static constexpr const char* kSceneList[] = {"Splash", "Gameplay", "MainMenu", "AdsTest"};
     static constexpr int kGameplaySceneIndex = 1;
+    static constexpr const char* kMenuScene = "MainMenu";
+    static constexpr const char* kAdsTestScene = "AdsTest";
 
     /// `clock` outlives the game. Throws std::runtime_error when the data folder cannot be made.
     Game(const Options& options, const engine::ClockSource& clock,
@@ -66,13 +70,16 @@ class Game {
     /// The native alerts drawn as dialogs in the scene's UI, whose buttons close them.
     AlertDialogs& alertDialogs() { return *alertDialogs_; }
 
-    /// Loads the first scene of the list at the end of the next frame.
+    /// Loads the first scene of the list at the end of the next frame; with a start scene
+    /// (Options::scene), that scene replaces it a frame later, so that the object the splash
+    /// keeps across scene loads (the ad controller, the analytics manager) is there.
     void Boot();
     /// Loads the scene at `buildIndex` of the list at the end of the next frame.
     void Boot(int buildIndex);
 
   private:
     std::filesystem::path dataDir_;
+    std::string startScene_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<platform::SqlitePrefsStore> prefs_;
     std::unique_ptr<PrefsFrameSaver> prefsSaver_;

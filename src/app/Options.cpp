@@ -101,6 +101,26 @@ struct NumberOption {
     CLI::Option* option = nullptr;
 };
 
+/// A scene a run may start in, by its name on the command line.
+struct StartScene {
+    const char* option;
+    const char* scene;
+};
+
+constexpr StartScene kStartScenes[] = {{"ads-test", Game::kAdsTestScene}};
+
+/// What is wrong with the --scene value; empty, with `out` set to the scene, when nothing is.
+std::string ReadStartScene(const std::string& text, std::string& out) {
+    for (const StartScene& s : kStartScenes) {
+        if (text == s.option) {
+            out = s.scene;
+            return {};
+        }
+    }
+    return "--scene \"" + text +
+           "\" is not a scene to start in: it takes ads-test (the ad test panel)";
+}
+
 /// A combination that leaves an option without effect, and what the user should do.
 struct ModeRule {
     bool (*applies)(const Options&);
@@ -119,6 +139,9 @@ constexpr ModeRule kModeRules[] = {
     {[](const Options& o) { return !o.headless && o.levels > 0 && !o.bot; },
      "--levels bounds the bot, which plays in a window only with --bot: add --bot, or "
      "--headless for the headless bot"},
+    {[](const Options& o) { return !o.scene.empty() && (o.bot || o.levels > 0); },
+     "--scene starts in a scene of its own, and the bot (--bot, --levels) plays the game from "
+     "the menu: drop one of them"},
     {[](const Options& o) { return !o.screenshot.empty() && o.frames == 0; },
      "--screenshot writes the last frame drawn, and --frames 0 draws none: give --frames 1 or "
      "more"},
@@ -208,6 +231,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
     cli.add_flag("--stats", out.stats, "Show the stats overlay from the start (F1 toggles it)");
     level.option = cli.add_option("--level", level.text, "Start at this level (1 is the first)")
                        ->type_name("L");
+    std::string scene;
+    CLI::Option* sceneOption =
+        cli.add_option("--scene", scene, "Start in this scene after the splash: ads-test")
+            ->type_name("NAME");
     std::vector<std::string> backgrounds;
     cli.add_option("--background-at", backgrounds,
                    "Headless: go to the background at SECONDS of game time for DURATION "
@@ -255,6 +282,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
                 out.backgrounds.push_back(stay);
             }
         }
+    }
+    if (problem.empty() && sceneOption->count() > 0) {
+        problem = ReadStartScene(scene, out.scene);
     }
     struct PathOption {
         const char* name;

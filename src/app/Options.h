@@ -43,6 +43,9 @@ struct Options {
     /// --background-at SECONDS[:DURATION], each given: when a headless run goes to the
     /// background and for how long.
     std::vector<BackgroundStay> backgrounds;
+    /// The scene of the scene list the run goes to right after the splash's first frame
+    /// (--scene ads-test: "AdsTest"); empty: the splash, then the menu.
+    std::string scene;
 };
 
 /// Exit code of a wrong command line or a wrong assets folder.

@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <thread>
 
-#include "ads/AdController.h"
 #include "app/HeadlessRunner.h"
 #include "app/NumberedFile.h"
 #include "app/PlatformServices.h"
@@ -108,13 +107,9 @@ bool WindowedGame::Step() {
     if (events.adClosePressed) {
         adBridge_->ClosePressed();
     }
-    if (events.rewardedRequested && ads::AdController::instance) {
-        engine::Log::Info("The R key asks for a rewarded ad");
-        ads::AdController::instance->ShowAd(ads::AdController::AdType::REWARDED, "RewardKey");
-    }
     engine::Engine& engine = game_->engine();
     if (events.rateDialogRequested) {
-        engine::Log::Info("The T key opens the rate dialog");
+        engine::Log::Info("The U key opens the rate dialog");
         prompts::RateDialogOpener::Open(engine);
     }
     if (events.iosRateMenuRequested) {
@@ -123,6 +118,9 @@ bool WindowedGame::Step() {
                 engine.services().Require<platform::ResourceLoader>().LoadTemplate("IOSRateMenu")) {
             engine.Instantiate(*menu);
         }
+    }
+    if (events.adTestPanelRequested && !(bot_ && !bot_->Done())) {
+        OpenOrLeaveAdTestPanel();
     }
     if (events.paused) {
         engine.SetApplicationPaused(true);
@@ -212,6 +210,19 @@ void WindowedGame::BotFacesAd() {
     // The mouse takes screen points from the bottom left.
     botMouseAt_ = glm::vec2(centre.x, static_cast<float>(frontend_->ViewportHeight()) - centre.y);
     botMouseDown_ = botMouse_->Press(botMouseAt_);
+}
+
+void WindowedGame::OpenOrLeaveAdTestPanel() {
+    engine::Engine& engine = game_->engine();
+    if (engine.activeSceneName() == Game::kMenuScene) {
+        engine::Log::Info("The T key opens the ad test panel");
+        engine.LoadScene(Game::kAdsTestScene);
+    } else if (engine.activeSceneName() == Game::kAdsTestScene) {
+        engine::Log::Info("The T key goes back to the menu");
+        engine.LoadScene(Game::kMenuScene);
+    } else {
+        engine::Log::Info("The ad test panel opens from the menu: press T there");
+    }
 }
 
 void WindowedGame::HandMouseBack() {

@@ -66,6 +66,9 @@ class WindowedGame {
     void UpdateStats(double workSeconds, double physicsSeconds);
     /// Gives the pointer back to the window's mouse and touch once the bot is done.
     void HandMouseBack();
+    /// The T key: from the menu to the ad test panel, from the panel back to the menu. While
+    /// the bot plays, the key is ignored.
+    void OpenOrLeaveAdTestPanel();
     /// The bot's frame while a full-screen ad is up: it looks at the ad for a moment, then
     /// clicks its close button through the window as a player would; a rewarded ad it watches
     /// to the end, for the reward.

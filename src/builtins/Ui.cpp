@@ -30,7 +30,10 @@ bool UiElement::Contains(const glm::vec2& point, const glm::vec2& screen) const 
 }
 
 void Text::Describe(engine::TypeRegistry::Builder<Text>& t) {
-    t.BaseType<UiElement>().Field("text", &Text::text).Field("fontSize", &Text::fontSize);
+    t.BaseType<UiElement>()
+        .Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("wrap", &Text::wrap);
 }
 
 void Image::Describe(engine::TypeRegistry::Builder<Image>& t) {

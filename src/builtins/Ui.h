@@ -45,6 +45,10 @@ class Text : public UiElement {
   public:
     std::string text;
     float fontSize = 36.0f;
+    /// False: each line of the text is centred in the element. True (a log view): the text
+    /// starts at the element's top left, breaks into lines at its width and is cut off at its
+    /// bottom edge.
+    bool wrap = false;
 
     static void Describe(engine::TypeRegistry::Builder<Text>& t);
 };

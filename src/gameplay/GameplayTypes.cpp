@@ -8,6 +8,7 @@
 #include "gameplay/InAppLoadingMenu.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/LevelNumberText.h"
 #include "gameplay/LineRendererScroll.h"
 #include "gameplay/LoadSceneManager.h"
 #include "gameplay/MainMenu.h"
@@ -30,6 +31,7 @@ void RegisterTypes(engine::TypeRegistry& types) {
     types.Register<LoadSceneManager>("LoadSceneManager");
     types.Register<MainMenu>("MainMenu");
     types.Register<InAppLoadingMenu>("InAppLoadingMenu");
+    types.Register<LevelNumberText>("LevelNumberText");
 }
 
 }  // namespace gameplay

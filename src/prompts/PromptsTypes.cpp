@@ -1,12 +1,16 @@
 #include "prompts/PromptsTypes.h"
 
 #include "engine/TypeRegistry.h"
+#include "prompts/FindAdsPluginFolder.h"
 #include "prompts/GarbageMemoryManager.h"
 #include "prompts/IOSRateMenuSupportManager.h"
 #include "prompts/InappReviewManager.h"
 #include "prompts/InternetAvailabilityTestScript.h"
 #include "prompts/NativeAndroidRateDialogListener.h"
+#include "prompts/PluginCallbacksTest.h"
 #include "prompts/RateStarButton.h"
+#include "prompts/ResourcesTextureOptimization.h"
+#include "prompts/TestingAds.h"
 
 namespace prompts {
 
@@ -17,6 +21,10 @@ void RegisterTypes(engine::TypeRegistry& types) {
     types.Register<IOSRateMenuSupportManager>("IOSRateMenuSupportManager");
     types.Register<InternetAvailabilityTestScript>("InternetAvailabilityTestScript");
     types.Register<GarbageMemoryManager>("GarbageMemoryManager");
+    types.Register<TestingAds>("TestingAds");
+    types.Register<PluginCallbacksTest>("PluginCallbacksTest");
+    types.Register<FindAdsPluginFolder>("FindAdsPluginFolder");
+    types.Register<ResourcesTextureOptimization>("ResourcesTextureOptimization");
 }
 
 }  // namespace prompts

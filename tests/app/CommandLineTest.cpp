@@ -78,7 +78,8 @@ TEST(CommandLineTest, TheProgramEndsWithCodeTwoAndOneLineForAWrongCommandLine) {
         {"--headless --frames abc" + kAssets, "webgrab: --frames \"abc\" is not a number"},
         {"--headless --stats" + kAssets, "webgrab: --stats shows the overlay of a window"},
         {"--headless --assets \"" + empty.Path().string() + "\"",
-         "lacks Scenes/Splash.json, Scenes/Gameplay.json, Scenes/MainMenu.json of the scene list"},
+         "lacks Scenes/Splash.json, Scenes/Gameplay.json, Scenes/MainMenu.json, "
+         "Scenes/AdsTest.json of the scene list"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

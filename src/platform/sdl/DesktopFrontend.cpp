@@ -261,10 +261,10 @@ DesktopFrontend::Events DesktopFrontend::PumpEvents() {
                     case SDLK_F12:
                         events.screenshotRequested = true;
                         break;
-                    case SDLK_r:
-                        events.rewardedRequested = true;
-                        break;
                     case SDLK_t:
+                        events.adTestPanelRequested = true;
+                        break;
+                    case SDLK_u:
                         events.rateDialogRequested = true;
                         break;
                     case SDLK_i:

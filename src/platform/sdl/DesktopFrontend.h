@@ -38,7 +38,8 @@ struct FrontendSettings {
 /// and the UI drawn from the engine's components, SDL audio, and the window's mouse and touch
 /// fed to the game's primary pointer. It is the engine's RenderBackend: its viewport is the
 /// window's drawable size, so camera rays and UI hit tests follow resizes. Keys: Escape quits,
-/// F1 toggles the stats overlay, F11 toggles full screen, F12 asks for a screenshot.
+/// F1 toggles the stats overlay, F11 toggles full screen, F12 asks for a screenshot, T asks for
+/// the ad test panel.
 /// Main thread only; one at a time per process.
 class DesktopFrontend final : public RenderBackend {
   public:
@@ -57,9 +58,9 @@ class DesktopFrontend final : public RenderBackend {
         bool paused = false;
         bool resumed = false;
         bool screenshotRequested = false;
-        /// The R key: the player asks for a rewarded ad (until the ad test panel has its button).
-        bool rewardedRequested = false;
-        /// The T key: open the star rating dialog; the I key: place the iOS rate menu.
+        /// The T key: the ad test panel is asked for (or, on the panel, the way back).
+        bool adTestPanelRequested = false;
+        /// The U key: open the star rating dialog; the I key: place the iOS rate menu.
         bool rateDialogRequested = false;
         bool iosRateMenuRequested = false;
         /// The close button of the full-screen ad was pressed.

@@ -27,14 +27,16 @@ constexpr float kUiFontPixels = 64.0f;
 /// The overlay's glyphs are rasterised large enough for a big window and scaled down.
 constexpr float kStatsFontPixels = 32.0f;
 /// The overlay in the HUD's reference pixels (builtins::UiElement::kReferenceScreen), from the
-/// top left. The HUD's top row ends 135 reference pixels down and the level-complete panel
-/// begins 228 down at the earliest: two lines of text fit between.
+/// top left. The HUD's top row ends 135 reference pixels down and the level-complete panel's
+/// card (with the web over it) begins 206 down: two lines of text fit between.
 constexpr float kStatsLeft = 12.0f;
 constexpr float kStatsTop = 144.0f;
 constexpr float kStatsWidth = 540.0f;
 constexpr float kStatsHeight = 62.0f;
 constexpr float kStatsPadding = 7.0f;
 constexpr float kStatsTextPixels = 22.0f;
+/// Reference pixels between a wrapped text and the edges of its element.
+constexpr float kWrappedTextPadding = 10.0f;
 
 ImU32 ToColor(const glm::vec4& c) {
     auto byte = [](float v) {
@@ -128,7 +130,18 @@ void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaS
             }
             draw->AddText(fonts_->ui, size, at, color, text.c_str());
         };
-        if (auto* text = dynamic_cast<builtins::Text*>(element)) {
+        if (auto* text = dynamic_cast<builtins::Text*>(element); text && text->wrap) {
+            // From the top left, broken at the element's width, cut off at its edges.
+            const float size = text->fontSize * scale;
+            const float padding = kWrappedTextPadding * scale;
+            if (!text->text.empty() && size > 0.0f) {
+                draw->PushClipRect(min, max, true);
+                draw->AddText(fonts_->ui, size, ImVec2(min.x + padding, min.y + padding),
+                              ToColor(text->color), text->text.c_str(), nullptr,
+                              std::max(1.0f, max.x - min.x - 2.0f * padding));
+                draw->PopClipRect();
+            }
+        } else if (text) {
             centred(text->text, text->fontSize * scale, ToColor(text->color), true);
         } else if (auto* image = dynamic_cast<builtins::Image*>(element)) {
             if (image->sprite.empty()) {

@@ -162,13 +162,13 @@ TEST_F(DesktopFrontendTest, AFullScreenAdTakesThePointerAndReportsItsCloseButton
     frame();
 }
 
-TEST_F(DesktopFrontendTest, TheRKeyAsksForARewardedAdOncePerPress) {
-    ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 'r'));
-    EXPECT_TRUE(frontend_->PumpEvents().rewardedRequested);
+TEST_F(DesktopFrontendTest, TheTKeyAsksForTheAdTestPanelOncePerPress) {
+    ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 't'));
+    EXPECT_TRUE(frontend_->PumpEvents().adTestPanelRequested);
     // A key held down repeats; that is still the one request. Other letters ask for nothing.
-    ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 'r', true));
-    ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 'q'));
-    EXPECT_FALSE(frontend_->PumpEvents().rewardedRequested);
+    ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 't', true));
+    ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 'r'));
+    EXPECT_FALSE(frontend_->PumpEvents().adTestPanelRequested);
 }
 
 TEST_F(DesktopFrontendTest, AFullScreenAdIsDrawnOverTheWholeGame) {

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/sqlite/SqlitePrefsStore.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Runs the built game headless with `arguments`; returns its exit status, with stdout and
+/// stderr together in `log`.
+int RunGame(const fs::path& dataDir, const std::string& arguments, std::string& log) {
+    const fs::path out = dataDir / "run.log";
+    const std::string command = std::string("\"") + WEBGRAB_BINARY_DIR + "/webgrab\" --headless " +
+                                arguments + " --data-dir \"" + dataDir.string() + "\" --assets \"" +
+                                WEBGRAB_SOURCE_DIR + "/assets\" > \"" + out.string() + "\" 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    log = text.str();
+    return status;
+}
+
+TEST(AdsTestRunTest, TheAdTestSceneStartsAfterTheSplashWithTheAdsOfTheSplash) {
+    test::TempFolder data;
+    std::string log;
+    // Past the splash's three seconds and the SDK's start.
+    ASSERT_EQ(RunGame(data.Path(), "--scene ads-test --frames 400 --seed 4", log), 0) << log;
+    EXPECT_NE(log.find("summary: frames 400, "), std::string::npos) << log;
+    EXPECT_NE(log.find(", scene AdsTest\n"), std::string::npos) << log;
+    // The ad controller of the splash started the SDK, and the menu never came.
+    EXPECT_NE(log.find("MAX SDK Initialized"), std::string::npos) << log;
+    EXPECT_EQ(log.find("-------- Showing Banner ad --------"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[E] "), std::string::npos) << log;
+
+    // One controller, one session: the panel's scene brings none of its own.
+    platform::SqlitePrefsStore prefs(data / platform::SqlitePrefsStore::kFileName);
+    EXPECT_EQ(prefs.GetInt("GameSession"), 1);
+}
+
+}  // namespace
