@@ -20,7 +20,8 @@ What it writes:
   Audio/Web0..2, Scream0..2, Grunt0..2   synthesised 16-bit mono clips at 22050 Hz
   Scenes/Gameplay.json          the gameplay scene and its wiring
   Scenes/Splash.json            the splash: the title, then the menu after 3 s; the object
-                                that outlives it (ad controller, analytics manager)
+                                that outlives it (ad controller, analytics manager with its
+                                remote entries of tools/remote_entries.py, attribution)
   Scenes/MainMenu.json          the menu: the title and the PLAY button
 
 Before writing, every level is checked against the gameplay camera of Scenes/Gameplay.json
@@ -37,6 +38,8 @@ import os
 import struct
 import sys
 import wave
+
+import remote_entries
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -745,8 +748,9 @@ def splash_scene():
                       text="LOADING...", fontSize=32)
     splash.add(Node("Canvas").add(*title_block(0.5), tagline, loading))
 
-    # The object that outlives the splash: the ad controller and the analytics manager. The
-    # end of the analytics start-up starts the ads.
+    # The object that outlives the splash: the ad controller, the analytics manager with the
+    # remote values it feeds, and install attribution. The end of the analytics start-up starts
+    # the remote fetch; the end of the configuration step starts the ads.
     persistent = Node("AdController")
     persistent.components = [
         component("AdController", {
@@ -754,8 +758,15 @@ def splash_scene():
             "shouldHaveBannerBg": True, "bannerPosition": 7, "NativeBannerPos": 7,
             "shouldResetIntersititialTimeOnReward": True, "dontDestroyOnLoad": True},
             "adController"),
-        component("QZAnalysisManager", {"analyticsType": 1, "OnFirebaseInitialized": [
-            {"target": "adController", "method": "StartAdController"}]}),
+        component("FbRemoteValues", None, "fbRemoteValues"),
+        component("QZAnalysisManager", {
+            "analyticsType": 1,
+            "remote_Data": remote_entries.remote_data("fbRemoteValues"),
+            "OnFirebaseInitialized": [{"target": "analysisManager", "method": "FetchFireBase"}],
+            "OnRemoteConfigInitialized": [
+                {"target": "adController", "method": "StartAdController"}]},
+            "analysisManager"),
+        component("TenjinSdkInitializer"),
     ]
     objects = [plain_camera([0.07, 0.09, 0.18, 1]), splash, persistent]
     return {"kind": "scene", "objects": [o.to_json() for o in objects]}

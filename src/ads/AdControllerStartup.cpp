@@ -2,6 +2,9 @@
 
 #include "ads/AdController.h"
 
+#include <charconv>
+#include <string>
+
 #include "adpolicy/AdConstants.h"
 #include "ads/AdsIds.h"
 #include "engine/Engine.h"
@@ -17,12 +20,37 @@ namespace {
 /// 1 after the first launch ever; 0 (absent) only on the very first.
 constexpr const char* kAppOpenSplashKey = "AppOpenSplash";
 
+/// "5", "2.5": the shortest text of a number of seconds.
+std::string SecondsText(double seconds) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
+    return std::string(buffer, result.ptr);
+}
+
 }  // namespace
 
 // --- Start-up ---------------------------------------------------------------------------------
 
+void AdController::Start() {
+    // A copy that removed itself at creation starts nothing.
+    if (instance.Get() == this) {
+        StartSequence(AwaitAdStart(AdsIds::AdStartWaitSeconds()));
+    }
+}
+
+engine::Task AdController::AwaitAdStart(double seconds) {
+    co_await engine::WaitForSecondsRealtime(seconds);
+    if (!adControllerStarted) {
+        engine::Log::Info("Ad start-up: the remote configuration has not ended after " +
+                          SecondsText(seconds) +
+                          " seconds; the ads start with the local device policy");
+        StartAdController();
+    }
+}
+
 void AdController::StartAdController() {
     if (adControllerStarted) {
+        engine::Log::Info("Ad start-up has already run in this launch; this call changes nothing");
         return;
     }
     adControllerStarted = true;

@@ -1,7 +1,9 @@
 #include "analytics/AnalyticsTypes.h"
 
+#include "analytics/AnalyticsManager.h"
 #include "analytics/FbRemoteValues.h"
 #include "analytics/QZAnalysisManager.h"
+#include "analytics/TenjinSdkInitializer.h"
 #include "engine/TypeRegistry.h"
 
 namespace analytics {
@@ -9,11 +11,15 @@ namespace analytics {
 void RegisterTypes(engine::TypeRegistry& types) {
     types.Register<QZAnalysisManager>("QZAnalysisManager");
     types.Register<FbRemoteValues>("FbRemoteValues");
+    types.Register<AnalyticsManager>("AnalyticsManager");
+    types.Register<TenjinSdkInitializer>("TenjinSdkInitializer");
 }
 
 void ResetStatics() {
     QZAnalysisManager::ResetInstance();
     FbRemoteValues::ResetStatics();
+    AnalyticsManager::ResetInstance();
+    TenjinSdkInitializer::ResetInstance();
 }
 
 }  // namespace analytics
