@@ -22,6 +22,7 @@ What it writes:
   Scenes/Splash.json            the splash: the title, then the menu after 3 s; the object
                                 that outlives it (ad controller, analytics manager)
   Scenes/MainMenu.json          the menu: the title and the PLAY button
+  AdsSettings                   the device-policy template (tools/ads_settings_asset.py)
 
 Before writing, every level is checked against the gameplay camera of Scenes/Gameplay.json
 with the projection of platform::Camera: each character lies inside a 720x1280 portrait screen
@@ -37,6 +38,8 @@ import os
 import struct
 import sys
 import wave
+
+import ads_settings_asset
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -758,6 +761,7 @@ def splash_scene():
             {"target": "adController", "method": "StartAdController"}]}),
     ]
     objects = [plain_camera([0.07, 0.09, 0.18, 1]), splash, persistent]
+    persistent.components.append(ads_settings_asset.device_settings_manager(component, asset))
     return {"kind": "scene", "objects": [o.to_json() for o in objects]}
 
 
@@ -905,6 +909,8 @@ def generate():
     files["Scenes/Gameplay.json"] = json_bytes(gameplay_scene(len(LEVELS)))
     files["Scenes/Splash.json"] = json_bytes(splash_scene())
     files["Scenes/MainMenu.json"] = json_bytes(menu_scene())
+    files[ads_settings_asset.PATH + ".json"] = json_bytes(
+        ads_settings_asset.ads_settings_template(component))
     return files
 
 
