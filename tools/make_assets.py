@@ -23,6 +23,7 @@ What it writes:
                                 that outlives it (ad controller, analytics manager with its
                                 remote entries of tools/remote_entries.py, attribution)
   Scenes/MainMenu.json          the menu: the title and the PLAY button
+  AdsSettings                   the device-policy template (tools/ads_settings_asset.py)
 
 Before writing, every level is checked against the gameplay camera of Scenes/Gameplay.json
 with the projection of platform::Camera: each character lies inside a 720x1280 portrait screen
@@ -39,6 +40,7 @@ import struct
 import sys
 import wave
 
+import ads_settings_asset
 import remote_entries
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -769,6 +771,7 @@ def splash_scene():
         component("TenjinSdkInitializer"),
     ]
     objects = [plain_camera([0.07, 0.09, 0.18, 1]), splash, persistent]
+    persistent.components.append(ads_settings_asset.device_settings_manager(component, asset))
     return {"kind": "scene", "objects": [o.to_json() for o in objects]}
 
 
@@ -916,6 +919,8 @@ def generate():
     files["Scenes/Gameplay.json"] = json_bytes(gameplay_scene(len(LEVELS)))
     files["Scenes/Splash.json"] = json_bytes(splash_scene())
     files["Scenes/MainMenu.json"] = json_bytes(menu_scene())
+    files[ads_settings_asset.PATH + ".json"] = json_bytes(
+        ads_settings_asset.ads_settings_template(component))
     return files
 
 

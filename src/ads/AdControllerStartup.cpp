@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adpolicy/AdConstants.h"
+#include "adpolicy/DeviceSettingsManager.h"
 #include "ads/AdsIds.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -73,10 +74,11 @@ void AdController::StartAdController() {
                           .GetRef<prompts::InappReviewManager>();
     }
 
-    // NOTE: the device policy belongs here, before the SDK starts: when a DeviceSettingsManager
-    // sits on this object, its ApplyDeviceSettings() rewrites the ad switches and adDelay. That
-    // component does not exist yet, so the switches keep their initial values (every format
-    // allowed, adDelay 1).
+    // The device policy, before the SDK starts: it rewrites the ad switches and adDelay.
+    if (engine::Ref<adpolicy::DeviceSettingsManager> policy =
+            gameObject().GetComponent<adpolicy::DeviceSettingsManager>()) {
+        policy->ApplyDeviceSettings();
+    }
 
     platform::MediationSdk* sdk = services.Get<platform::MediationSdk>();
     if (!sdk) {
