@@ -5,15 +5,20 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "adpolicy/AdConstants.h"
+#include "adpolicy/AdsSettings.h"
+#include "adpolicy/DeviceSettingsDocument.h"
+#include "adpolicy/DeviceSettingsManager.h"
 #include "ads/AdController.h"
 #include "analytics/QZAnalysisManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
+#include "engine/Template.h"
 #include "engine/serialization/JsonError.h"
 #include "platform/RemoteConfigService.h"
 
@@ -40,6 +45,42 @@ struct ActivationCompletion {
                           info.fetchTime.ToString() + ").");
     }
 };
+
+/// The defaults of the two built-in entries: the device policy in its in-memory shape and the
+/// low-end model list, both compact JSON.
+struct PolicyDefaults {
+    std::string deviceSettings;
+    std::string lowEndDevices;
+};
+
+/// The defaults of the policy configured in `source`, whose root carries the AdsSettings;
+/// nothing when the template cannot be copied or has none.
+std::optional<PolicyDefaults> ConfiguredPolicyDefaults(engine::Engine& engine,
+                                                       const engine::Template& source) {
+    engine::GameObject* copy = source.BuildUnwoken(engine, nullptr);
+    if (!copy) {
+        return std::nullopt;
+    }
+    std::optional<PolicyDefaults> defaults;
+    if (const engine::Ref<adpolicy::AdsSettings> settings =
+            copy->GetComponent<adpolicy::AdsSettings>()) {
+        defaults = PolicyDefaults{adpolicy::WriteDeviceSettings(settings->deviceSettings),
+                                  adpolicy::WriteLowEndDevices(settings->lowEndDevices)};
+    }
+    // Destroyed before it was woken: no moment of its components ever runs.
+    engine.Destroy(*copy);
+    return defaults;
+}
+
+/// A built-in JSON entry with a new, empty listener list.
+std::shared_ptr<FirebaseRemoteData> BuiltInEntry(const std::string& name, std::string json) {
+    auto entry = std::make_shared<FirebaseRemoteData>();
+    entry->type = DataType::JSON;
+    entry->name = name;
+    entry->DefaultValue_Json = std::move(json);
+    entry->onFetched.emplace();
+    return entry;
+}
 
 /// "key 'interstitialLevelGap' ("7.9")": the remote text of a bad value, for a log line.
 std::string ValueText(const std::string& key, const platform::RemoteValue& value) {
@@ -113,15 +154,60 @@ bool WriteFetchedValue(FirebaseRemoteData& entry, const std::string& key,
 // --- Built-in entries ---------------------------------------------------------------------------
 
 void QZAnalysisManager::SetupPluginRemoteData() {
-    // The device-policy entries need the sibling DeviceSettingsManager.
+    const engine::Ref<adpolicy::DeviceSettingsManager> policy =
+        gameObject().GetComponent<adpolicy::DeviceSettingsManager>();
+    if (!policy) {
+        return;
+    }
+    // NOTE: the manager makes its live policy (_adsSettings) at ad start-up, which follows the
+    // configuration step; until then the defaults are those of the configured policy it will
+    // copy, read from a copy of its template that is never woken and is discarded at once.
+    std::optional<PolicyDefaults> defaults;
+    if (policy->_adsSettings) {
+        defaults =
+            PolicyDefaults{adpolicy::WriteDeviceSettings(policy->_adsSettings->deviceSettings),
+                           adpolicy::WriteLowEndDevices(policy->_adsSettings->lowEndDevices)};
+    } else if (policy->_adsSettingsTemplate) {
+        defaults = ConfiguredPolicyDefaults(engine(), *policy->_adsSettingsTemplate);
+    }
+    if (!defaults) {
+        return;
+    }
+
+    remote_adsSettings = BuiltInEntry("Device_Settings", defaults->deviceSettings);
+    remote_adsSettings->onFetched->AddListener(
+        RemoteEvent::Listener::Bind<&QZAnalysisManager::OnFetchAdsSettings>(this, Life()));
+    if (remote_adsSettings->DefaultValue_Json.empty()) {
+        engine::Log::Error("Json Devices Formatting Failed");
+    } else {
+        remote_Data.push_back(remote_adsSettings);
+        engine::Log::Info("Defaul Device Json Settings " + remote_adsSettings->DefaultValue_Json);
+    }
+
+    remote_LowEndDevices = BuiltInEntry("LowEndDevices", defaults->lowEndDevices);
+    remote_LowEndDevices->onFetched->AddListener(
+        RemoteEvent::Listener::Bind<&QZAnalysisManager::OnFetchLowEndDevicesSettings>(this,
+                                                                                      Life()));
+    if (remote_LowEndDevices->DefaultValue_Json.empty()) {
+        engine::Log::Error("Json Low End Formatting Failed");
+    } else {
+        remote_Data.push_back(remote_LowEndDevices);
+        engine::Log::Info("Defaul Low End Json Settings " +
+                          remote_LowEndDevices->DefaultValue_Json);
+    }
 }
 
 void QZAnalysisManager::OnFetchAdsSettings(FirebaseRemoteData& data) {
     engine::Log::Info(
         Green("Android Ads Settings Fetched Sucessfully Data: " + data.DefaultValue_Json));
+    // Read when the policy is next applied (at ad start-up); nothing is parsed here.
+    if (const engine::Ref<adpolicy::DeviceSettingsManager> policy =
+            gameObject().GetComponent<adpolicy::DeviceSettingsManager>()) {
+        policy->deviceSettingsJson = data.DefaultValue_Json;
+    }
 }
-
 void QZAnalysisManager::OnFetchLowEndDevicesSettings(FirebaseRemoteData& data) {
+    // The fetched list is neither stored nor applied.
     engine::Log::Info(
         Green("Low End Devices Ads Settings Fetched Sucessfully Data: " + data.DefaultValue_Json));
 }
