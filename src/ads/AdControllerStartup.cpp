@@ -40,7 +40,7 @@ void AdController::Start() {
 }
 
 engine::Task AdController::AwaitAdStart(double seconds) {
-    co_await engine::WaitForSecondsRealtime(seconds);
+    co_await engine::WaitForSecondsRealtime{seconds};
     if (!adControllerStarted) {
         engine::Log::Info("Ad start-up: the remote configuration has not ended after " +
                           SecondsText(seconds) +

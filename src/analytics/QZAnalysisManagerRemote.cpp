@@ -206,6 +206,7 @@ void QZAnalysisManager::OnFetchAdsSettings(FirebaseRemoteData& data) {
         policy->deviceSettingsJson = data.DefaultValue_Json;
     }
 }
+
 void QZAnalysisManager::OnFetchLowEndDevicesSettings(FirebaseRemoteData& data) {
     // The fetched list is neither stored nor applied.
     engine::Log::Info(
