@@ -20,12 +20,14 @@ What it writes:
   Audio/Web0..2, Scream0..2, Grunt0..2   synthesised 16-bit mono clips at 22050 Hz
   Scenes/Gameplay.json          the gameplay scene and its wiring
   Scenes/Splash.json            the splash: the title, then the menu after 3 s; the object
-                                that outlives it (ad controller, analytics manager and the
-                                session reporters)
+                                that outlives it (ad controller, analytics manager with its
+                                remote entries of tools/remote_entries.py, device policy,
+                                attribution and the session reporters)
   Scenes/MainMenu.json          the menu: the title and the PLAY button
   NativeAndroidRateDialogMenu, PotraitNativeAndroidRateDialogMenu, IOSRateMenu
                                 the rate dialogs and the iOS rate menu (rate_dialog_assets.py)
   Scenes/AdsTest.json           the developer's ad test panel (tools/ads_test_scene.py)
+  AdsSettings                   the device-policy template (tools/ads_settings_asset.py)
 
 Before writing, every level is checked against the gameplay camera of Scenes/Gameplay.json
 with the projection of platform::Camera: each character lies inside a 720x1280 portrait screen
@@ -45,6 +47,8 @@ import wave
 import rate_dialog_assets
 import session_components
 import ads_test_scene
+import ads_settings_asset
+import remote_entries
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -773,8 +777,9 @@ def splash_scene():
                       text="LOADING...", fontSize=32)
     splash.add(Node("Canvas").add(*title_block(0.5), tagline, loading))
 
-    # The object that outlives the splash: the ad controller and the analytics manager. The
-    # end of the analytics start-up starts the ads.
+    # The object that outlives the splash: the ad controller, the analytics manager with the
+    # remote values it feeds, and install attribution. The end of the analytics start-up starts
+    # the remote fetch; the end of the configuration step starts the ads.
     persistent = Node("AdController")
     persistent.components = [
         component("AdController", {
@@ -782,11 +787,19 @@ def splash_scene():
             "shouldHaveBannerBg": True, "bannerPosition": 7, "NativeBannerPos": 7,
             "shouldResetIntersititialTimeOnReward": True, "dontDestroyOnLoad": True},
             "adController"),
-        component("QZAnalysisManager", {"analyticsType": 1, "OnFirebaseInitialized": [
-            {"target": "adController", "method": "StartAdController"}]}),
+        component("FbRemoteValues", None, "fbRemoteValues"),
+        component("QZAnalysisManager", {
+            "analyticsType": 1,
+            "remote_Data": remote_entries.remote_data("fbRemoteValues"),
+            "OnFirebaseInitialized": [{"target": "analysisManager", "method": "FetchFireBase"}],
+            "OnRemoteConfigInitialized": [
+                {"target": "adController", "method": "StartAdController"}]},
+            "analysisManager"),
+        component("TenjinSdkInitializer"),
     ]
     persistent.components += session_components.persistent_components(component)
     objects = [plain_camera([0.07, 0.09, 0.18, 1]), splash, persistent]
+    persistent.components.append(ads_settings_asset.device_settings_manager(component, asset))
     return {"kind": "scene", "objects": [o.to_json() for o in objects]}
 
 
@@ -937,6 +950,8 @@ def generate():
     for path, document in rate_dialog_assets.documents().items():
         files[path + ".json"] = json_bytes(document)
     files[ads_test_scene.SCENE_PATH] = json_bytes(ads_test_scene.scene(sys.modules[__name__]))
+    files[ads_settings_asset.PATH + ".json"] = json_bytes(
+        ads_settings_asset.ads_settings_template(component))
     return files
 
 

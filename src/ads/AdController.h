@@ -293,8 +293,11 @@ class AdController : public engine::Component {
     // return at once and tell the caller nothing; kinds without a route do nothing and log
     // nothing. Destroying the controller detaches the banner, interstitial and rewarded handlers.
 
-    /// The start-up above. A second call in the same run does nothing: a second SDK start would
-    /// attach every format's handlers twice.
+    /// The start-up above. The scene triggers it when the remote configuration step ends;
+    /// when that step has not ended AdsIds::AdStartWaitSeconds() seconds of real time after the
+    /// controller's first frame (a fetch that stays pending or could not start), the
+    /// controller runs it itself. A second call in the same run only logs that it changes
+    /// nothing: a second SDK start would attach every format's handlers twice.
     void StartAdController();
 
     /// Puts up the view of the given kind: BANNER and ADAPTIVE the banner, NATIVE the MREC view,
@@ -575,11 +578,15 @@ class AdController : public engine::Component {
     void OnSdkInitialized(const platform::MediationSdkConfiguration& configuration);
     /// StartAdController has run in this controller.
     bool adControllerStarted = false;
+    /// Runs StartAdController after `seconds` of real time unless it has run by then.
+    engine::Task AwaitAdStart(double seconds);
 
   protected:
     /// The creation step: registers the first controller (a later one destroys its own
     /// object), then declares consent to the SDK and counts the game session, for both.
     void Awake() override;
+    /// Arms the bounded wait of the ad start-up (AwaitAdStart), for the registered controller.
+    void Start() override;
     /// The tear-down: detaches the banner, interstitial and rewarded handlers from the SDK.
     /// The MREC and app-open handlers stay attached and do nothing once this is gone.
     void OnDestroy() override;

@@ -2,7 +2,11 @@
 
 #include "ads/AdController.h"
 
+#include <charconv>
+#include <string>
+
 #include "adpolicy/AdConstants.h"
+#include "adpolicy/DeviceSettingsManager.h"
 #include "ads/AdsIds.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -17,12 +21,37 @@ namespace {
 /// 1 after the first launch ever; 0 (absent) only on the very first.
 constexpr const char* kAppOpenSplashKey = "AppOpenSplash";
 
+/// "5", "2.5": the shortest text of a number of seconds.
+std::string SecondsText(double seconds) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
+    return std::string(buffer, result.ptr);
+}
+
 }  // namespace
 
 // --- Start-up ---------------------------------------------------------------------------------
 
+void AdController::Start() {
+    // A copy that removed itself at creation starts nothing.
+    if (instance.Get() == this) {
+        StartSequence(AwaitAdStart(AdsIds::AdStartWaitSeconds()));
+    }
+}
+
+engine::Task AdController::AwaitAdStart(double seconds) {
+    co_await engine::WaitForSecondsRealtime{seconds};
+    if (!adControllerStarted) {
+        engine::Log::Info("Ad start-up: the remote configuration has not ended after " +
+                          SecondsText(seconds) +
+                          " seconds; the ads start with the local device policy");
+        StartAdController();
+    }
+}
+
 void AdController::StartAdController() {
     if (adControllerStarted) {
+        engine::Log::Info("Ad start-up has already run in this launch; this call changes nothing");
         return;
     }
     adControllerStarted = true;
@@ -45,10 +74,11 @@ void AdController::StartAdController() {
                           .GetRef<prompts::InappReviewManager>();
     }
 
-    // NOTE: the device policy belongs here, before the SDK starts: when a DeviceSettingsManager
-    // sits on this object, its ApplyDeviceSettings() rewrites the ad switches and adDelay. That
-    // component does not exist yet, so the switches keep their initial values (every format
-    // allowed, adDelay 1).
+    // The device policy, before the SDK starts: it rewrites the ad switches and adDelay.
+    if (engine::Ref<adpolicy::DeviceSettingsManager> policy =
+            gameObject().GetComponent<adpolicy::DeviceSettingsManager>()) {
+        policy->ApplyDeviceSettings();
+    }
 
     platform::MediationSdk* sdk = services.Get<platform::MediationSdk>();
     if (!sdk) {

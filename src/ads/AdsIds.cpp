@@ -14,7 +14,8 @@
 namespace ads {
 namespace {
 
-/// One member of the file: its name, where it goes, and the shape the account's values have.
+/// One string member of the file: its name, where it goes, and the shape the account's values
+/// have (a length of 0: any shape).
 struct Member {
     const char* name;
     std::string AdsIds::Values::*field;
@@ -29,9 +30,16 @@ constexpr Member kMembers[] = {
     {"AppOpenAdUnitId_MAX", &AdsIds::Values::AppOpenAdUnitId_MAX, 16, true},
     {"MRECBannerAdUnitId", &AdsIds::Values::MRECBannerAdUnitId, 13, true},
     {"RewardedAdUnitId", &AdsIds::Values::RewardedAdUnitId, 13, true},
+    {"TenjinKey", &AdsIds::Values::TenjinKey, 0, false},
 };
 
+/// The number member of the file.
+constexpr const char* kWaitMember = "AdStartWaitSeconds";
+
 bool HasShape(const std::string& value, const Member& member) {
+    if (member.length == 0) {
+        return true;
+    }
     if (value.size() != member.length) {
         return false;
     }
@@ -66,9 +74,19 @@ std::string AdsIds::MRECBannerAdUnitId() {
 std::string AdsIds::RewardedAdUnitId() {
     return values_.RewardedAdUnitId;
 }
+std::string AdsIds::TenjinKey() {
+    return values_.TenjinKey;
+}
+double AdsIds::AdStartWaitSeconds() {
+    return values_.AdStartWaitSeconds;
+}
 
 void AdsIds::Set(const Values& values) {
     values_ = values;
+}
+
+void AdsIds::Clear() {
+    Set(Values{});
 }
 
 void AdsIds::LoadFromFile(const std::filesystem::path& file) {
@@ -80,7 +98,8 @@ void AdsIds::LoadFromFile(const std::filesystem::path& file) {
         engine::Log::Info("Ad settings file " + file.string() +
                           " not found: every ad format is off. Put the SDK key and the ad unit "
                           "identifiers there (SDKKey, BannerAdUnitId, InterstitialAdUnitId, "
-                          "AppOpenAdUnitId_MAX, MRECBannerAdUnitId, RewardedAdUnitId)");
+                          "AppOpenAdUnitId_MAX, MRECBannerAdUnitId, RewardedAdUnitId) and the "
+                          "attribution key (TenjinKey)");
         Set(loaded);
         return;
     }
@@ -94,15 +113,16 @@ void AdsIds::LoadFromFile(const std::filesystem::path& file) {
     }
     if (!parsed || !parsed->is_object()) {
         engine::Log::Error("Ad settings file " + file.string() +
-                           " is not a JSON object of strings: every ad format is off. Fix the "
-                           "file's syntax");
+                           " is not a JSON object: every ad format is off. Fix the file's "
+                           "syntax");
         Set(loaded);
         return;
     }
     const engine::serial::Json& document = *parsed;
     engine::serial::UnknownMembers unknown;
     for (const auto& [name, value] : document.items()) {
-        if (std::none_of(std::begin(kMembers), std::end(kMembers),
+        if (name != kWaitMember &&
+            std::none_of(std::begin(kMembers), std::end(kMembers),
                          [&name = name](const Member& m) { return name == m.name; })) {
             unknown.Add(engine::serial::Excerpt(name));
         }
@@ -110,7 +130,8 @@ void AdsIds::LoadFromFile(const std::filesystem::path& file) {
     engine::serial::LogUnknownMembers(unknown, "Ad settings file " + file.string(),
                                       "the members are SDKKey, BannerAdUnitId, "
                                       "InterstitialAdUnitId, AppOpenAdUnitId_MAX, "
-                                      "MRECBannerAdUnitId and RewardedAdUnitId");
+                                      "MRECBannerAdUnitId, RewardedAdUnitId, TenjinKey and "
+                                      "AdStartWaitSeconds");
     for (const Member& member : kMembers) {
         auto it = document.find(member.name);
         if (it == document.end()) {
@@ -133,6 +154,21 @@ void AdsIds::LoadFromFile(const std::filesystem::path& file) {
                                  "; check it against the mediation account");
         }
         loaded.*member.field = std::move(value);
+    }
+    if (auto it = document.find(kWaitMember); it != document.end()) {
+        // A number of any JSON kind; NaN cannot come from JSON text.
+        const bool inRange = it->is_number() && it->get<double>() >= 0.0 &&
+                             it->get<double>() <= kMaxAdStartWaitSeconds;
+        if (inRange) {
+            loaded.AdStartWaitSeconds = it->get<double>();
+        } else {
+            engine::Log::Error(std::string("Ad settings file ") + file.string() + ": member '" +
+                               kWaitMember + "' is not a number of seconds from 0 to " +
+                               std::to_string(static_cast<int>(kMaxAdStartWaitSeconds)) +
+                               "; the ads wait " +
+                               std::to_string(static_cast<int>(kDefaultAdStartWaitSeconds)) +
+                               " seconds for the remote configuration");
+        }
     }
     Set(loaded);
 }

@@ -1,9 +1,11 @@
 #include "analytics/AnalyticsTypes.h"
 
+#include "analytics/AnalyticsManager.h"
 #include "analytics/FbRemoteValues.h"
 #include "analytics/QZAnalysisManager.h"
 #include "analytics/QZSessionAnalyticsManager.h"
 #include "analytics/QZSessionTimeManager.h"
+#include "analytics/TenjinSdkInitializer.h"
 #include "engine/TypeRegistry.h"
 
 namespace analytics {
@@ -13,12 +15,16 @@ void RegisterTypes(engine::TypeRegistry& types) {
     types.Register<FbRemoteValues>("FbRemoteValues");
     types.Register<QZSessionAnalyticsManager>("QZSessionAnalyticsManager");
     types.Register<QZSessionTimeManager>("QZSessionTimeManager");
+    types.Register<AnalyticsManager>("AnalyticsManager");
+    types.Register<TenjinSdkInitializer>("TenjinSdkInitializer");
 }
 
 void ResetStatics() {
     QZAnalysisManager::ResetInstance();
     FbRemoteValues::ResetStatics();
     QZSessionAnalyticsManager::ResetStatics();
+    AnalyticsManager::ResetInstance();
+    TenjinSdkInitializer::ResetInstance();
 }
 
 }  // namespace analytics

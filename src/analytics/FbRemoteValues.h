@@ -1,6 +1,8 @@
 #pragma once
 
+#include "analytics/FirebaseRemoteData.h"
 #include "engine/Component.h"
+#include "engine/TypeRegistry.h"
 
 namespace analytics {
 
@@ -18,7 +20,8 @@ struct FbRemoteValuesState {
 
 /// The remotely steered values of the game: the interstitial pacing by level, the menu banner
 /// switch and the app-open ad switch. Each launch starts from the defaults of the State; the
-/// remote-configuration fetch may overwrite them.
+/// remote-configuration fetch may overwrite them through the four handlers, which the scene
+/// wires as listeners of the configured remote entries (QZAnalysisManager::remote_Data).
 ///
 /// The values are process-wide statics, read and written on the main thread only. They live in
 /// one record so that they go back to their defaults in one assignment (ResetStatics); the names
@@ -33,8 +36,23 @@ class FbRemoteValues : public engine::Component {
     static inline bool& openAdEnabled = state_.openAdEnabled;
     static inline int& interGap10Onward = state_.interGap10Onward;
 
+    // The handlers. Each copies one value field of `data` into its static, whatever the
+    // entry's type, and logs the new value; nothing is checked (a zero or negative gap is
+    // stored as it is: its meaning is the reader's).
+
+    /// interstitialLevelGap = DefaultValue_Number.
+    void InterstitialLevelGap(FirebaseRemoteData& data);
+    /// bannerAdEnabled = DefaultValue_Boolean.
+    void BannerAdEnabled(FirebaseRemoteData& data);
+    /// openAdEnabled = DefaultValue_Boolean.
+    void OpenAdEnabled(FirebaseRemoteData& data);
+    /// interGap10Onward = DefaultValue_Number.
+    void InterGap10Onward(FirebaseRemoteData& data);
+
     /// Puts every value back to its default; for tests.
     static void ResetStatics();
+
+    static void Describe(engine::TypeRegistry::Builder<FbRemoteValues>& t);
 };
 
 }  // namespace analytics

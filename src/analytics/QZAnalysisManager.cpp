@@ -88,7 +88,12 @@ std::string ParametersText(const std::vector<platform::AnalyticsParameter>& para
 
 void QZAnalysisManager::Describe(engine::TypeRegistry::Builder<QZAnalysisManager>& t) {
     t.Field("analyticsType", &QZAnalysisManager::analyticsType)
-        .Field("OnFirebaseInitialized", &QZAnalysisManager::OnFirebaseInitialized);
+        .Field("remote_Data", &QZAnalysisManager::remote_Data)
+        .Field("OnFirebaseInitialized", &QZAnalysisManager::OnFirebaseInitialized)
+        .Field("OnRemoteConfigInitialized", &QZAnalysisManager::OnRemoteConfigInitialized);
+    t.Method<&QZAnalysisManager::FetchFireBase>("FetchFireBase")
+        .Method<&QZAnalysisManager::OnFetchAdsSettings>("OnFetchAdsSettings")
+        .Method<&QZAnalysisManager::OnFetchLowEndDevicesSettings>("OnFetchLowEndDevicesSettings");
 }
 
 engine::Ref<QZAnalysisManager> QZAnalysisManager::instance() {
@@ -110,7 +115,10 @@ void QZAnalysisManager::Awake() {
 }
 
 void QZAnalysisManager::Start() {
+    // The sequence runs to its first wait inside this call; the built-in remote entries come
+    // right after.
     StartSequence(firebaseAnalysis());
+    SetupPluginRemoteData();
 }
 
 engine::Task QZAnalysisManager::firebaseAnalysis() {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ads/AdController.h"
+#include "analytics/FirebaseRemoteData.h"
 #include "engine/CallbackList.h"
-#include "engine/TypeRegistry.h"
 #include "engine/Ref.h"
 #include "engine/Task.h"
+#include "engine/TypeRegistry.h"
 #include "platform/MediationSdk.h"
+#include "platform/RemoteConfigService.h"
 
 namespace analytics {
 
@@ -18,6 +22,15 @@ namespace analytics {
 ///
 /// Main thread only. Until the backend reports its dependencies available, sendAnalytics is
 /// false and every event is dropped without a log line.
+///
+/// Remote configuration (platform::RemoteConfigService): at start the manager registers two
+/// built-in entries that carry the device policy of the sibling DeviceSettingsManager
+/// ("Device_Settings" and "LowEndDevices"); FetchFireBase, wired by the scene to
+/// OnFirebaseInitialized, makes the one fetch of the run. A successful fetch writes the fetched
+/// values into every entry whose name contains their key, invokes the entries' listeners and
+/// hands the complete value map to the ad controller; OnRemoteConfigInitialized then says that
+/// the configuration step is over, after a failed fetch too. A fetch that stays pending never
+/// says it.
 class QZAnalysisManager : public engine::Component {
   public:
     /// Where the ad events go.
@@ -38,11 +51,22 @@ class QZAnalysisManager : public engine::Component {
     static inline engine::Ref<QZAnalysisManager> Instance;
     /// Scene setting: the sender of ad events.
     AnalyticsType analyticsType = AnalyticsType::ENGINE;
-    // The remote-configuration fields come here: remote_Data, remote_adsSettings,
-    // remote_LowEndDevices.
+    /// Scene setting: the remote entries a fetch dispatches to, in this order; the built-in
+    /// entries are appended at start. Shared with the built-in fields below; main thread only.
+    std::vector<std::shared_ptr<FirebaseRemoteData>> remote_Data;
+
+  private:
+    /// The built-in "Device_Settings" entry, made at start; none without a device policy.
+    std::shared_ptr<FirebaseRemoteData> remote_adsSettings;
+    /// The built-in "LowEndDevices" entry, made at start; none without a device policy.
+    std::shared_ptr<FirebaseRemoteData> remote_LowEndDevices;
+
+  public:
     /// Scene setting: invoked once when the backend start-up ends, successful or not.
     engine::CallbackList<void()> OnFirebaseInitialized;
-    // The remote-configuration end notification comes here: OnRemoteConfigInitialized.
+    /// Scene setting: invoked when the configuration step is over, after a successful or a
+    /// failed fetch; not after a fetch that stays pending or that could not start.
+    engine::CallbackList<void()> OnRemoteConfigInitialized;
     /// Master switch of every event; set once, when the backend reports its dependencies.
     bool sendAnalytics = false;
 
@@ -63,6 +87,20 @@ class QZAnalysisManager : public engine::Component {
     /// it is accepted and not used.
     void PaidAdAnalytics(const std::string& adString, const platform::AdInfo& adInfo);
 
+    // --- Remote configuration --------------------------------------------------------------
+
+    /// Starts the fetch of the remote values (cache expiration zero). No code calls it: the
+    /// scene wires it to OnFirebaseInitialized. A fetch that cannot start is logged; nothing is
+    /// retried, and another call makes another fetch. On a platform without a remote
+    /// configuration service the step ends at once (OnRemoteConfigInitialized) with the defaults.
+    void FetchFireBase();
+    /// Listener of the "Device_Settings" entry: logs the fetched policy document and stores it
+    /// in the sibling DeviceSettingsManager's deviceSettingsJson (it takes effect the next time
+    /// the policy is applied).
+    void OnFetchAdsSettings(FirebaseRemoteData& data);
+    /// Listener of the "LowEndDevices" entry: logs the fetched list; it is not applied.
+    void OnFetchLowEndDevicesSettings(FirebaseRemoteData& data);
+
     /// Forgets `Instance`. The statics live for the process; tests call this so that one
     /// test's manager does not reach the next.
     static void ResetInstance() { Instance.Reset(); }
@@ -72,7 +110,7 @@ class QZAnalysisManager : public engine::Component {
   protected:
     /// The singleton rule: a second live manager destroys its own object.
     void Awake() override;
-    /// Starts the backend start-up sequence.
+    /// Starts the backend start-up sequence, then registers the built-in remote entries.
     void Start() override;
 
   private:
@@ -81,6 +119,19 @@ class QZAnalysisManager : public engine::Component {
     engine::Task firebaseAnalysis();
     /// Sends `adType` as the value of an "Ads_Analysis" event through EngineAnalytics.
     void AdAnalysis(const std::string& adType);
+
+    /// Registers the built-in device-policy entries from the sibling DeviceSettingsManager's
+    /// live policy, after every configured entry.
+    void SetupPluginRemoteData();
+    /// Starts the fetch and attaches FetchComplete to it; returns the fetch task. Throws when
+    /// the fetch cannot start.
+    std::shared_ptr<platform::FetchTask> FetchDataAsync();
+    /// The end of the fetch, on the main thread: activation and dispatch on success, the end
+    /// notification on success and failure, nothing more while the fetch is pending.
+    void FetchComplete(const platform::FetchTask& fetchTask);
+    /// Writes every current remote value into the entries whose names contain its key, invokes
+    /// their listeners, then hands the complete map to the ad controller.
+    void OnRemoteDataFetched();
 };
 
 }  // namespace analytics

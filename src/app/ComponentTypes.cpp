@@ -1,5 +1,6 @@
 #include "app/ComponentTypes.h"
 
+#include "adpolicy/AdpolicyTypes.h"
 #include "ads/AdsTypes.h"
 #include "analytics/AnalyticsTypes.h"
 #include "builtins/BuiltinTypes.h"
@@ -14,6 +15,7 @@ void RegisterComponentTypes(engine::TypeRegistry& types) {
     builtins::RegisterTypes(types);
     gameplay::RegisterTypes(types);
     ads::RegisterTypes(types);
+    adpolicy::RegisterTypes(types);
     analytics::RegisterTypes(types);
     prompts::RegisterTypes(types);
 }

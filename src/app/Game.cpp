@@ -17,6 +17,7 @@
 #include "platform/assets/FileResourceLoader.h"
 #include "platform/bullet/BulletPhysicsWorld.h"
 #include "platform/sim/SandboxAdUnits.h"
+#include "platform/sim/SandboxAttributionKey.h"
 #include "platform/sqlite/SqlitePrefsStore.h"
 
 namespace app {
@@ -58,12 +59,13 @@ void LoadAdsIds(const std::filesystem::path& dataDir) {
     ids.AppOpenAdUnitId_MAX = SandboxAdUnits::kAppOpenAdUnitId;
     ids.MRECBannerAdUnitId = SandboxAdUnits::kMRecAndRewardedAdUnitId;
     ids.RewardedAdUnitId = SandboxAdUnits::kMRecAndRewardedAdUnitId;
+    ids.TenjinKey = platform::sim::SandboxAttributionKey::kAccountKey;
     ads::AdsIds::Set(ids);
     engine::Log::Info("Ad settings file " + file.string() +
                       " not found: the sandbox ad network's test account is used. For a real "
                       "account put its SDK key and ad unit identifiers there (SDKKey, "
                       "BannerAdUnitId, InterstitialAdUnitId, AppOpenAdUnitId_MAX, "
-                      "MRECBannerAdUnitId, RewardedAdUnitId)");
+                      "MRECBannerAdUnitId, RewardedAdUnitId, TenjinKey)");
 }
 
 }  // namespace

@@ -33,9 +33,10 @@ class PrefsFrameSaver;
 /// runner and the scenario tests. What the game sets in the preferences reaches the file at the
 /// end of the frame that set it, on pause, and when the game is destroyed (PrefsFrameSaver).
 ///
-/// The data folder holds, besides the preferences: "ads-settings.json", the mediation build
-/// settings (ads::AdsIds; without it the sandbox network's test account serves every format:
-/// platform::sim::SandboxAdUnits), "sim-settings.json", what the
+/// The data folder holds, besides the preferences: "ads-settings.json", the build settings of
+/// the ad accounts (ads::AdsIds; without it the sandbox network's test account serves every
+/// format: platform::sim::SandboxAdUnits, with platform::sim::SandboxAttributionKey),
+/// "sim-settings.json", what the
 /// simulated SDKs do (platform::sim::SimSettings), and "sim-record.jsonl", the record of every
 /// call the simulated SDKs received, each run beginning with a line that names it
 /// (platform::sim::SimRecord).

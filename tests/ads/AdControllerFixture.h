@@ -31,6 +31,8 @@ struct AdControllerProbe {
         return {c.bannerRetryAttempt, c.rewardedRetryAttempt, c.appOpenRetryAttempt};
     }
     static bool AlertKept(const AdController& c) { return c.alert != nullptr; }
+    /// As if StartAdController had run: the controller's bounded wait starts nothing.
+    static void MarkStarted(AdController& c) { c.adControllerStarted = true; }
 
     // Banner and MREC
     static void InitializeBannerAds(AdController& c) { c.InitializeBannerAds(); }
@@ -137,6 +139,7 @@ class AdControllerTest : public testing_support::SystemFixture {
     /// cleared.
     AdController& Started() {
         AdController& c = Create();
+        AdControllerProbe::MarkStarted(c);
         c.isSdkInitialized = true;
         mediation.calls.Clear();
         log_.Clear();

@@ -194,7 +194,8 @@ class Sequence {
         ads::ResetStatics();
         analytics::ResetStatics();
         ads::AdsIds::Set({std::string(86, 'k'), "0123456789abcdef", "1123456789abcdef",
-                          "2123456789abcdef", "3123456789abc", "4123456789abcdef"});
+                          "2123456789abcdef", "3123456789abc", "4123456789abcdef", "",
+                          ads::AdsIds::kDefaultAdStartWaitSeconds});
         AdConstants::adDelay = Pick<int>({0, 1, 5, 30});
         AdConstants::AdDelayReward = Pick<int>({0, 2, 10, 30});
         analytics::FbRemoteValues::openAdEnabled = Chance(0.8);

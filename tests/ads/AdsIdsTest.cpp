@@ -19,6 +19,7 @@ constexpr const char* kBanner = "0123456789abcdef";
 constexpr const char* kInterstitial = "fedcba9876543210";
 constexpr const char* kAppOpen = "00112233445566ff";
 constexpr const char* kShared = "abcdef0123456";
+constexpr const char* kTenjinKey = "ATTRIBUTIONKEYFORTHETESTS0000001";
 
 class AdsIdsTest : public ::testing::Test {
   protected:
@@ -69,12 +70,49 @@ TEST_F(AdsIdsTest, EveryValueComesFromTheSettingsFileAndNoneIsLogged) {
 }
 
 TEST_F(AdsIdsTest, MissingFileSwitchesEveryFormatOffWithOneLine) {
-    AdsIds::Set({kSdkKey, kBanner, kInterstitial, kAppOpen, kShared, kShared});
+    AdsIds::Set({kSdkKey, kBanner, kInterstitial, kAppOpen, kShared, kShared, kTenjinKey, 9.0});
     AdsIds::LoadFromFile(folder / AdsIds::kFileName);
     EXPECT_EQ(Values(), std::vector<std::string>(6));
+    EXPECT_EQ(AdsIds::TenjinKey(), "");
+    EXPECT_EQ(AdsIds::AdStartWaitSeconds(), AdsIds::kDefaultAdStartWaitSeconds);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].type, engine::LogType::Error);
-    ExpectNoneLogged({kSdkKey, kBanner, kInterstitial, kAppOpen, kShared});
+    ExpectNoneLogged({kSdkKey, kBanner, kInterstitial, kAppOpen, kShared, kTenjinKey});
+}
+
+TEST_F(AdsIdsTest, AttributionKeyAndAdStartWaitComeFromTheFileAndTheKeyIsNeverLogged) {
+    Write(R"({"TenjinKey": ")" + std::string(kTenjinKey) + R"(", "AdStartWaitSeconds": 2.5})");
+    AdsIds::LoadFromFile(folder / AdsIds::kFileName);
+    EXPECT_EQ(AdsIds::TenjinKey(), kTenjinKey);
+    EXPECT_EQ(AdsIds::AdStartWaitSeconds(), 2.5);
+    EXPECT_TRUE(log.Texts().empty());
+
+    // Absent, the wait is the default; a wait that is no number of seconds in range keeps it.
+    struct WaitCase {
+        const char* text;
+        double wait;
+        bool error;
+    };
+    const WaitCase cases[] = {
+        {R"({})", AdsIds::kDefaultAdStartWaitSeconds, false},
+        {R"({"AdStartWaitSeconds": 0})", 0.0, false},
+        {R"({"AdStartWaitSeconds": 600})", AdsIds::kMaxAdStartWaitSeconds, false},
+        {R"({"AdStartWaitSeconds": -1})", AdsIds::kDefaultAdStartWaitSeconds, true},
+        {R"({"AdStartWaitSeconds": 1e308})", AdsIds::kDefaultAdStartWaitSeconds, true},
+        {R"({"AdStartWaitSeconds": "5"})", AdsIds::kDefaultAdStartWaitSeconds, true},
+        {R"({"AdStartWaitSeconds": null})", AdsIds::kDefaultAdStartWaitSeconds, true},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        log.Clear();
+        Write(c.text);
+        AdsIds::LoadFromFile(folder / AdsIds::kFileName);
+        EXPECT_EQ(AdsIds::AdStartWaitSeconds(), c.wait);
+        EXPECT_EQ(log.Errors().size(), c.error ? 1u : 0u);
+        if (c.error) {
+            EXPECT_NE(log.Errors()[0].find("'AdStartWaitSeconds'"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(AdsIdsTest, AbsentMemberLeavesOnlyItsFormatOff) {

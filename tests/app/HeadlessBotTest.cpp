@@ -115,8 +115,8 @@ TEST(HeadlessBotTest, SeededRunEndsWithItsPinnedSummary) {
     const BotRun run = RunBot(12, 1, data.Path());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.Summary(),
-              "summary: levels 12, grabs 35, releases 35, game time 75.60 s, frames 4536, "
-              "state hash 939c05edced21b56");
+              "summary: levels 12, grabs 35, releases 35, game time 71.72 s, frames 4303, "
+              "state hash ee45bbf2d19a0548");
 }
 
 TEST(HeadlessBotTest, SameSeedPlaysTheSameGame) {

@@ -60,7 +60,7 @@ TEST_F(SplashSceneTest, PersistentObjectStartsTheControllerAndTheAnalyticsAndSur
     EXPECT_TRUE(log_.Errors().empty());
 }
 
-TEST_F(SplashSceneTest, EndOfTheAnalyticsStartUpStartsTheAdsWhetherItSucceededOrNot) {
+TEST_F(SplashSceneTest, EndOfTheAnalyticsStartUpFetchesAndTheEndOfTheFetchStartsTheAds) {
     for (const platform::DependencyStatus status :
          {platform::DependencyStatus::Available, platform::DependencyStatus::UnavailableInvalid}) {
         SCOPED_TRACE(static_cast<int>(status));
@@ -68,12 +68,22 @@ TEST_F(SplashSceneTest, EndOfTheAnalyticsStartUpStartsTheAdsWhetherItSucceededOr
         engine().LoadScene(0);
         Frames(2);
         mediation.calls.Clear();
-        // Nothing starts the ads before the analytics start-up has ended.
+        remoteConfig.calls.Clear();
+        // Nothing fetches or starts the ads before the analytics start-up has ended.
         Frames(30);
+        EXPECT_TRUE(remoteConfig.calls.Calls().empty());
         EXPECT_EQ(mediation.calls.Count("InitializeSdk"), 0);
 
         analytics.CompleteDependencyCheck(status);
         Frame();
+        EXPECT_EQ(remoteConfig.calls.Lines(), std::vector<std::string>{"FetchAsync(0)"});
+        EXPECT_EQ(mediation.calls.Count("InitializeSdk"), 0);
+
+        // A failed fetch ends the configuration step too.
+        platform::FetchInfo failed;
+        failed.lastFetchStatus = platform::LastFetchStatus::Failure;
+        remoteConfig.SetInfo(failed);
+        remoteConfig.CompleteFetch();
         EXPECT_EQ(mediation.calls.Ops(), (std::vector<std::string>{"SubscribeSdkInitialized",
                                                                    "SetSdkKey", "InitializeSdk"}));
         ASSERT_TRUE(AdController::instance);

@@ -7,11 +7,13 @@
 #include "support/EngineFixture.h"
 #include "support/FakeAnalyticsService.h"
 #include "support/FakeAndroidBridge.h"
+#include "support/FakeAttributionSdk.h"
 #include "support/FakeDeviceInfo.h"
 #include "support/FakeEngineAnalytics.h"
 #include "support/FakeMediationSdk.h"
 #include "support/FakeNativeAlert.h"
 #include "support/FakePrefsStore.h"
+#include "support/FakeRemoteConfigService.h"
 #include "support/FakeReviewApi.h"
 
 namespace testing_support {
@@ -33,6 +35,8 @@ class SystemFixture : public EngineFixture {
         services.Set<platform::NativeAlert>(&alerts);
         services.Set<platform::ReviewApi>(&review);
         services.Set<platform::AndroidBridge>(&android);
+        services.Set<platform::RemoteConfigService>(&remoteConfig);
+        services.Set<platform::AttributionSdk>(&attribution);
     }
 
     void TearDown() override {
@@ -54,6 +58,8 @@ class SystemFixture : public EngineFixture {
     fakes::FakeNativeAlert alerts;
     fakes::FakeReviewApi review;
     fakes::FakeAndroidBridge android;
+    fakes::FakeRemoteConfigService remoteConfig;
+    fakes::FakeAttributionSdk attribution;
 };
 
 }  // namespace testing_support
