@@ -64,9 +64,10 @@ void DeviceProfile::Validate(const std::string& fileName) {
         Replace(graphicsMemoryMb, defaults.graphicsMemoryMb, fileName, "graphicsMemoryMb",
                 "megabytes, 0 or more");
     }
-    if (!std::isfinite(batteryLevel) || batteryLevel > 1.0) {
+    // NOTE: the level reaches the game as a float; the range keeps the conversion defined.
+    if (!std::isfinite(batteryLevel) || batteryLevel > 1.0 || batteryLevel < -1.0) {
         Replace(batteryLevel, defaults.batteryLevel, fileName, "batteryLevel",
-                "a fraction from 0 to 1 (or negative: the device cannot tell)");
+                "a fraction from 0 to 1 (or from -1 to 0: the device cannot tell)");
     }
     if (screenWidth <= 0) {
         Replace(screenWidth, defaults.screenWidth, fileName, "screenWidth", "pixels, more than 0");

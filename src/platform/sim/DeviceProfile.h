@@ -20,7 +20,7 @@ namespace platform::sim {
 ///   "systemMemoryMb"     6144     megabytes of system memory, 0 or more
 ///   "graphicsMemoryMb"   1536     megabytes of graphics memory, 0 or more
 ///   "batteryLevel"       0.8      the charge as a fraction from 0 to 1; a negative level
-///                                 means the device cannot tell
+///                                 (down to -1) means the device cannot tell
 ///   "screenWidth"        1080     pixels, more than 0
 ///   "screenHeight"       2400     pixels, more than 0
 ///   "orientation"        "Portrait"  Unknown, Portrait, PortraitUpsideDown, LandscapeLeft or

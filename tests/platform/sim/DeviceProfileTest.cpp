@@ -78,7 +78,7 @@ TEST(DeviceProfileTest, UnknownMembersAndBadValuesAreWarningsThatKeepTheDefaults
     testing_support::LogCapture log;
     const DeviceProfile profile = DeviceProfile::Read(
         R"({"deviceModel": "X", "systemMemory": 4096, "systemMemoryMb": -1,
-            "graphicsMemoryMb": 300, "batteryLevel": 1.5, "screenWidth": 0,
+            "graphicsMemoryMb": 300, "batteryLevel": -1e300, "screenWidth": 0,
             "orientation": "Sideways", "reachability": "Wifi"})",
         "typo.json");
     const DeviceProfile defaults;
