@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "engine/serialization/JsonError.h"
 #include "platform/sim/SandboxName.h"
 
 namespace app {
@@ -123,7 +124,8 @@ std::string SandboxProblem(const Options& o, bool deviceGiven, bool remoteGiven)
                ".json profile file";
     }
     if (remoteGiven && !platform::sim::IsSandboxName(o.remote)) {
-        return "--remote \"" + o.remote +
+        // The name is outside text: quoted as an excerpt, so that it cannot forge a line.
+        return "--remote \"" + engine::serial::Excerpt(o.remote) +
                "\" is not a variant name: it takes the name of a remote-configuration variant, "
                "1 to 64 letters, digits, _ and - (the file remote-config/NAME.json of the data "
                "folder or of the shipped variants)";

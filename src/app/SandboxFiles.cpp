@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/serialization/JsonError.h"
 #include "platform/sim/SandboxName.h"
 
 namespace app {
@@ -37,6 +38,11 @@ std::string List(const std::vector<std::string>& names) {
         text += (text.empty() ? "" : ", ") + name;
     }
     return text;
+}
+
+/// A name or path from the command line, fit for a message.
+std::string Quoted(const std::string& text) {
+    return "\"" + engine::serial::Excerpt(text, 256) + "\"";
 }
 
 bool EndsWithJson(const std::string& text) {
@@ -106,15 +112,15 @@ std::optional<SandboxFiles> FindSandboxFiles(const Options& options, const fs::p
             files.deviceProfile = file;
         } else if (EndsWithJson(options.device)) {
             if (!IsFile(options.device)) {
-                error = "--device \"" + options.device +
-                        "\": the profile file does not exist; give a shipped profile (" +
+                error = "--device " + Quoted(options.device) +
+                        ": the profile file does not exist; give a shipped profile (" +
                         List(SandboxNames(devices)) + ") or the path of a .json profile file";
                 return std::nullopt;
             }
             files.deviceProfile = options.device;
         } else {
-            error = "--device \"" + options.device +
-                    "\" is neither a shipped profile name (letters, digits, _ and -) nor the "
+            error = "--device " + Quoted(options.device) +
+                    " is neither a shipped profile name (letters, digits, _ and -) nor the "
                     "path of a .json profile file";
             return std::nullopt;
         }
@@ -122,8 +128,8 @@ std::optional<SandboxFiles> FindSandboxFiles(const Options& options, const fs::p
 
     if (!options.remote.empty()) {
         if (!platform::sim::IsSandboxName(options.remote)) {
-            error = "--remote \"" + options.remote +
-                    "\" is not a variant name: it takes letters, digits, _ and - only";
+            error = "--remote " + Quoted(options.remote) +
+                    " is not a variant name: it takes letters, digits, _ and - only";
             return std::nullopt;
         }
         const fs::path fileName = options.remote + ".json";
@@ -140,7 +146,7 @@ std::optional<SandboxFiles> FindSandboxFiles(const Options& options, const fs::p
                 }
             }
             std::sort(names.begin(), names.end());
-            error = "--remote \"" + options.remote + "\": no variant " + fileName.string() +
+            error = "--remote " + Quoted(options.remote) + ": no variant " + fileName.string() +
                     " in " + (dataDir / SandboxFiles::kRemoteFolder).string() +
                     (shipped.empty() ? "" : " or " + variants.string()) + "; the variants are " +
                     List(names);

@@ -122,6 +122,9 @@ TEST(OptionsTest, AWrongValueOrAnOptionWithoutEffectEndsWithCodeTwoAndSaysWhatIt
          "--remote \"../../etc/passwd\" is not a variant name"},
         {{"--headless", "--remote", "gap2.json"}, "--remote \"gap2.json\" is not a variant name"},
         {{"--headless", "--remote", ""}, "--remote \"\" is not a variant name"},
+        // Quoted as an excerpt: a line break in it cannot start a forged line.
+        {{"--headless", "--remote", "a\nwebgrab: forged"},
+         "--remote \"a\\u000Awebgrab: forged\" is not a variant name"},
         {{"--headless", "--device", ""}, "--device is empty"},
         {{"--headless", "--frame", "3"}, "--frame"},
         {{"--headless", "--frames"}, "--frames"},
