@@ -1,5 +1,8 @@
 #include "app/Game.h"
 
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "ads/AdsIds.h"
@@ -8,6 +11,7 @@
 #include "app/DataDir.h"
 #include "app/PlatformServices.h"
 #include "app/PrefsFrameSaver.h"
+#include "app/SandboxFiles.h"
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
 #include "builtins/UiEventSystem.h"
@@ -93,7 +97,13 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
 
     LoadAdsIds(dataDir_);
     // The device, the collector and the outside SDKs.
-    platformServices_ = std::make_unique<PlatformServices>(*engine_, dataDir_, options.seed);
+    std::string sandboxError;
+    const std::optional<SandboxFiles> sandbox = FindSandboxFiles(options, dataDir_, sandboxError);
+    if (!sandbox) {
+        throw std::runtime_error(sandboxError);
+    }
+    platformServices_ =
+        std::make_unique<PlatformServices>(*engine_, dataDir_, options.seed, *sandbox);
 
     engine::Services& services = engine_->services();
     services.Set<platform::PrefsStore>(prefs_.get());

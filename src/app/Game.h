@@ -39,7 +39,10 @@ class PrefsFrameSaver;
 /// "sim-settings.json", what the
 /// simulated SDKs do (platform::sim::SimSettings), and "sim-record.jsonl", the record of every
 /// call the simulated SDKs received, each run beginning with a line that names it
-/// (platform::sim::SimRecord).
+/// (platform::sim::SimRecord), and optionally "remote-config.json" and "remote-config/NAME.json",
+/// what the simulated remote-configuration backend answers (app::SandboxFiles). Throws
+/// std::runtime_error as well when the device profile or remote variant of `options` cannot be
+/// found or the profile cannot be read.
 class Game {
   public:
     /// The scenes of the build, in order: the splash first, the gameplay scene at index 1, the

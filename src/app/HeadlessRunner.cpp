@@ -10,12 +10,14 @@
 #include "app/BackgroundSchedule.h"
 #include "app/Bot.h"
 #include "app/Game.h"
+#include "app/OfflineSchedule.h"
 #include "app/PlatformServices.h"
 #include "app/SessionLines.h"
 #include "app/StopSignal.h"
 #include "engine/Log.h"
 #include "gameplay/LevelManager.h"
 #include "platform/MediationSdk.h"
+#include "platform/sim/NetworkSwitchDeviceInfo.h"
 #include "platform/sim/SimMediationSdk.h"
 
 namespace app {
@@ -69,11 +71,13 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                                                    : kDefaultFrames;
         int savedLevel = gameplay::LevelManager::CurrentLevelNum();
         BackgroundSchedule background(options.backgrounds);
+        OfflineSchedule offline(options.offlines);
         for (std::int64_t i = 0; i < frames; ++i) {
             if (StopSignal::Received() != 0) {
                 break;
             }
             background.Apply(game.engine(), clock.RealSeconds() + kFrameSeconds);
+            offline.Apply(game.platformServices().network(), clock.RealSeconds() + kFrameSeconds);
             if (bot) {
                 if (bot->Done()) {
                     break;

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "engine/serialization/JsonError.h"
+#include "platform/sim/SandboxName.h"
 
 namespace app {
 namespace {
@@ -92,6 +94,45 @@ std::string ReadBackgroundStay(const std::string& text, BackgroundStay& out) {
     return {};
 }
 
+/// What is wrong with one --offline-at value; empty, with `out` set, when nothing is.
+std::string ReadOfflineSpell(const std::string& text, OfflineSpell& out) {
+    const std::size_t colon = text.find(':');
+    const std::string_view view(text);
+    const std::optional<double> at = ReadSeconds(view.substr(0, colon));
+    std::optional<double> duration;
+    bool durationOk = true;
+    if (colon != std::string::npos) {
+        duration = ReadSeconds(view.substr(colon + 1));
+        durationOk = duration && *duration > 0.0;
+    }
+    if (!at || !durationOk) {
+        return "--offline-at \"" + text +
+               "\" is not SECONDS[:DURATION]: it takes the game time at which the device loses "
+               "its network and, after a colon, how long it stays without (more than 0 seconds; "
+               "for the rest of the run when left out), each a plain number of seconds up to "
+               "86400, as in 30 or 12.5:8";
+    }
+    out = OfflineSpell{*at, duration};
+    return {};
+}
+
+/// What is wrong with the --device and --remote texts; empty when nothing is. Whether the
+/// profile or the variant exists is checked once the data folder is known (FindSandboxFiles).
+std::string SandboxProblem(const Options& o, bool deviceGiven, bool remoteGiven) {
+    if (deviceGiven && o.device.empty()) {
+        return "--device is empty: it takes a shipped device profile's name or the path of a "
+               ".json profile file";
+    }
+    if (remoteGiven && !platform::sim::IsSandboxName(o.remote)) {
+        // The name is outside text: quoted as an excerpt, so that it cannot forge a line.
+        return "--remote \"" + engine::serial::Excerpt(o.remote) +
+               "\" is not a variant name: it takes the name of a remote-configuration variant, "
+               "1 to 64 letters, digits, _ and - (the file remote-config/NAME.json of the data "
+               "folder or of the shipped variants)";
+    }
+    return {};
+}
+
 /// A number option: read from its text when it was given.
 struct NumberOption {
     const char* name;
@@ -148,6 +189,9 @@ constexpr ModeRule kModeRules[] = {
     {[](const Options& o) { return !o.headless && !o.backgrounds.empty(); },
      "--background-at sends a headless run to the background and does nothing in a window "
      "(minimise it, or let it lose focus): add --headless"},
+    {[](const Options& o) { return !o.headless && !o.offlines.empty(); },
+     "--offline-at takes the network of a headless run's device away and does nothing in a "
+     "window: add --headless"},
 };
 
 /// What is wrong with the --screenshot file; empty when nothing is.
@@ -242,6 +286,20 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
         ->type_name("SECONDS[:DURATION]")
         ->expected(1)
         ->take_all();
+    cli.add_option("--device", out.device,
+                   "Emulate a phone: a shipped device profile (flagship, android8-2gb, ...) or "
+                   "the path of a .json profile")
+        ->type_name("PROFILE");
+    cli.add_option("--remote", out.remote,
+                   "Answer remote configuration from the variant remote-config/NAME.json")
+        ->type_name("NAME");
+    std::vector<std::string> offlines;
+    cli.add_option("--offline-at", offlines,
+                   "Headless: the device loses its network at SECONDS of game time for "
+                   "DURATION seconds (default: the rest of the run); may be given more than once")
+        ->type_name("SECONDS[:DURATION]")
+        ->expected(1)
+        ->take_all();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -285,6 +343,18 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
     }
     if (problem.empty() && sceneOption->count() > 0) {
         problem = ReadStartScene(scene, out.scene);
+    }
+    for (const std::string& text : offlines) {
+        OfflineSpell spell;
+        if (problem.empty()) {
+            problem = ReadOfflineSpell(text, spell);
+            if (problem.empty()) {
+                out.offlines.push_back(spell);
+            }
+        }
+    }
+    if (problem.empty()) {
+        problem = SandboxProblem(out, cli.count("--device") > 0, cli.count("--remote") > 0);
     }
     struct PathOption {
         const char* name;

@@ -16,6 +16,13 @@ struct BackgroundStay {
     double duration = 5.0;
 };
 
+/// A spell without network in a headless run: the device loses its network at `at` seconds of
+/// game time and gets it back `duration` seconds later (none: not in this run).
+struct OfflineSpell {
+    double at = 0.0;
+    std::optional<double> duration;
+};
+
 /// The command line of webgrab.
 struct Options {
     /// Run without a window on the virtual clock.
@@ -46,6 +53,14 @@ struct Options {
     /// The scene of the scene list the run goes to right after the splash's first frame
     /// (--scene ads-test: "AdsTest"); empty: the splash, then the menu.
     std::string scene;
+    /// --device PROFILE: a shipped device profile's name or the path of a .json profile; empty:
+    /// the machine's own figures.
+    std::string device;
+    /// --remote NAME: the remote-configuration variant; empty: the data folder's file.
+    std::string remote;
+    /// --offline-at SECONDS[:DURATION], each given: when a headless run's device loses its
+    /// network and for how long.
+    std::vector<OfflineSpell> offlines;
 };
 
 /// Exit code of a wrong command line or a wrong assets folder.

@@ -1,32 +1,104 @@
 #include "app/PlatformServices.h"
 
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "app/SandboxFiles.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/desktop/AllocatorGarbageCollector.h"
 #include "platform/desktop/DesktopDeviceInfo.h"
+#include "platform/sim/DeviceProfile.h"
 #include "platform/sim/JsonLinesFile.h"
 #include "platform/sim/MediationSettings.h"
+#include "platform/sim/NetworkSwitchDeviceInfo.h"
+#include "platform/sim/ProfileDeviceInfo.h"
 #include "platform/sim/SimAnalyticsService.h"
 #include "platform/sim/SimAndroidBridge.h"
+#include "platform/sim/SimAttributionSdk.h"
 #include "platform/sim/SimEngineAnalytics.h"
 #include "platform/sim/SimMediationSdk.h"
 #include "platform/sim/SimNativeAlert.h"
 #include "platform/sim/SimRecord.h"
+#include "platform/sim/SimRemoteConfigService.h"
 #include "platform/sim/SimReviewApi.h"
 #include "platform/sim/SimSettings.h"
 #include "platform/sim/SimTimers.h"
 
 namespace app {
+namespace {
+
+std::string Fixed(double value, const char* format) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+/// The start line of the device in use.
+std::string DeviceLine(const platform::DeviceInfo& device, const SandboxFiles& sandbox) {
+    if (sandbox.deviceProfile.empty()) {
+        return "Device: this machine's own figures (--device PROFILE emulates a phone)";
+    }
+    return "Device: profile " + sandbox.deviceProfile.string() + ": " + device.OperatingSystem() +
+           ", model " + device.DeviceModel() + ", " + std::to_string(device.SystemMemorySizeMb()) +
+           " MB, graphics " + std::to_string(device.GraphicsMemorySizeMb()) + " MB, battery " +
+           Fixed(device.BatteryLevel(), "%.2f") + ", screen " +
+           std::to_string(device.ScreenWidth()) + "x" + std::to_string(device.ScreenHeight()) +
+           " " + platform::ToString(device.Orientation()) + ", " +
+           platform::ToString(device.InternetReachability());
+}
+
+/// The start line of the remote configuration in use.
+std::string RemoteLine(const platform::sim::SimRemoteConfigService& remote,
+                       const SandboxFiles& sandbox) {
+    std::string line = "Remote configuration: " + sandbox.remoteSource;
+    if (!remote.configFile().empty()) {
+        line += " (" + remote.configFile().string() + ")";
+    }
+    if (remote.fileError()) {
+        return line + ": the file cannot be read, so fetches fail with reason Error";
+    }
+    const platform::sim::RemoteConfigSettings& settings = remote.settings();
+    const std::string after = " after " + Fixed(settings.latencySeconds, "%.2f") + " s";
+    switch (settings.outcomeAnswer) {
+        case platform::LastFetchStatus::Success:
+            return line + ": fetches succeed" + after + " with " +
+                   std::to_string(remote.valueCount()) + " values";
+        case platform::LastFetchStatus::Failure:
+            return line + ": fetches fail with reason " + settings.failureReason + after +
+                   (settings.reasonAnswer == platform::FetchFailureReason::Throttled
+                        ? ", throttled for " + Fixed(settings.throttleSeconds, "%.0f") + " s"
+                        : std::string());
+        case platform::LastFetchStatus::Pending:
+            return line + (settings.pendingAnswers ? ": fetches end" + after + " still Pending"
+                                                   : ": fetches stay pending for ever");
+    }
+    return line;
+}
+
+}  // namespace
 
 PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem::path& dataDir,
-                                   std::uint64_t seed) {
+                                   std::uint64_t seed, const SandboxFiles& sandbox) {
     using namespace platform::sim;
     engine::Services& services = engine.services();
-    device_ = std::make_unique<platform::desktop::DesktopDeviceInfo>(services);
+    std::optional<std::vector<std::string>> profilePackages;
+    if (sandbox.deviceProfile.empty()) {
+        device_ = std::make_unique<platform::desktop::DesktopDeviceInfo>(services);
+        network_ = std::make_unique<NetworkSwitchDeviceInfo>(*device_);
+    } else {
+        std::string error;
+        std::optional<DeviceProfile> profile = DeviceProfile::Load(sandbox.deviceProfile, error);
+        if (!profile) {
+            throw std::runtime_error(error);
+        }
+        profilePackages = profile->installedPackages;
+        profileDevice_ = std::make_unique<ProfileDeviceInfo>(std::move(*profile));
+        network_ = std::make_unique<NetworkSwitchDeviceInfo>(*profileDevice_);
+    }
     collector_ = std::make_unique<platform::desktop::AllocatorGarbageCollector>();
 
     std::error_code ec;
@@ -37,8 +109,8 @@ PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem
     // The run is named by the machine's time: on the virtual clock every run would start at
     // the same moment.
     SimRecord::WriteRunLine(*record_,
-                            SimRecord::Run{engine::RealClock().LocalNow(), device_->ProductName(),
-                                           device_->AppVersion(), seed, settingsFromFile},
+                            SimRecord::Run{engine::RealClock().LocalNow(), network_->ProductName(),
+                                           network_->AppVersion(), seed, settingsFromFile},
                             settings);
     analytics_ = std::make_unique<SimAnalyticsService>(*timers_, *record_, settings);
     engineAnalytics_ = std::make_unique<SimEngineAnalytics>(*timers_, *record_, settings);
@@ -47,11 +119,16 @@ PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem
         *timers_, *record_,
         SimReviewApi::Timing{settings.reviewRequestSeconds, settings.reviewLaunchSeconds,
                              settings.reviewRequestFails});
-    android_ = std::make_unique<SimAndroidBridge>(engine, *record_, settings.installedPackages);
+    // A phone's profile names the packages installed on it; the settings' list serves otherwise.
+    android_ = std::make_unique<SimAndroidBridge>(
+        engine, *record_, profilePackages.value_or(settings.installedPackages));
     mediation_ = std::make_unique<SimMediationSdk>(*timers_, *record_,
                                                    MediationSettings::Load(dataDir), seed);
+    attribution_ = std::make_unique<SimAttributionSdk>(engine, *record_, mediation_.get());
+    remoteConfig_ =
+        std::make_unique<SimRemoteConfigService>(*timers_, *record_, sandbox.remoteConfig);
 
-    services.Set<platform::DeviceInfo>(device_.get());
+    services.Set<platform::DeviceInfo>(network_.get());
     services.Set<platform::GarbageCollector>(collector_.get());
     services.Set<platform::AnalyticsService>(analytics_.get());
     services.Set<platform::EngineAnalytics>(engineAnalytics_.get());
@@ -59,13 +136,11 @@ PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem
     services.Set<platform::ReviewApi>(review_.get());
     services.Set<platform::AndroidBridge>(android_.get());
     services.Set<platform::MediationSdk>(mediation_.get());
+    services.Set<platform::AttributionSdk>(attribution_.get());
+    services.Set<platform::RemoteConfigService>(remoteConfig_.get());
 
-    std::string missing;
-    for (const char* name : kNotYetProvided) {
-        missing += (missing.empty() ? "" : ", ") + std::string(name);
-    }
-    engine::Log::Info("Not simulated in this build yet: " + missing +
-                      " (so no fetched remote values and no install attribution)");
+    engine::Log::Info(DeviceLine(*network_, sandbox));
+    engine::Log::Info(RemoteLine(*remoteConfig_, sandbox));
 }
 
 PlatformServices::~PlatformServices() {
@@ -79,6 +154,8 @@ PlatformServices::~PlatformServices() {
     services.Set<platform::ReviewApi>(nullptr);
     services.Set<platform::AndroidBridge>(nullptr);
     services.Set<platform::MediationSdk>(nullptr);
+    services.Set<platform::AttributionSdk>(nullptr);
+    services.Set<platform::RemoteConfigService>(nullptr);
 }
 
 }  // namespace app

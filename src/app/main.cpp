@@ -1,9 +1,13 @@
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <string>
 
+#include "app/DataDir.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/SandboxFiles.h"
 #include "app/StopSignal.h"
 #include "app/WindowedGame.h"
 #include "engine/Log.h"
@@ -26,6 +30,17 @@ int main(int argc, char** argv) {
     std::string error;
     const std::filesystem::path assets = app::FindAssetsDir(options, argv[0], error);
     if (assets.empty()) {
+        std::fprintf(stderr, "webgrab: %s\n", error.c_str());
+        return app::kUsageExitCode;
+    }
+    // A device profile or a remote variant that cannot be found is a wrong command line. A
+    // data folder that cannot be resolved is left for the game to report.
+    std::filesystem::path dataDir;
+    try {
+        dataDir = app::ResolveDataDir(options.dataDir);
+    } catch (const std::exception&) {
+    }
+    if (!dataDir.empty() && !app::FindSandboxFiles(options, dataDir, error)) {
         std::fprintf(stderr, "webgrab: %s\n", error.c_str());
         return app::kUsageExitCode;
     }

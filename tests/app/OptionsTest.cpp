@@ -110,6 +110,22 @@ TEST(OptionsTest, AWrongValueOrAnOptionWithoutEffectEndsWithCodeTwoAndSaysWhatIt
         {{"--headless", "--background-at", "1", "--background-at", "2..5"},
          "--background-at \"2..5\" is not"},
         {{"--background-at", "3"}, "--background-at sends a headless run to the background"},
+        {{"--headless", "--offline-at", "x"},
+         "--offline-at \"x\" is not SECONDS[:DURATION]: it takes"},
+        {{"--headless", "--offline-at", "3:0"}, "--offline-at \"3:0\" is not"},
+        {{"--headless", "--offline-at", "-1"}, "--offline-at \"-1\" is not"},
+        {{"--headless", "--offline-at", "3:inf"}, "--offline-at \"3:inf\" is not"},
+        {{"--headless", "--offline-at", "3:"}, "--offline-at \"3:\" is not"},
+        {{"--offline-at", "3"}, "--offline-at takes the network of a headless run's device away"},
+        // Sandbox names come from outside: nothing that could leave the variants' folder.
+        {{"--headless", "--remote", "../../etc/passwd"},
+         "--remote \"../../etc/passwd\" is not a variant name"},
+        {{"--headless", "--remote", "gap2.json"}, "--remote \"gap2.json\" is not a variant name"},
+        {{"--headless", "--remote", ""}, "--remote \"\" is not a variant name"},
+        // Quoted as an excerpt: a line break in it cannot start a forged line.
+        {{"--headless", "--remote", "a\nwebgrab: forged"},
+         "--remote \"a\\u000Awebgrab: forged\" is not a variant name"},
+        {{"--headless", "--device", ""}, "--device is empty"},
         {{"--headless", "--frame", "3"}, "--frame"},
         {{"--headless", "--frames"}, "--frames"},
     };
@@ -183,13 +199,33 @@ TEST(OptionsTest, EveryBackgroundAtIsOneStayInTheOrderGiven) {
     }
 }
 
+TEST(OptionsTest, OfflineAtDeviceAndRemoteAreKeptAsGiven) {
+    test::TempFolder folder;
+    const Parsed parsed = Parse({"--headless", "--offline-at", "20", "--offline-at=3.5:2",
+                                 "--device", "android8-2gb", "--remote", "no-banner"},
+                                folder.Path());
+    ASSERT_EQ(parsed.exitCode, std::nullopt) << parsed.errors;
+    ASSERT_EQ(parsed.options.offlines.size(), 2u);
+    EXPECT_EQ(parsed.options.offlines[0].at, 20.0);
+    EXPECT_EQ(parsed.options.offlines[0].duration, std::nullopt);
+    EXPECT_EQ(parsed.options.offlines[1].at, 3.5);
+    EXPECT_EQ(parsed.options.offlines[1].duration, std::optional<double>(2.0));
+    EXPECT_EQ(parsed.options.device, "android8-2gb");
+    EXPECT_EQ(parsed.options.remote, "no-banner");
+    // A profile may be any .json file; whether it exists is checked when the run starts.
+    const Parsed path = Parse({"--device", "{tmp}/my phone.json"}, folder.Path());
+    EXPECT_EQ(path.exitCode, std::nullopt) << path.errors;
+    EXPECT_EQ(path.options.device, (folder.Path() / "my phone.json").string());
+}
+
 TEST(OptionsTest, HelpGoesToTheOutputWithCodeZero) {
     test::TempFolder folder;
     const Parsed parsed = Parse({"--help"}, folder.Path());
     EXPECT_EQ(parsed.exitCode, std::optional<int>(0));
     EXPECT_TRUE(parsed.errors.empty()) << parsed.errors;
-    for (const char* option : {"--headless", "--frames", "--levels", "--seed", "--data-dir",
-                               "--assets", "--screenshot", "--bot", "--stats", "--level"}) {
+    for (const char* option :
+         {"--headless", "--frames", "--levels", "--seed", "--data-dir", "--assets", "--screenshot",
+          "--bot", "--stats", "--level", "--device", "--remote", "--offline-at"}) {
         EXPECT_NE(parsed.output.find(option), std::string::npos) << option;
     }
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,6 @@ enum class Provision {
     Registered,
     /// The window's own (the frontend registers it); a headless run has none.
     WindowOnly,
-    /// Its simulator is still to come: absent, and named in the start line.
-    NotYetSimulated,
 };
 
 struct Kind {
@@ -82,8 +81,8 @@ const std::map<std::string, Kind>& Kinds() {
         {"AudioOutput.h", {Provision::WindowOnly, Has<platform::AudioOutput>}},
         {"RenderBackend.h", {Provision::WindowOnly, Has<platform::RenderBackend>}},
         {"MediationSdk.h", {Provision::Registered, Has<platform::MediationSdk>}},
-        {"RemoteConfigService.h", {Provision::NotYetSimulated, Has<platform::RemoteConfigService>}},
-        {"AttributionSdk.h", {Provision::NotYetSimulated, Has<platform::AttributionSdk>}},
+        {"RemoteConfigService.h", {Provision::Registered, Has<platform::RemoteConfigService>}},
+        {"AttributionSdk.h", {Provision::Registered, Has<platform::AttributionSdk>}},
     };
     return kinds;
 }
@@ -144,8 +143,7 @@ TEST_F(PlatformServicesTest, EveryPlatformKindIsListed) {
     EXPECT_EQ(headers, listed);
 }
 
-TEST_F(PlatformServicesTest, ShippedWiringRegistersEveryServiceButTheTwoStillToCome) {
-    const std::vector<std::string> stillToCome = {"RemoteConfigService", "AttributionSdk"};
+TEST_F(PlatformServicesTest, ShippedWiringRegistersEveryServiceAndNamesItsSandboxes) {
     std::unique_ptr<app::Game> game = MakeGame();
     const engine::Services& services = game->engine().services();
     for (const auto& [header, kind] : Kinds()) {
@@ -153,31 +151,28 @@ TEST_F(PlatformServicesTest, ShippedWiringRegistersEveryServiceButTheTwoStillToC
             case Provision::Registered:
                 EXPECT_TRUE(kind.registered(services)) << header << " has no backend";
                 break;
-            case Provision::NotYetSimulated:
-                EXPECT_FALSE(kind.registered(services))
-                    << header << " has a backend now: list it as registered";
-                break;
             case Provision::WindowOnly:
                 EXPECT_FALSE(kind.registered(services)) << header << " in a headless game";
                 break;
         }
     }
-    EXPECT_EQ(std::vector<std::string>(std::begin(app::PlatformServices::kNotYetProvided),
-                                       std::end(app::PlatformServices::kNotYetProvided)),
-              stillToCome);
 
-    // The absence is one information line at start, and nothing else mentions it.
-    int startLines = 0;
+    // One information line each says which device and which remote configuration the run
+    // uses: without --device and --remote, the machine and the shipped default variant.
+    std::vector<std::string> startLines;
     for (const auto& line : log.Lines()) {
-        const bool namesAll = std::all_of(stillToCome.begin(), stillToCome.end(), [&](auto& n) {
-            return line.text.find(n) != std::string::npos;
-        });
-        if (namesAll) {
-            ++startLines;
-            EXPECT_EQ(line.type, engine::LogType::Info);
+        if (line.text.rfind("Device: ", 0) == 0 ||
+            line.text.rfind("Remote configuration: ", 0) == 0) {
+            EXPECT_EQ(line.type, engine::LogType::Info) << line.text;
+            startLines.push_back(line.text);
         }
     }
-    EXPECT_EQ(startLines, 1);
+    ASSERT_EQ(startLines.size(), 2u);
+    EXPECT_NE(startLines[0].find("this machine's own figures"), std::string::npos) << startLines[0];
+    EXPECT_NE(startLines[1].find("the shipped default variant"), std::string::npos)
+        << startLines[1];
+    EXPECT_NE(startLines[1].find("fetches succeed after 0.50 s with 4 values"), std::string::npos)
+        << startLines[1];
 
     // Splash, menu and gameplay run on these services without a missing one.
     game->Boot();
@@ -185,13 +180,50 @@ TEST_F(PlatformServicesTest, ShippedWiringRegistersEveryServiceButTheTwoStillToC
     game->engine().LoadScene(app::Game::kGameplaySceneIndex);
     RunFor(*game, 3.0);
     EXPECT_EQ(game->engine().activeSceneName(), "Gameplay");
-    int mentions = 0;
     for (const auto& line : log.Lines()) {
         EXPECT_EQ(line.type, engine::LogType::Info) << line.text;
         EXPECT_EQ(line.text.find("No platform service registered"), std::string::npos) << line.text;
-        mentions += line.text.find(stillToCome.front()) != std::string::npos;
     }
-    EXPECT_EQ(mentions, 1);
+}
+
+TEST_F(PlatformServicesTest, AProfileAndAVariantReplaceTheMachineAndTheDefault) {
+    fs::create_directories(data / "remote-config");
+    std::ofstream(data / "remote-config" / "mine.json")
+        << R"({"_settings": {"outcome": "Failure", "failureReason": "Throttled"}, "k": 1})";
+    app::Options options;
+    options.headless = true;
+    options.dataDir = data.Path();
+    options.device = "android8-2gb";
+    options.remote = "mine";
+    auto game =
+        std::make_unique<app::Game>(options, clock, fs::path(WEBGRAB_SOURCE_DIR) / "assets");
+    const auto* device = game->engine().services().Get<platform::DeviceInfo>();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->SystemMemorySizeMb(), 2048);
+    EXPECT_EQ(device->GraphicsMemorySizeMb(), 512);
+    EXPECT_EQ(device->OperatingSystem().rfind("Android OS 8.0.0 / API-26 (", 0), 0u);
+    std::string remoteLine;
+    for (const auto& line : log.Lines()) {
+        if (line.text.rfind("Remote configuration: ", 0) == 0) {
+            remoteLine = line.text;
+        }
+    }
+    EXPECT_NE(remoteLine.find("variant mine (" + (data / "remote-config" / "mine.json").string()),
+              std::string::npos)
+        << remoteLine;
+    EXPECT_NE(remoteLine.find("fetches fail with reason Throttled after 0.50 s, throttled for "
+                              "3600 s"),
+              std::string::npos)
+        << remoteLine;
+
+    // A variant that is nowhere, or a name that could leave the folder, stops the game.
+    game.reset();
+    for (const char* remote : {"nowhere", "../remote-config/mine"}) {
+        options.remote = remote;
+        EXPECT_THROW(app::Game(options, clock, fs::path(WEBGRAB_SOURCE_DIR) / "assets"),
+                     std::runtime_error)
+            << remote;
+    }
 }
 
 TEST_F(PlatformServicesTest, EachRunBeginsItsRecordsWithItsRunLine) {
