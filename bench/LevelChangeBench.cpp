@@ -6,15 +6,21 @@
 //
 //   webgrab_bench --benchmark_filter=LevelChange [--benchmark_repetitions=N]
 //
+// Each frame is timed twice: by the main thread's CPU time (the game's own work, which a busy
+// machine's other programs do not inflate) and by the wall clock (which also holds any wait for
+// the loader's helper thread, and whatever else the machine did meanwhile).
+//
 // The frames of a change are paced as a window paces them (the frame, then the drawing and the
 // wait for the display): each begins kChangeFramePace after the one before. Frames outside a
 // change run back to back, as the headless runner does.
 //
-// Target: no frame of a level change costs more than 0.5 ms of the game's own work.
+// Target: no frame of a level change costs more than 0.5 ms of the game's own work
+// (worst_change_frame_us, CPU time).
 
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +47,13 @@ constexpr int kChangeFrames = 60;
 constexpr auto kChangeFramePace = std::chrono::microseconds(4000);
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
+/// The main thread's CPU time in microseconds.
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
 std::filesystem::path BenchAssetsDir() {
     if (const char* env = std::getenv("WEBGRAB_ASSETS")) {
         return env;
@@ -60,6 +73,7 @@ std::filesystem::path BenchDataDir() {
 void BM_LevelChangeFrames(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     double worstChange = 0.0;
+    double worstChangeWall = 0.0;
     double worstOther = 0.0;
     double changeTotal = 0.0;
     long changeFrames = 0;
@@ -85,10 +99,12 @@ void BM_LevelChangeFrames(benchmark::State& state) {
                 bot.BeforeFrame();
                 clock.Advance(kFrameSeconds);
                 const auto start = std::chrono::steady_clock::now();
+                const double cpuStart = ThreadCpuMicros();
                 game.engine().Tick();
+                const double us = ThreadCpuMicros() - cpuStart;
                 const auto end = std::chrono::steady_clock::now();
                 bot.AfterFrame();
-                const double us = std::chrono::duration<double, std::micro>(end - start).count();
+                const double wall = std::chrono::duration<double, std::micro>(end - start).count();
                 if (const int now = gameplay::LevelManager::CurrentLevelNum(); now != level) {
                     level = now;
                     left = kChangeFrames + 1;
@@ -97,6 +113,7 @@ void BM_LevelChangeFrames(benchmark::State& state) {
                 if (left > 0) {
                     --left;
                     worstChange = std::max(worstChange, us);
+                    worstChangeWall = std::max(worstChangeWall, wall);
                     changeTotal += us;
                     ++changeFrames;
                     next = start + kChangeFramePace;
@@ -113,6 +130,7 @@ void BM_LevelChangeFrames(benchmark::State& state) {
         return;
     }
     state.counters["worst_change_frame_us"] = worstChange;
+    state.counters["worst_change_frame_wall_us"] = worstChangeWall;
     state.counters["change_frame_mean_us"] = changeTotal / static_cast<double>(changeFrames);
     state.counters["worst_other_frame_us"] = worstOther;
     state.counters["level_changes"] = changes;

@@ -68,13 +68,31 @@ echo "webgrab figures: $WEBGRAB, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) core
 
 # --- The frame against its floor, and its allocations ----------------------------------------
 echo "frame benchmark ..." >&2
-"$BENCH" --benchmark_filter="$FRAME_FILTER" --benchmark_repetitions="$REPS" \
-  --benchmark_report_aggregates_only=true >"$WORK/frame.txt" 2>&1 || true
+# Colour codes are stripped: the console reporter colours its rows even into a file.
+plain() { sed 's/\x1b\[[0-9;]*m//g'; }
+# median_counter FILE BENCH_PREFIX FIELD: the median aggregate's FIELD (a counter or real_time).
+median_counter() {
+  python3 - "$@" <<'EOF'
+import json, sys
+try:
+    data = json.load(open(sys.argv[1]))
+except (OSError, ValueError):
+    data = {}
+runs = [b for b in data.get("benchmarks", []) if b["name"].startswith(sys.argv[2])]
+# The median aggregate when the benchmark repeated, else its one run.
+chosen = [b for b in runs if b.get("aggregate_name") == "median"] or runs[:1]
+v = chosen[0].get(sys.argv[3]) if chosen else None
+print("n/a" if v is None else "%.3f" % v)
+EOF
+}
+"$BENCH" --benchmark_filter="$FRAME_FILTER" --benchmark_repetitions="$REPS" --benchmark_color=false \
+  --benchmark_report_aggregates_only=true --benchmark_out="$WORK/frame.json" \
+  --benchmark_out_format=json 2>&1 | plain >"$WORK/frame.txt" || true
 ratio=$(grep -E "$FRAME_RATIO_PATTERN" "$WORK/frame.txt" | grep -oE '[0-9]+\.[0-9]+' | head -1 || true)
-allocs=$(grep -E "^${FRAME_BENCH}_median " "$WORK/frame.txt" | grep -oE 'allocs_per_frame=[0-9.]+[kM]?' \
-  | cut -d= -f2 | head -1 || true)
 figure "frame / floor (median of $REPS)" "${ratio:-n/a}" "$TARGET_RATIO"
-figure "allocations per steady frame" "${allocs:-n/a}" "$TARGET_ALLOCS"
+figure "  the frame, us (median)" "$(median_counter "$WORK/frame.json" "$FRAME_BENCH" real_time)" "-"
+figure "allocations per steady frame (median)" \
+  "$(median_counter "$WORK/frame.json" "$FRAME_BENCH" allocs_per_frame)" "$TARGET_ALLOCS"
 
 # --- Headless speed ---------------------------------------------------------------------------
 echo "headless runs ..." >&2
@@ -92,17 +110,26 @@ figure "headless us per frame (median of $REPS)" "$(median "${uss[@]}")" "$TARGE
 
 # --- Start-up to the first frame -------------------------------------------------------------
 echo "start-up ..." >&2
-startup=$(python3 - "$WEBGRAB" "$ASSETS" "$WORK/startup" "$STARTUP_RUNS" <<'EOF'
-import statistics, subprocess, sys, time
+read -r startup startcpu spawn < <(python3 - "$WEBGRAB" "$ASSETS" "$WORK/startup" "$STARTUP_RUNS" <<'EOF'
+import resource, statistics, subprocess, sys, time
 exe, assets, data, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 cmd = [exe, "--headless", "--frames", "1", "--assets", assets, "--data-dir", data]
 subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)  # the data folder
-times = []
-for _ in range(runs):
-    t = time.perf_counter()
-    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-    times.append((time.perf_counter() - t) * 1000.0)
-print("%.2f" % statistics.median(times))
+def cpu():
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
+def timed(command):
+    wall, used = [], []
+    for _ in range(runs):
+        c = cpu()
+        t = time.perf_counter()
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        wall.append((time.perf_counter() - t) * 1000.0)
+        used.append((cpu() - c) * 1000.0)
+    return statistics.median(wall), statistics.median(used)
+wall, used = timed(cmd)
+spawn, _ = timed(["/bin/true"])
+print("%.2f %.2f %.2f" % (wall, used, spawn))
 EOF
 )
 libs=$(LD_DEBUG=libs "$WEBGRAB" --headless --frames 1 --assets "$ASSETS" --data-dir "$WORK/startup" 2>&1 \
@@ -110,21 +137,20 @@ libs=$(LD_DEBUG=libs "$WEBGRAB" --headless --frames 1 --assets "$ASSETS" --data-
 sdl=$(LD_DEBUG=libs "$WEBGRAB" --headless --frames 1 --assets "$ASSETS" --data-dir "$WORK/startup" 2>&1 \
   >/dev/null | grep 'calling init:' | grep -ciE 'SDL|libGL|libEGL|epoxy|pulse|asound|X11|wayland' || true)
 figure "start-up to the first frame, headless, ms (median of $STARTUP_RUNS)" "$startup" "under $TARGET_STARTUP_MS"
+figure "  its CPU time (user + system), ms (median)" "$startcpu" "-"
+figure "  starting /bin/true on this machine, ms (median, for reference)" "$spawn" "-"
 figure "shared libraries loaded headless (of them windowing, GL or sound)" "$libs ($sdl)" "(0 of them windowing, GL or sound)"
 
 # --- The worst frame of a level change -------------------------------------------------------
 echo "level changes ..." >&2
-"$BENCH" --benchmark_filter="$CHANGE_FILTER" --benchmark_repetitions="$REPS" >"$WORK/change.txt" 2>&1 || true
-worst=(); other=()
-while read -r w o; do worst+=("$w"); other+=("$o"); done < <(grep -E "^${CHANGE_FILTER}/" "$WORK/change.txt" \
-  | grep -vE '_(mean|median|stddev|cv) ' | python3 -c 'import re,sys
-def num(s):
-    m = re.match(r"([0-9.]+)([kM]?)", s); return float(m.group(1)) * {"": 1, "k": 1e3, "M": 1e6}[m.group(2)]
-for l in sys.stdin:
-    w = re.search(r"worst_change_frame_us=(\S+)", l); o = re.search(r"worst_other_frame_us=(\S+)", l)
-    if w and o: print(num(w.group(1)), num(o.group(1)))')
-figure "worst level-change frame, us (median of $REPS runs of 6 changes)" "$(median "${worst[@]}")" "at most $TARGET_CHANGE_US"
-figure "worst other frame, us (same runs, for comparison)" "$(median "${other[@]}")" "-"
+"$BENCH" --benchmark_filter="$CHANGE_FILTER" --benchmark_repetitions="$REPS" --benchmark_color=false \
+  --benchmark_out="$WORK/change.json" --benchmark_out_format=json 2>&1 | plain >"$WORK/change.txt" || true
+figure "worst level-change frame, us of CPU (median of $REPS runs of 6 changes)" \
+  "$(median_counter "$WORK/change.json" "$CHANGE_FILTER" worst_change_frame_us)" "at most $TARGET_CHANGE_US"
+figure "  the same frames by the wall clock, us (median)" \
+  "$(median_counter "$WORK/change.json" "$CHANGE_FILTER" worst_change_frame_wall_us)" "-"
+figure "  worst other frame, us of CPU (same runs, for comparison)" \
+  "$(median_counter "$WORK/change.json" "$CHANGE_FILTER" worst_other_frame_us)" "-"
 
 # --- Memory after many levels ----------------------------------------------------------------
 for n in $LEVELS; do
