@@ -74,6 +74,12 @@ TEST(WaveFileTest, ADataChunkCutShortKeepsItsWholeSamples) {
     const auto sound = platform::ReadWave(file, error);
     ASSERT_TRUE(sound) << error;
     EXPECT_EQ(sound->samples, (std::vector<std::int16_t>{7}));
+
+    // An empty data chunk is a silent clip of no samples.
+    const auto silent =
+        platform::ReadWave(Riff(Chunk("fmt ", Format(1, 1, 8000, 16)) + Chunk("data", "")), error);
+    ASSERT_TRUE(silent) << error;
+    EXPECT_TRUE(silent->samples.empty());
 }
 
 TEST(WaveFileTest, RejectsWhatIsNotSixteenBitPcm) {

@@ -66,9 +66,12 @@ std::optional<WaveSound> ReadWave(std::string_view bytes, std::string& error) {
             }
             const std::size_t length = size < available ? size : available;
             sound->samples.resize(length / sizeof(std::int16_t));
-            // The samples are little-endian, as is every machine this runs on.
-            std::memcpy(sound->samples.data(), bytes.data() + body,
-                        sound->samples.size() * sizeof(std::int16_t));
+            // The samples are little-endian, as is every machine this runs on. An empty chunk
+            // copies nothing (and its vector has no storage to copy to).
+            if (!sound->samples.empty()) {
+                std::memcpy(sound->samples.data(), bytes.data() + body,
+                            sound->samples.size() * sizeof(std::int16_t));
+            }
             return sound;
         }
         if (size > available) {
