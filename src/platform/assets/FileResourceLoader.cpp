@@ -142,6 +142,9 @@ std::shared_ptr<engine::Asset> FileResourceLoader::Load(const std::string& path)
 
 std::shared_ptr<engine::Asset> FileResourceLoader::Finish(const std::string& path,
                                                           const InFlight& load) {
+    // A helper that has not been given the processor yet does not hold the frame up: the job
+    // runs here instead.
+    worker_.RunHereIfWaiting(load.job);
     const Decoded& decoded = load.result.get();
     if (auto it = inFlight_.find(path); it != inFlight_.end() && it->second.number == load.number) {
         // The first to finish this load writes its lines and keeps its asset.
@@ -244,9 +247,9 @@ engine::AsyncOperation<std::shared_ptr<engine::Asset>> FileResourceLoader::LoadA
             decoded.lines = deferral.Take();
             return decoded;
         });
-        load = InFlight{++loadsStarted_, task->get_future().share()};
+        load = InFlight{++loadsStarted_, task->get_future().share(), 0};
+        load.job = worker_.Run([task] { (*task)(); });
         inFlight_[path] = load;
-        worker_.Run([task] { (*task)(); });
     }
     // The next frame takes the result, waiting for the helper if it is still reading.
     engine_.PostToMainThread([this, life = std::weak_ptr<int>(life_), op, path, load] {

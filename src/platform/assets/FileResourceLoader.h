@@ -23,7 +23,8 @@ namespace platform {
 ///
 /// An asynchronous load reads and parses its file on a helper thread (LoadWorker) and completes
 /// at the next frame, as a load from the cache does; should the helper not be done by then, that
-/// frame waits for it, so a load always takes one frame and a seeded run plays the same game.
+/// frame waits for it (or reads the file itself when the helper has not begun it), so a load
+/// always takes one frame and a seeded run plays the same game.
 /// Its log lines are written on the main thread when it completes.
 ///
 /// Loaded assets are kept while anything else holds them. UnloadUnusedAssets (at a level change)
@@ -65,6 +66,8 @@ class FileResourceLoader final : public ResourceLoader {
     struct InFlight {
         std::uint64_t number = 0;
         std::shared_future<Decoded> result;
+        /// Its job's number with the helper.
+        std::uint64_t job = 0;
     };
     /// Takes the result of the load of `path` in flight as `load` (waiting for it if it is not
     /// done): writes its lines and keeps its asset, once. Returns the asset.

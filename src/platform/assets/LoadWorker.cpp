@@ -13,15 +13,37 @@ LoadWorker::~LoadWorker() {
     }
 }
 
-void LoadWorker::Run(std::function<void()> job) {
+std::uint64_t LoadWorker::Run(std::function<void()> job) {
+    std::uint64_t number = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(job));
+        number = ++nextNumber_;
+        jobs_.push_back(Job{number, std::move(job)});
         if (!thread_.joinable()) {
             thread_ = std::thread([this] { Loop(); });
         }
     }
     wake_.notify_one();
+    return number;
+}
+
+bool LoadWorker::RunHereIfWaiting(std::uint64_t number) {
+    std::function<void()> job;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+            if (it->number == number) {
+                job = std::move(it->run);
+                jobs_.erase(it);
+                break;
+            }
+        }
+    }
+    if (!job) {
+        return false;
+    }
+    job();
+    return true;
 }
 
 void LoadWorker::Loop() {
@@ -31,7 +53,7 @@ void LoadWorker::Loop() {
         if (jobs_.empty()) {
             return;  // stopping, with nothing left to run
         }
-        std::function<void()> job = std::move(jobs_.front());
+        std::function<void()> job = std::move(jobs_.front().run);
         jobs_.pop_front();
         lock.unlock();
         job();
