@@ -317,9 +317,10 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
                              " frames; the preferences are saved on the way out");
     }
     const platform::sdl::FrameStats stats = windowed->RunAverages();
-    std::printf("summary: frames %lld, %.1f fps, frame %.2f ms, physics %.3f ms, video %s\n",
-                static_cast<long long>(drawn), stats.fps, stats.frameMs, stats.physicsMs,
-                windowed->frontend().videoDriver().c_str());
+    std::printf(
+        "summary: frames %lld, %.1f fps, frame %.2f ms, physics %.3f ms, video %s, draw calls %d\n",
+        static_cast<long long>(drawn), stats.fps, stats.frameMs, stats.physicsMs,
+        windowed->frontend().videoDriver().c_str(), stats.drawCalls);
     if (const AdFigures* figures = windowed->adFigures()) {
         for (const std::string& line : figures->Lines()) {
             std::printf("%s\n", line.c_str());

@@ -1,65 +1,11 @@
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <filesystem>
-#include <string>
+#include "app/ProgramMain.h"
+#include "app/WindowProgram.h"
 
-#include "app/DataDir.h"
-#include "app/HeadlessRunner.h"
-#include "app/Options.h"
-#include "app/SandboxFiles.h"
-#include "app/StopSignal.h"
-#include "app/WindowedGame.h"
-#include "engine/Log.h"
-
-namespace {
-
-/// An unset variable and an empty one mean the same here.
-bool IsSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
-}  // namespace
-
+// The program without the window's libraries: headless runs play here, a window is the window
+// program's (WindowMain.cpp), started in this process's place.
 int main(int argc, char** argv) {
-    app::Options options;
-    if (auto exitCode = app::ParseOptions(argc, argv, options)) {
-        return *exitCode;
-    }
-    std::string error;
-    const std::filesystem::path assets = app::FindAssetsDir(options, argv[0], error);
-    if (assets.empty()) {
-        std::fprintf(stderr, "webgrab: %s\n", error.c_str());
-        return app::kUsageExitCode;
-    }
-    // A device profile or a remote variant that cannot be found is a wrong command line. A
-    // data folder that cannot be resolved is left for the game to report.
-    std::filesystem::path dataDir;
-    try {
-        dataDir = app::ResolveDataDir(options.dataDir);
-    } catch (const std::exception&) {
-    }
-    if (!dataDir.empty() && !app::FindSandboxFiles(options, dataDir, error)) {
-        std::fprintf(stderr, "webgrab: %s\n", error.c_str());
-        return app::kUsageExitCode;
-    }
-    // Ctrl+C and SIGTERM end the run in order: summary, preferences saved, exit 130 or 143.
-    app::StopSignal::Install();
-    if (options.headless) {
-        return app::RunHeadless(options, assets);
-    }
-    const bool haveDisplay = IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
-    const bool driverChosen = IsSet("SDL_VIDEODRIVER");
-    if (!options.screenshot.empty()) {
-        // A screenshot needs no display: SDL's offscreen driver draws through EGL.
-        return app::RunWindowed(options, assets, !haveDisplay && !driverChosen);
-    }
-    if (haveDisplay || driverChosen) {
-        return app::RunWindowed(options, assets, false);
-    }
-    const std::string leftOut = app::LeftOutWhenHeadless(options);
-    engine::Log::Info("No display found: running headless" +
-                      (leftOut.empty() ? std::string() : " (" + leftOut + ")"));
-    return app::RunHeadless(options, assets);
+    return app::ProgramMain(argc, argv,
+                            [argv](const app::Options&, const std::filesystem::path&, bool) {
+                                return app::ExecWindowProgram(argv);
+                            });
 }

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "engine/LogDeferral.h"
+
 namespace engine {
 namespace {
 
@@ -45,6 +47,9 @@ void Log::SetConsoleEnabled(bool enabled) {
 }
 
 void Log::Write(LogType type, std::string_view text, std::string_view stackTrace) {
+    if (LogDeferral::Collect(type, text, stackTrace)) {
+        return;
+    }
     if (consoleEnabled.load()) {
         // The text is passed as an argument, never as a format string.
         switch (type) {

@@ -28,7 +28,9 @@ class ResourceLoader {
         const std::string& path) = 0;
 
     /// Releases every loaded asset that nothing outside the loader references any more, once
-    /// the objects destroyed in this frame are gone (at the end of the frame).
+    /// the objects destroyed in this frame are gone (at the end of the frame). A loader may keep
+    /// them aside until its next release, so that the next level loads the assets it shares with
+    /// the last one from memory; an asset nobody asked for again is gone after that release.
     virtual void UnloadUnusedAssets() = 0;
 };
 

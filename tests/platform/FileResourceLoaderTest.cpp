@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "engine/Describe.h"
 #include "platform/assets/FileResourceLoader.h"
@@ -206,7 +208,81 @@ TEST_F(FileResourceLoaderTest, MissingAssetsYieldNoneAndUnusedAssetsAreReleased)
     loader_.UnloadUnusedAssets();
     EXPECT_EQ(loader_.LoadedCount(), 1u);
     Frame();  // the holder is released at the end of this frame, then the sweep runs
+    // Put aside for the next level; the sweep after it releases it when nothing asked for it.
+    EXPECT_EQ(loader_.LoadedCount(), 1u);
+    loader_.UnloadUnusedAssets();
+    Frame();
     EXPECT_EQ(loader_.LoadedCount(), 0u);
+}
+
+TEST_F(FileResourceLoaderTest, AnAssetPutAsideAndAskedForAgainIsNotReadAgain) {
+    Write("Skins/Red.json", R"({"kind": "material", "color": [1, 0, 0, 1]})");
+    Write("Skins/Blue.json", R"({"kind": "material", "color": [0, 0, 1, 1]})");
+    std::weak_ptr<engine::Material> red = loader_.LoadMaterial("Skins/Red");
+    std::weak_ptr<engine::Material> blue = loader_.LoadMaterial("Skins/Blue");
+    EXPECT_EQ(loader_.FilesRead(), 2u);
+    loader_.UnloadUnusedAssets();  // a level change: nothing holds either
+    Frame();
+
+    // The next level uses the red one again, from memory.
+    const auto op = loader_.LoadAsync("Skins/Red");
+    Frame();
+    ASSERT_TRUE(op.IsDone());
+    EXPECT_EQ(op.Result(), red.lock());
+    const std::shared_ptr<engine::Asset> held = op.Result();
+    EXPECT_EQ(loader_.FilesRead(), 2u);
+
+    loader_.UnloadUnusedAssets();  // the change after it
+    Frame();
+    EXPECT_FALSE(red.expired());
+    EXPECT_TRUE(blue.expired());
+    EXPECT_EQ(loader_.LoadedCount(), 1u);
+}
+
+TEST_F(FileResourceLoaderTest, AsyncLoadsReadOnAHelperAndReportOnTheMainThreadAtTheNextFrame) {
+    Write("Skins/Red.json", R"({"kind": "material", "color": [1, 0, 0, 1]})");
+    Write("Skins/Bad.json", R"({"kind": "material", "colour": [1, 0, 0, 1]})");
+    // Which threads write log lines.
+    struct Writers {
+        std::vector<std::thread::id> ids;
+        void OnMessage(const std::string&, const std::string&, engine::LogType) {
+            ids.push_back(std::this_thread::get_id());
+        }
+    } writers;
+    const engine::Log::Listener listener =
+        engine::Log::Listener::Bind<&Writers::OnMessage>(&writers);
+    engine::Log::MessageReceived().Subscribe(listener);
+
+    const auto first = loader_.LoadAsync("Skins/Red");
+    const auto second = loader_.LoadAsync("Skins/Red");
+    const auto bad = loader_.LoadAsync("Skins/Bad");
+    EXPECT_FALSE(first.IsDone());
+    EXPECT_TRUE(writers.ids.empty());
+    Frame();
+    engine::Log::MessageReceived().Unsubscribe(listener);
+
+    ASSERT_TRUE(first.IsDone() && second.IsDone() && bad.IsDone());
+    ASSERT_TRUE(first.Result());
+    EXPECT_EQ(first.Result(), second.Result());
+    EXPECT_EQ(loader_.LoadMaterial("Skins/Red"), first.Result());
+    EXPECT_EQ(loader_.FilesRead(), 2u);  // one read for the two requests of Red
+    EXPECT_EQ(bad.Result(), nullptr);
+    ASSERT_EQ(log_.Errors().size(), 1u);
+    EXPECT_NE(log_.Errors().front().find("colour"), std::string::npos) << log_.Errors().front();
+    ASSERT_EQ(writers.ids.size(), 1u);
+    EXPECT_EQ(writers.ids.front(), std::this_thread::get_id());
+}
+
+TEST_F(FileResourceLoaderTest, ASyncLoadOfAPathInFlightTakesTheHelpersResult) {
+    Write("Skins/Red.json", R"({"kind": "material", "color": [1, 0, 0, 1]})");
+    const auto op = loader_.LoadAsync("Skins/Red");
+    const std::shared_ptr<engine::Material> now = loader_.LoadMaterial("Skins/Red");
+    ASSERT_TRUE(now);
+    EXPECT_FALSE(op.IsDone());  // it still completes at the next frame
+    Frame();
+    ASSERT_TRUE(op.IsDone());
+    EXPECT_EQ(op.Result(), now);
+    EXPECT_EQ(loader_.FilesRead(), 1u);
 }
 
 TEST_F(FileResourceLoaderTest, ReadsSixteenBitWaveClips) {

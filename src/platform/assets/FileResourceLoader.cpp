@@ -1,7 +1,5 @@
 #include "platform/assets/FileResourceLoader.h"
 
-#include <SDL.h>
-
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -10,6 +8,7 @@
 #include "engine/serialization/JsonError.h"
 #include "engine/serialization/JsonRecord.h"
 #include "engine/serialization/SceneCodecs.h"
+#include "platform/assets/WaveFile.h"
 
 namespace platform {
 namespace {
@@ -88,25 +87,21 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
 
 std::shared_ptr<engine::AudioClip> LoadWav(const std::string& path,
                                            const std::filesystem::path& file) {
-    SDL_AudioSpec spec{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) {
-        engine::Log::Error("Could not read the clip '" + file.string() + "': " + SDL_GetError());
+    const std::optional<std::string> bytes = ReadFile(file);
+    if (!bytes) {
+        engine::Log::Error("Could not read the clip '" + file.string() + "'");
         return nullptr;
     }
-    std::shared_ptr<engine::AudioClip> clip;
-    if (spec.format == AUDIO_S16LSB && spec.channels > 0) {
-        clip = std::make_shared<engine::AudioClip>(path);
-        clip->sampleRate = spec.freq;
-        clip->channels = spec.channels;
-        clip->samples.resize(length / sizeof(std::int16_t));
-        SDL_memcpy(clip->samples.data(), buffer, clip->samples.size() * sizeof(std::int16_t));
-    } else {
-        engine::Log::Error("The clip '" + file.string() +
-                           "' is not 16-bit PCM; convert it to signed 16-bit samples");
+    std::string error;
+    std::optional<WaveSound> sound = ReadWave(*bytes, error);
+    if (!sound) {
+        engine::Log::Error("The clip '" + file.string() + "' cannot be played: " + error);
+        return nullptr;
     }
-    SDL_FreeWAV(buffer);
+    auto clip = std::make_shared<engine::AudioClip>(path);
+    clip->sampleRate = sound->sampleRate;
+    clip->channels = sound->channels;
+    clip->samples = std::move(sound->samples);
     return clip;
 }
 
@@ -115,15 +110,53 @@ std::shared_ptr<engine::AudioClip> LoadWav(const std::string& path,
 FileResourceLoader::FileResourceLoader(engine::Engine& engine, std::filesystem::path root)
     : engine_(engine), root_(std::move(root)) {}
 
-std::shared_ptr<engine::Asset> FileResourceLoader::Load(const std::string& path) {
+std::shared_ptr<engine::Asset> FileResourceLoader::FromMemory(const std::string& path) {
     if (auto it = cache_.find(path); it != cache_.end()) {
         return it->second;
     }
+    if (auto it = aside_.find(path); it != aside_.end()) {
+        // Asked for again: it is in use once more.
+        std::shared_ptr<engine::Asset> asset = std::move(it->second);
+        aside_.erase(it);
+        cache_[path] = asset;
+        return asset;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<engine::Asset> FileResourceLoader::Load(const std::string& path) {
+    if (std::shared_ptr<engine::Asset> asset = FromMemory(path)) {
+        return asset;
+    }
+    if (auto it = inFlight_.find(path); it != inFlight_.end()) {
+        const InFlight load = it->second;
+        return Finish(path, load);
+    }
+    ++filesRead_;
     std::shared_ptr<engine::Asset> asset = LoadUncached(path);
     if (asset) {
         cache_[path] = asset;
     }
     return asset;
+}
+
+std::shared_ptr<engine::Asset> FileResourceLoader::Finish(const std::string& path,
+                                                          const InFlight& load) {
+    // A helper that has not been given the processor yet does not hold the frame up: the job
+    // runs here instead.
+    worker_.RunHereIfWaiting(load.job);
+    const Decoded& decoded = load.result.get();
+    if (auto it = inFlight_.find(path); it != inFlight_.end() && it->second.number == load.number) {
+        // The first to finish this load writes its lines and keeps its asset.
+        inFlight_.erase(it);
+        engine::LogDeferral::Replay(decoded.lines);
+        if (decoded.asset) {
+            cache_[path] = decoded.asset;
+        }
+        return decoded.asset;
+    }
+    std::shared_ptr<engine::Asset> kept = FromMemory(path);
+    return kept ? kept : decoded.asset;
 }
 
 std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(const std::string& path) {
@@ -198,8 +231,30 @@ std::shared_ptr<const engine::AudioClip> FileResourceLoader::LoadClip(const std:
 engine::AsyncOperation<std::shared_ptr<engine::Asset>> FileResourceLoader::LoadAsync(
     const std::string& path) {
     engine::AsyncOperation<std::shared_ptr<engine::Asset>> op;
-    // The files are small: read now, complete on the next frame as an asynchronous load does.
-    engine_.PostToMainThread([op, asset = Load(path)] { op.Complete(asset); });
+    if (std::shared_ptr<engine::Asset> asset = FromMemory(path)) {
+        engine_.PostToMainThread([op, asset] { op.Complete(asset); });
+        return op;
+    }
+    InFlight load;
+    if (auto it = inFlight_.find(path); it != inFlight_.end()) {
+        load = it->second;
+    } else {
+        ++filesRead_;
+        auto task = std::make_shared<std::packaged_task<Decoded()>>([this, path] {
+            engine::LogDeferral deferral;
+            Decoded decoded;
+            decoded.asset = LoadUncached(path);
+            decoded.lines = deferral.Take();
+            return decoded;
+        });
+        load = InFlight{++loadsStarted_, task->get_future().share(), 0};
+        load.job = worker_.Run([task] { (*task)(); });
+        inFlight_[path] = load;
+    }
+    // The next frame takes the result, waiting for the helper if it is still reading.
+    engine_.PostToMainThread([this, life = std::weak_ptr<int>(life_), op, path, load] {
+        op.Complete(life.lock() ? Finish(path, load) : load.result.get().asset);
+    });
     return op;
 }
 
@@ -210,10 +265,26 @@ void FileResourceLoader::UnloadUnusedAssets() {
         return;
     }
     sweepPending_ = true;
-    engine_.AfterRelease([this] {
-        sweepPending_ = false;
-        std::erase_if(cache_, [](const auto& entry) { return entry.second.use_count() == 1; });
+    engine_.AfterRelease([this, life = std::weak_ptr<int>(life_)] {
+        if (life.lock()) {
+            sweepPending_ = false;
+            Sweep();
+        }
     });
+}
+
+void FileResourceLoader::Sweep() {
+    // What was put aside last time and not asked for since goes now; what nothing holds now is
+    // put aside in its place.
+    aside_.clear();
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.use_count() == 1) {
+            aside_.insert(std::move(*it));
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 std::shared_ptr<const serial::SceneDocument> FileResourceLoader::LoadScene(

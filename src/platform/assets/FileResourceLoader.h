@@ -1,21 +1,36 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
+#include "engine/LogDeferral.h"
 #include "engine/serialization/SceneDocument.h"
 #include "platform/ResourceLoader.h"
+#include "platform/assets/LoadWorker.h"
 
 namespace platform {
 
 /// Packaged assets from a folder: "<path>.json" (a template, a material or a scene, told apart
-/// by its "kind") and "<path>.wav" (16-bit PCM). Loaded assets are kept until nothing else
-/// holds them and UnloadUnusedAssets runs. A missing asset yields none silently (callers have
-/// their own rule for it); a malformed one yields none with an error line naming the file and
-/// the member. Main thread only.
+/// by its "kind") and "<path>.wav" (16-bit PCM). A missing asset yields none silently (callers
+/// have their own rule for it); a malformed one yields none with an error line naming the file
+/// and the member. Main thread only.
+///
+/// An asynchronous load reads and parses its file on a helper thread (LoadWorker) and completes
+/// at the next frame, as a load from the cache does; should the helper not be done by then, that
+/// frame waits for it (or reads the file itself when the helper has not begun it), so a load
+/// always takes one frame and a seeded run plays the same game.
+/// Its log lines are written on the main thread when it completes.
+///
+/// Loaded assets are kept while anything else holds them. UnloadUnusedAssets (at a level change)
+/// puts aside what nothing holds; the next level loads an asset put aside again from memory (the
+/// skins and emojis that levels share), and the sweep after it releases what was not asked for
+/// again. So at most the assets of two consecutive levels stay in memory.
 class FileResourceLoader final : public ResourceLoader {
   public:
     FileResourceLoader(engine::Engine& engine, std::filesystem::path root);
@@ -31,17 +46,50 @@ class FileResourceLoader final : public ResourceLoader {
     std::shared_ptr<engine::Asset> Load(const std::string& path);
     /// The scene file "Scenes/<name>.json", checked; none (with an error line) when it cannot.
     std::shared_ptr<const engine::serial::SceneDocument> LoadScene(const std::string& name);
-    /// Assets held in memory now. UnloadUnusedAssets releases at the end of the frame.
-    std::size_t LoadedCount() const { return cache_.size(); }
+    /// Assets held in memory now, in use or put aside. UnloadUnusedAssets sweeps at the end of
+    /// the frame.
+    std::size_t LoadedCount() const { return cache_.size() + aside_.size(); }
+    /// Files read so far (each load that found no asset in memory).
+    std::size_t FilesRead() const { return filesRead_; }
     const std::filesystem::path& root() const { return root_; }
 
   private:
+    /// What a load read from its file, with the log lines it wrote meanwhile.
+    struct Decoded {
+        std::shared_ptr<engine::Asset> asset;
+        std::vector<engine::LogDeferral::Line> lines;
+    };
+
+    /// The asset at `path` when it is in memory (in use or put aside), else none.
+    std::shared_ptr<engine::Asset> FromMemory(const std::string& path);
+    /// A load on the helper, numbered so that a later load of the same path is told apart.
+    struct InFlight {
+        std::uint64_t number = 0;
+        std::shared_future<Decoded> result;
+        /// Its job's number with the helper.
+        std::uint64_t job = 0;
+    };
+    /// Takes the result of the load of `path` in flight as `load` (waiting for it if it is not
+    /// done): writes its lines and keeps its asset, once. Returns the asset.
+    std::shared_ptr<engine::Asset> Finish(const std::string& path, const InFlight& load);
+    void Sweep();
+    /// Reads and parses the file; safe on the helper thread (it only reads the folder and the
+    /// engine's type registry).
     std::shared_ptr<engine::Asset> LoadUncached(const std::string& path);
 
     engine::Engine& engine_;
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<engine::Asset>> cache_;
+    /// Put aside by the last sweep: nothing held them then.
+    std::map<std::string, std::shared_ptr<engine::Asset>> aside_;
+    std::map<std::string, InFlight> inFlight_;
+    std::uint64_t loadsStarted_ = 0;
+    std::size_t filesRead_ = 0;
     bool sweepPending_ = false;
+    /// Completions posted to the engine check it before they touch the loader.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    // Last, so that it is gone (its queued jobs run) before what they read.
+    LoadWorker worker_;
 };
 
 /// Scenes from the loader's "Scenes" folder, for Engine::LoadScene.

@@ -1,5 +1,7 @@
 #include "platform/sdl/GlMesh.h"
 
+#include "platform/sdl/GlInstances.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -58,6 +60,16 @@ void GlMesh::Draw() const {
     }
     glBindVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlMesh::DrawInstanced(const GlInstances& instances, GLsizei first, GLsizei count) const {
+    if (count_ == 0 || count <= 0) {
+        return;
+    }
+    glBindVertexArray(vao_);
+    instances.Attach(first);
+    glDrawElementsInstanced(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr, count);
+    GlInstances::Detach();
 }
 
 }  // namespace platform::sdl

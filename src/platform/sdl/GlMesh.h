@@ -19,6 +19,8 @@ class GlMesh {
     /// Replaces the contents (a dynamic mesh).
     void Update(const MeshData& data);
     void Draw() const;
+    /// Draws `count` copies, each with its own matrices, copies `first` onward of `instances`.
+    void DrawInstanced(const class GlInstances& instances, GLsizei first, GLsizei count) const;
 
   private:
     GLuint vao_ = 0;

@@ -13,6 +13,9 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec3 aColor;
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMatrix;
+uniform int uInstanced;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
@@ -22,14 +25,17 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec3 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vNormal = uNormalMatrix * aNormal;
+    // Copies of one mesh in one material come in one draw, each with its own matrices.
+    mat4 model = uInstanced == 1 ? aModel : uModel;
+    mat3 normalMatrix = uInstanced == 1 ? aNormalMatrix : uNormalMatrix;
+    vec4 world = model * vec4(aPosition, 1.0);
+    vNormal = normalMatrix * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = aColor;
     gl_Position = uViewProjection * world;
     if (uFlatDepth == 1) {
         // A picture is hidden only by what is in front of its centre.
-        vec4 anchor = uViewProjection * vec4(uModel[3].xyz, 1.0);
+        vec4 anchor = uViewProjection * vec4(model[3].xyz, 1.0);
         gl_Position.z = anchor.z / anchor.w * gl_Position.w;
     }
 }
@@ -90,7 +96,9 @@ std::unique_ptr<GlSceneRenderer> GlSceneRenderer::Create(std::string& error) {
 }
 
 GlSceneRenderer::GlSceneRenderer(std::unique_ptr<GlProgram> program)
-    : program_(std::move(program)), lineMesh_(std::make_unique<GlMesh>(MeshData{}, true)) {}
+    : program_(std::move(program)),
+      lineMesh_(std::make_unique<GlMesh>(MeshData{}, true)),
+      instances_(std::make_unique<GlInstances>()) {}
 
 GlSceneRenderer::~GlSceneRenderer() = default;
 
@@ -137,6 +145,53 @@ void GlSceneRenderer::SetMaterial(const engine::Material* material) {
     const glm::vec2 offset = material ? material->mainTextureOffset : glm::vec2(0.0f);
     program_->Set("uUvTransform", glm::vec4(scale, offset));
     Texture(material ? material->texture : std::string()).Bind(0);
+}
+
+void GlSceneRenderer::DrawOpaque(const std::vector<MeshDraw>& draws) {
+    // The draws of one mesh in one material become one instanced draw, the groups in the order
+    // of their first draw.
+    groups_.clear();
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const MeshDraw& draw = draws[i];
+        const glm::mat3 linear(draw.model);
+        const float det = glm::determinant(linear);
+        if (!std::isfinite(det) || std::abs(det) < 1e-12f) {
+            continue;  // a zero scale shows nothing
+        }
+        const GlMesh* mesh = &Mesh(draw);
+        const engine::Material* material = draw.material.get();
+        auto group = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) {
+            return g.mesh == mesh && g.material == material;
+        });
+        if (group == groups_.end()) {
+            groups_.push_back(Group{mesh, material, {}});
+            group = groups_.end() - 1;
+        }
+        group->members.push_back(i);
+    }
+    instanceData_.clear();
+    for (const Group& group : groups_) {
+        for (const std::size_t i : group.members) {
+            const glm::mat3 linear(draws[i].model);
+            instanceData_.push_back({draws[i].model, glm::transpose(glm::inverse(linear))});
+        }
+    }
+    if (instanceData_.empty()) {
+        return;
+    }
+    instances_->Upload(instanceData_);
+    program_->Set("uInstanced", 1);
+    program_->Set("uLit", 1);
+    program_->Set("uFlatDepth", 0);
+    GLsizei first = 0;
+    for (const Group& group : groups_) {
+        const auto count = static_cast<GLsizei>(group.members.size());
+        SetMaterial(group.material);
+        group.mesh->DrawInstanced(*instances_, first, count);
+        first += count;
+        ++drawCalls_;
+    }
+    program_->Set("uInstanced", 0);
 }
 
 void GlSceneRenderer::DrawMesh(const MeshDraw& draw, bool lit, bool billboard) {
@@ -216,9 +271,8 @@ void GlSceneRenderer::Draw(const RenderList& list, int width, int height) {
     program_->Set("uAmbient", kAmbient);
     program_->Set("uTexture", 0);
 
-    for (const MeshDraw& draw : list.opaque) {
-        DrawMesh(draw, true, false);
-    }
+    program_->Set("uInstanced", 0);
+    DrawOpaque(list.opaque);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -3,9 +3,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <epoxy/gl.h>
 
+#include "platform/sdl/GlInstances.h"
 #include "platform/sdl/GlMesh.h"
 #include "platform/sdl/GlProgram.h"
 #include "platform/sdl/GlTexture.h"
@@ -17,6 +19,7 @@ namespace platform::sdl {
 /// ambient share that keeps a material's hue (a lit colour is the material colour times a
 /// brightness; textures on each face's own 0..1 square, times the material's scale), then the
 /// camera-facing pictures and the web lines, blended, far to near.
+/// The solid draws of one mesh in one material go in one instanced draw call.
 /// Meshes and textures are generated on first use and kept. Needs a current GL context for
 /// its whole life; main thread only.
 class GlSceneRenderer {
@@ -43,6 +46,7 @@ class GlSceneRenderer {
   private:
     explicit GlSceneRenderer(std::unique_ptr<GlProgram> program);
     const GlMesh& Mesh(const MeshDraw& draw);
+    void DrawOpaque(const std::vector<MeshDraw>& draws);
     void DrawMesh(const MeshDraw& draw, bool lit, bool billboard);
     void DrawLine(const LineDraw& line, const RenderList& list, int height);
     void SetMaterial(const engine::Material* material);
@@ -52,6 +56,15 @@ class GlSceneRenderer {
     std::map<int, std::unique_ptr<GlMesh>> capsules_;
     std::map<std::string, std::unique_ptr<GlTexture>> textures_;
     std::unique_ptr<GlMesh> lineMesh_;
+    std::unique_ptr<GlInstances> instances_;
+    /// The solid draws of one mesh in one material, by their index in the list.
+    struct Group {
+        const GlMesh* mesh;
+        const engine::Material* material;
+        std::vector<std::size_t> members;
+    };
+    std::vector<Group> groups_;
+    std::vector<GlInstances::Instance> instanceData_;
     int drawCalls_ = 0;
 };
 

@@ -2,7 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "builtins/Camera.h"
+#include "builtins/Renderers.h"
 #include "builtins/ScriptedPointer.h"
 #include "builtins/UiEventSystem.h"
 #include "platform/sdl/DesktopFrontend.h"
@@ -71,6 +74,46 @@ TEST_F(DesktopFrontendTest, RenderTestSceneShowsBothSkinsAndTheWebLine) {
     EXPECT_GT(testing_support::ShareAlongLine(picture, *scene.camera, *scene.line,
                                               RenderTestScene::kWebColor),
               0.8);
+}
+
+TEST_F(DesktopFrontendTest, CopiesOfOneMeshInOneMaterialAreOneDrawEachInItsPlace) {
+    engine::GameObject& cam = engine().CreateObject("Main Camera");
+    cam.transform().localPosition = {0.0f, 0.0f, -10.0f};
+    const auto camera = cam.AddComponent<builtins::Camera>().GetRef<builtins::Camera>();
+    const auto green = RenderTestScene::MakeMaterial("Materials/Green", {0.2f, 0.8f, 0.25f});
+    const auto violet = RenderTestScene::MakeMaterial("Materials/Violet", {0.6f, 0.2f, 0.8f});
+    // Five green boxes in a row, of two sizes, and one violet box between two of them.
+    std::vector<glm::vec3> greens;
+    for (int i = 0; i < 5; ++i) {
+        engine::GameObject& box = engine().CreateObject("Green" + std::to_string(i));
+        box.transform().localPosition = {-3.0f + 1.5f * static_cast<float>(i), 1.0f, 0.0f};
+        box.transform().localScale = glm::vec3(i % 2 == 0 ? 0.6f : 0.9f);
+        auto& mesh = box.AddComponent<builtins::MeshRenderer>();
+        mesh.mesh = "box";
+        mesh.material = green;
+        greens.push_back(box.transform().localPosition);
+    }
+    engine::GameObject& odd = engine().CreateObject("Violet");
+    odd.transform().localPosition = {0.0f, -1.5f, 0.0f};
+    auto& oddMesh = odd.AddComponent<builtins::MeshRenderer>();
+    oddMesh.mesh = "box";
+    oddMesh.material = violet;
+
+    const Picture picture = Draw();
+    EXPECT_EQ(frontend_->drawCalls(), 2);
+    for (const glm::vec3& at : greens) {
+        const glm::vec3 s = camera->WorldToScreenPoint(at);
+        EXPECT_TRUE(testing_support::SameHue(
+            picture.At(static_cast<int>(s.x), static_cast<int>(s.y)), {0.2f, 0.8f, 0.25f}))
+            << "no green box at " << at.x;
+    }
+    const glm::vec3 s = camera->WorldToScreenPoint(odd.transform().localPosition);
+    EXPECT_TRUE(testing_support::SameHue(picture.At(static_cast<int>(s.x), static_cast<int>(s.y)),
+                                         {0.6f, 0.2f, 0.8f}));
+    // Between the boxes is the background.
+    const glm::vec3 gap = camera->WorldToScreenPoint({-2.25f, 1.0f, 0.0f});
+    EXPECT_FALSE(testing_support::SameHue(
+        picture.At(static_cast<int>(gap.x), static_cast<int>(gap.y)), {0.2f, 0.8f, 0.25f}));
 }
 
 TEST_F(DesktopFrontendTest, AfterAResizeThePictureAndTheCameraRaysAgree) {
