@@ -40,11 +40,30 @@ void PhysicsSystem::FixedStep(engine::Engine&, float dt) {
             j->PushAnchor();
         }
     }
-    world_.Step(dt);
+    PhysicsStepInput step;
+    step.dt = dt;
+    Apply(step);
     for (Rigidbody* b : bodies_) {
         if (!b->IsDestroyed() && !b->isKinematic) {
             b->PullPose();
         }
+    }
+}
+
+void PhysicsSystem::Apply(const PhysicsStepInput& input) {
+    if (record_) {
+        record_->push_back(input);
+    }
+    switch (input.kind) {
+        case PhysicsStepInput::Kind::BodyPose:
+            world_.SetBodyPose(input.handle, input.pose);
+            break;
+        case PhysicsStepInput::Kind::Anchor:
+            world_.SetDragAnchor(input.handle, input.pose.position);
+            break;
+        case PhysicsStepInput::Kind::Step:
+            world_.Step(input.dt);
+            break;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "builtins/PhysicsStepInput.h"
 #include "engine/FrameListener.h"
 #include "engine/Ref.h"
 #include "platform/Physics.h"
@@ -40,6 +41,13 @@ class PhysicsSystem final : public engine::FrameListener {
 
     void FixedStep(engine::Engine& engine, float dt) override;
 
+    /// Appends every input of the coming steps to `record` (none stops); `record` outlives the
+    /// recording.
+    void Record(std::vector<PhysicsStepInput>* record) { record_ = record; }
+    /// Hands the world one input as a step does (a Step input steps it), recording it if asked;
+    /// the physics components give theirs through here.
+    void Apply(const PhysicsStepInput& input);
+
     // Registration by the components themselves.
     void Add(Rigidbody* body);
     void Remove(Rigidbody* body);
@@ -57,6 +65,7 @@ class PhysicsSystem final : public engine::FrameListener {
     };
     std::vector<ColliderEntry> colliders_;
     std::vector<DragJoint*> joints_;
+    std::vector<PhysicsStepInput>* record_ = nullptr;
 };
 
 }  // namespace builtins
