@@ -24,6 +24,8 @@ constexpr float kGravity = -9.81f;
 constexpr float kDefaultBoxMargin = 0.04f;
 /// Longest ray cast; an endless ray would put Bullet's end point at infinity.
 constexpr float kMaxRayDistance = 100000.0f;
+/// How far below the arena's lowest point a body's centre may fall before it is frozen.
+constexpr float kArenaDrop = 1.0f;
 
 template <typename Map>
 auto* Find(Map& map, std::uint32_t id) {
@@ -56,6 +58,8 @@ struct BulletPhysicsWorld::Impl {
         float mass = 1.0f;
         bool kinematic = false;
         bool useGravity = true;
+        /// Left the arena: kept where it is as a fixed obstacle, no longer simulated.
+        bool frozen = false;
         std::vector<ColliderHandle> colliders;
     };
     struct Joint {
@@ -77,6 +81,11 @@ struct BulletPhysicsWorld::Impl {
 
     /// Some bodies moved since the bounds were last refreshed (see Raycast).
     bool aabbsStale = false;
+    /// The arena: the bounds of the static colliders, taken again after they change.
+    bool arenaStale = true;
+    bool hasArena = false;
+    btVector3 arenaMin{0, 0, 0};
+    btVector3 arenaMax{0, 0, 0};
 
     Impl() : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
         world.setGravity(btVector3(0, kGravity, 0));
@@ -152,13 +161,22 @@ struct BulletPhysicsWorld::Impl {
         if (rigid.getBroadphaseHandle() != nullptr) {
             world.removeRigidBody(&rigid);
         }
-        const int flags = rigid.getCollisionFlags();
+        const int flags = rigid.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                        btCollisionObject::CF_STATIC_OBJECT);
         if (body.kinematic) {
+            body.frozen = false;
             rigid.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
             rigid.setMassProps(0, btVector3(0, 0, 0));
             rigid.forceActivationState(DISABLE_DEACTIVATION);
+        } else if (body.frozen) {
+            // A static object to the world: others still meet it and rays still hit it.
+            rigid.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+            rigid.setMassProps(0, btVector3(0, 0, 0));
+            rigid.setLinearVelocity(btVector3(0, 0, 0));
+            rigid.setAngularVelocity(btVector3(0, 0, 0));
+            rigid.clearForces();
         } else {
-            rigid.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            rigid.setCollisionFlags(flags);
             rigid.setMassProps(body.mass, Inertia(body));
             rigid.forceActivationState(IsHeld(id) ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         }
@@ -170,13 +188,101 @@ struct BulletPhysicsWorld::Impl {
             rigid.setGravity(btVector3(0, 0, 0));
         }
         world.addRigidBody(&rigid, Group(body), btBroadphaseProxy::AllFilter);
-        rigid.activate(true);
+        if (body.frozen) {
+            rigid.forceActivationState(ISLAND_SLEEPING);
+        } else {
+            rigid.activate(true);
+        }
+    }
+
+    /// The bodies joined to `id` by links, `id` included.
+    std::vector<BodyHandle> Linked(BodyHandle id) const {
+        std::vector<BodyHandle> found{id};
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            for (const auto& [jointId, joint] : joints) {
+                if (joint.drag || (joint.a != found[i] && joint.b != found[i])) {
+                    continue;
+                }
+                const BodyHandle other = joint.a == found[i] ? joint.b : joint.a;
+                if (std::find(found.begin(), found.end(), other) == found.end()) {
+                    found.push_back(other);
+                }
+            }
+        }
+        return found;
+    }
+
+    /// Freezes or thaws `id` with every body linked to it, so that a character stays whole.
+    /// A held one is not frozen.
+    void SetFrozen(BodyHandle id, bool frozen) {
+        const std::vector<BodyHandle> linked = Linked(id);
+        if (frozen &&
+            std::any_of(linked.begin(), linked.end(), [this](BodyHandle b) { return IsHeld(b); })) {
+            return;
+        }
+        for (BodyHandle b : linked) {
+            Body* body = FindBody(b);
+            if (body != nullptr && !body->kinematic && body->frozen != frozen) {
+                body->frozen = frozen;
+                Refresh(*body, b);
+            }
+        }
+    }
+
+    void TakeArena() {
+        arenaStale = false;
+        hasArena = false;
+        for (const auto& [id, collider] : colliders) {
+            if (!collider.object) {
+                continue;
+            }
+            btVector3 low;
+            btVector3 high;
+            collider.object->getCollisionShape()->getAabb(collider.object->getWorldTransform(), low,
+                                                          high);
+            if (!hasArena) {
+                arenaMin = low;
+                arenaMax = high;
+                hasArena = true;
+            } else {
+                arenaMin.setMin(low);
+                arenaMax.setMax(high);
+            }
+        }
+    }
+
+    /// Out of the arena: more than kArenaDrop below its lowest point, or farther from it
+    /// sideways than its own width and depth (there is no ceiling).
+    bool OutOfArena(const btVector3& p) const {
+        const btVector3 size = arenaMax - arenaMin;
+        return p.y() < arenaMin.y() - kArenaDrop || p.x() < arenaMin.x() - size.x() ||
+               p.x() > arenaMax.x() + size.x() || p.z() < arenaMin.z() - size.z() ||
+               p.z() > arenaMax.z() + size.z();
+    }
+
+    /// Freezes the bodies that this step took out of the arena.
+    void FreezeLeavers() {
+        if (arenaStale) {
+            TakeArena();
+        }
+        if (!hasArena) {
+            return;
+        }
+        for (auto& [id, body] : bodies) {
+            const btRigidBody& rigid = *body.rigid;
+            if (body.kinematic || body.frozen || !rigid.isActive() ||
+                !OutOfArena(rigid.getCenterOfMassPosition())) {
+                continue;
+            }
+            // NOTE: this refiles bodies in the world, not in this map: the loop goes on safely.
+            SetFrozen(id, true);
+        }
     }
 
     /// Wakes every dynamic body, after a change that may take away what one rests on.
     void WakeAll() {
         for (auto& [id, body] : bodies) {
-            if (!body.kinematic) {
+            if (!body.kinematic && !body.frozen) {
                 body.rigid->activate(true);
             }
         }
@@ -322,6 +428,9 @@ void BulletPhysicsWorld::SetBodyPose(BodyHandle id, const Pose& pose) {
         rigid.setWorldTransform(*transform);
         impl_->aabbsStale = true;
     } else {
+        // A body put somewhere comes back to life; the next step freezes it again if it is
+        // still out of the arena.
+        impl_->SetFrozen(id, false);
         rigid.setCenterOfMassTransform(*transform);
         rigid.activate(true);
         impl_->world.updateSingleAabb(&rigid);
@@ -357,7 +466,7 @@ glm::vec3 BulletPhysicsWorld::GetVelocity(BodyHandle id) const {
 
 void BulletPhysicsWorld::SetVelocity(BodyHandle id, const glm::vec3& velocity) {
     Impl::Body* body = impl_->FindBody(id);
-    if (body == nullptr || body->kinematic || !IsFinite(velocity)) {
+    if (body == nullptr || body->kinematic || body->frozen || !IsFinite(velocity)) {
         return;
     }
     body->rigid->setLinearVelocity(ToBt(velocity));
@@ -366,7 +475,7 @@ void BulletPhysicsWorld::SetVelocity(BodyHandle id, const glm::vec3& velocity) {
 
 void BulletPhysicsWorld::ApplyImpulse(BodyHandle id, const glm::vec3& impulse) {
     Impl::Body* body = impl_->FindBody(id);
-    if (body == nullptr || body->kinematic || !IsFinite(impulse)) {
+    if (body == nullptr || body->kinematic || body->frozen || !IsFinite(impulse)) {
         return;
     }
     body->rigid->applyCentralImpulse(ToBt(impulse));
@@ -440,6 +549,7 @@ PhysicsWorld::ColliderHandle BulletPhysicsWorld::CreateCollider(const Shape& sha
         impl_->world.addCollisionObject(collider.object.get(), AsFilter(collider.layerBit),
                                         btBroadphaseProxy::AllFilter);
         impl_->colliders.emplace(id, std::move(collider));
+        impl_->arenaStale = true;
         impl_->WakeAll();
         return id;
     }
@@ -457,6 +567,7 @@ void BulletPhysicsWorld::DestroyCollider(ColliderHandle id) {
     }
     if (collider->object) {
         impl_->world.removeCollisionObject(collider->object.get());
+        impl_->arenaStale = true;
     } else if (Impl::Body* body = impl_->FindBody(collider->body)) {
         body->compound->removeChildShape(collider->shape.get());
         std::erase(body->colliders, id);
@@ -475,6 +586,7 @@ void BulletPhysicsWorld::SetStaticColliderPose(ColliderHandle id, const Pose& po
     collider->object->setWorldTransform(*transform *
                                         btTransform(btQuaternion::getIdentity(), collider->center));
     impl_->world.updateSingleAabb(collider->object.get());
+    impl_->arenaStale = true;
     impl_->WakeAll();
 }
 
@@ -577,6 +689,8 @@ void BulletPhysicsWorld::ConnectDragJoint(JointHandle id, BodyHandle bodyId,
     if (body == nullptr || !IsFinite(grabPoint)) {
         return;
     }
+    // A frozen character caught again is simulated again.
+    impl_->SetFrozen(bodyId, false);
     btRigidBody& rigid = *body->rigid;
     joint->body = bodyId;
     joint->grabInBody = rigid.getCenterOfMassTransform().inverse() * ToBt(grabPoint);
@@ -655,6 +769,7 @@ void BulletPhysicsWorld::Step(float dt) {
         }
     }
     impl_->world.stepSimulation(dt, 0);
+    impl_->FreezeLeavers();
     // Ray casts between steps must see bodies where this step left them; the bounds are
     // refreshed by the first ray cast that needs them (a drag frame casts none).
     impl_->aabbsStale = true;
