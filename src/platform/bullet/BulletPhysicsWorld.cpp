@@ -52,8 +52,12 @@ struct BulletPhysicsWorld::Impl {
         float volume = 0.0f;
     };
     struct Body {
+        /// The body's shape when it is not a single collider's own (see Reshape).
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btDefaultMotionState> motionState;
+        /// The centre of mass in the body's own space: Bullet's body frame is the object's
+        /// frame moved there.
+        btVector3 centre{0, 0, 0};
         std::unique_ptr<btRigidBody> rigid;
         float mass = 1.0f;
         bool kinematic = false;
@@ -132,8 +136,8 @@ struct BulletPhysicsWorld::Impl {
         return AsFilter(bits);
     }
 
-    /// Diagonal inertia about the body's origin: each collider's own, with the mass shared by
-    /// volume, plus its offset from the origin.
+    /// Diagonal inertia about the body's centre of mass: each collider's own, with the mass
+    /// shared by volume, plus its offset from the centre.
     btVector3 Inertia(const Body& body) const {
         float volume = 0.0f;
         for (ColliderHandle id : body.colliders) {
@@ -148,7 +152,8 @@ struct BulletPhysicsWorld::Impl {
             const float mass = body.mass * collider.volume / volume;
             btVector3 own;
             collider.shape->calculateLocalInertia(mass, own);
-            const btVector3 c2 = collider.center * collider.center;
+            const btVector3 offset = collider.center - body.centre;
+            const btVector3 c2 = offset * offset;
             inertia += own + mass * btVector3(c2.y() + c2.z(), c2.x() + c2.z(), c2.x() + c2.y());
         }
         return inertia;
@@ -277,6 +282,76 @@ struct BulletPhysicsWorld::Impl {
             // NOTE: this refiles bodies in the world, not in this map: the loop goes on safely.
             SetFrozen(id, true);
         }
+    }
+
+    /// Takes the body's centre of mass (its colliders' centre of volume) and shape anew after its
+    /// colliders changed, keeping the object where it is and its joints where they hold it. A
+    /// single collider is the body's shape itself: the cheapest to test and to pair.
+    void Reshape(Body& body) {
+        btRigidBody& rigid = *body.rigid;
+        if (rigid.getBroadphaseHandle() != nullptr) {
+            world.removeRigidBody(&rigid);
+        }
+        btVector3 centre(0, 0, 0);
+        if (body.colliders.size() == 1) {
+            centre = colliders.at(body.colliders.front()).center;
+        } else {
+            float volume = 0.0f;
+            for (ColliderHandle id : body.colliders) {
+                const Collider& collider = colliders.at(id);
+                centre += collider.center * collider.volume;
+                volume += collider.volume;
+            }
+            centre = volume > 0.0f ? centre / volume : btVector3(0, 0, 0);
+        }
+        const btTransform object =
+            rigid.getWorldTransform() * btTransform(btQuaternion::getIdentity(), -body.centre);
+        const btVector3 shift = body.centre - centre;
+        body.centre = centre;
+
+        auto compound = std::make_unique<btCompoundShape>();
+        btCollisionShape* shape = compound.get();
+        if (body.colliders.size() == 1) {
+            shape = colliders.at(body.colliders.front()).shape.get();
+        } else {
+            for (ColliderHandle id : body.colliders) {
+                const Collider& collider = colliders.at(id);
+                compound->addChildShape(
+                    btTransform(btQuaternion::getIdentity(), collider.center - centre),
+                    collider.shape.get());
+            }
+        }
+        rigid.setCollisionShape(shape);
+        body.compound = std::move(compound);
+        const btTransform frame = object * btTransform(btQuaternion::getIdentity(), centre);
+        rigid.setWorldTransform(frame);
+        rigid.setInterpolationWorldTransform(frame);
+        body.motionState->setWorldTransform(frame);
+
+        // Points held in the body's frame move with it.
+        for (auto& [jointId, joint] : joints) {
+            if (joint.drag && &body == FindBody(joint.body)) {
+                joint.grabInBody += shift;
+                if (joint.constraint) {
+                    joint.constraint->setPivotA(joint.grabInBody);
+                }
+            }
+            if (!joint.drag && &body == FindBody(joint.a)) {
+                joint.constraint->setPivotA(joint.constraint->getPivotInA() + shift);
+            }
+            if (!joint.drag && &body == FindBody(joint.b)) {
+                joint.constraint->setPivotB(joint.constraint->getPivotInB() + shift);
+            }
+        }
+    }
+
+    /// The object's pose from Bullet's frame of the body, and back.
+    static Pose ObjectPose(const Body& body) {
+        return ToPose(body.rigid->getWorldTransform() *
+                      btTransform(btQuaternion::getIdentity(), -body.centre));
+    }
+    static btTransform BodyFrame(const Body& body, const btTransform& object) {
+        return object * btTransform(btQuaternion::getIdentity(), body.centre);
     }
 
     /// Wakes every dynamic body, after a change that may take away what one rests on.
@@ -410,28 +485,29 @@ void BulletPhysicsWorld::DestroyBody(BodyHandle id) {
 
 PhysicsWorld::Pose BulletPhysicsWorld::GetBodyPose(BodyHandle id) const {
     const Impl::Body* body = impl_->FindBody(id);
-    return body == nullptr ? Pose{} : ToPose(body->rigid->getWorldTransform());
+    return body == nullptr ? Pose{} : Impl::ObjectPose(*body);
 }
 
 void BulletPhysicsWorld::SetBodyPose(BodyHandle id, const Pose& pose) {
     Impl::Body* body = impl_->FindBody(id);
-    const std::optional<btTransform> transform = ToTransform(pose);
-    if (body == nullptr || !transform) {
+    const std::optional<btTransform> object = ToTransform(pose);
+    if (body == nullptr || !object) {
         return;
     }
     btRigidBody& rigid = *body->rigid;
-    body->motionState->setWorldTransform(*transform);
+    const btTransform transform = Impl::BodyFrame(*body, *object);
+    body->motionState->setWorldTransform(transform);
     if (body->kinematic) {
         // The last step's pose stays as the interpolation pose: the next step derives the
         // body's velocity from the move, which is how it pushes what it meets. Animated bodies
         // move every step: their bounds are refreshed by the step, or by a ray cast before it.
-        rigid.setWorldTransform(*transform);
+        rigid.setWorldTransform(transform);
         impl_->aabbsStale = true;
     } else {
         // A body put somewhere comes back to life; the next step freezes it again if it is
         // still out of the arena.
         impl_->SetFrozen(id, false);
-        rigid.setCenterOfMassTransform(*transform);
+        rigid.setCenterOfMassTransform(transform);
         rigid.activate(true);
         impl_->world.updateSingleAabb(&rigid);
     }
@@ -554,8 +630,8 @@ PhysicsWorld::ColliderHandle BulletPhysicsWorld::CreateCollider(const Shape& sha
         return id;
     }
     impl_->colliders.emplace(id, std::move(collider));
-    body->compound->addChildShape(btTransform(btQuaternion::getIdentity(), center), shapePtr);
     body->colliders.push_back(id);
+    impl_->Reshape(*body);
     impl_->Refresh(*body, bodyId);
     return id;
 }
@@ -569,8 +645,8 @@ void BulletPhysicsWorld::DestroyCollider(ColliderHandle id) {
         impl_->world.removeCollisionObject(collider->object.get());
         impl_->arenaStale = true;
     } else if (Impl::Body* body = impl_->FindBody(collider->body)) {
-        body->compound->removeChildShape(collider->shape.get());
         std::erase(body->colliders, id);
+        impl_->Reshape(*body);
         impl_->Refresh(*body, collider->body);
     }
     impl_->colliders.erase(id);
