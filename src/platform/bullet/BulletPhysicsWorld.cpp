@@ -256,13 +256,13 @@ struct BulletPhysicsWorld::Impl {
         }
     }
 
-    /// Out of the arena: more than kArenaDrop below its lowest point, or farther from it
-    /// sideways than its own width and depth (there is no ceiling).
+    /// Out of the arena: beyond its walls and lower than their top (so it has fallen past
+    /// them, or was never above them), or more than kArenaDrop below its lowest point. There
+    /// is no ceiling: a body thrown high comes down first.
     bool OutOfArena(const btVector3& p) const {
-        const btVector3 size = arenaMax - arenaMin;
-        return p.y() < arenaMin.y() - kArenaDrop || p.x() < arenaMin.x() - size.x() ||
-               p.x() > arenaMax.x() + size.x() || p.z() < arenaMin.z() - size.z() ||
-               p.z() > arenaMax.z() + size.z();
+        const bool beside = p.x() < arenaMin.x() || p.x() > arenaMax.x() ||
+                            p.z() < arenaMin.z() || p.z() > arenaMax.z();
+        return (beside && p.y() < arenaMax.y()) || p.y() < arenaMin.y() - kArenaDrop;
     }
 
     /// Freezes the bodies that this step took out of the arena.
