@@ -13,6 +13,7 @@
 
 namespace builtins {
 
+class Animator;
 class Collider;
 class DragJoint;
 class Rigidbody;
@@ -55,6 +56,11 @@ class PhysicsSystem final : public engine::FrameListener {
     void Remove(platform::PhysicsWorld::ColliderHandle handle);
     void Add(DragJoint* joint);
     void Remove(DragJoint* joint);
+    /// While added, the kinematic bodies in the animator's tree move as one animated group,
+    /// posed as the animator's object from the next step on (the animation moves that object
+    /// only); removing it gives each body back to itself.
+    void Add(Animator* animator);
+    void Remove(Animator* animator);
 
   private:
     platform::PhysicsWorld& world_;
@@ -65,6 +71,15 @@ class PhysicsSystem final : public engine::FrameListener {
     };
     std::vector<ColliderEntry> colliders_;
     std::vector<DragJoint*> joints_;
+    struct AnimatedTree {
+        Animator* animator;
+        platform::PhysicsWorld::GroupHandle group = 0;
+        bool built = false;
+        std::vector<Rigidbody*> members;
+    };
+    void Build(AnimatedTree& tree);
+    void Dissolve(AnimatedTree& tree);
+    std::vector<AnimatedTree> trees_;
     std::vector<PhysicsStepInput>* record_ = nullptr;
 };
 

@@ -71,6 +71,8 @@ void Rigidbody::SetKinematic(bool kinematic) {
         return;
     }
     isKinematic = kinematic;
+    // The world takes a body made dynamic out of its group.
+    grouped_ = grouped_ && kinematic;
     if (system_ && body_) {
         if (kinematic) {
             PushKinematicPose();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -17,6 +18,7 @@ class PhysicsWorld {
     using BodyHandle = std::uint32_t;
     using ColliderHandle = std::uint32_t;
     using JointHandle = std::uint32_t;
+    using GroupHandle = std::uint32_t;
 
     enum class ShapeKind { Box, Sphere, Capsule };
     struct Shape {
@@ -91,6 +93,17 @@ class PhysicsWorld {
     /// vector `direction` meets within `maxDistance`.
     virtual std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                               float maxDistance, std::uint32_t layerMask) const = 0;
+
+    /// Moves the kinematic `bodies` as one animated body placed at `pose`, as an animation moves
+    /// the parts of a character together: each keeps its pose relative to the group, ray casts
+    /// still meet each collider, and the world steps one body where it stepped many. Bodies
+    /// that are unknown, dynamic or already grouped stay out; 0 when none joins. Making a
+    /// member dynamic or destroying it takes it out of the group.
+    virtual GroupHandle CreateAnimatedGroup(const std::vector<BodyHandle>& bodies,
+                                            const Pose& pose) = 0;
+    virtual void SetGroupPose(GroupHandle group, const Pose& pose) = 0;
+    /// Every member goes back to being a kinematic body of its own, where the group held it.
+    virtual void DestroyGroup(GroupHandle group) = 0;
 
     /// A drag anchor at a world point; it pulls its connected body toward the anchor.
     virtual JointHandle CreateDragJoint(const JointSettings& settings, const glm::vec3& anchor) = 0;

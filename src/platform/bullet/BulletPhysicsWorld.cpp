@@ -64,6 +64,10 @@ struct BulletPhysicsWorld::Impl {
         bool useGravity = true;
         /// Left the arena: kept where it is as a fixed obstacle, no longer simulated.
         bool frozen = false;
+        /// The animated group the body moves with, out of the world on its own; 0 when none.
+        GroupHandle group = 0;
+        /// Bullet's frame of the body in the group's frame.
+        btTransform inGroup = btTransform::getIdentity();
         std::vector<ColliderHandle> colliders;
     };
     struct Joint {
@@ -81,6 +85,15 @@ struct BulletPhysicsWorld::Impl {
         BodyHandle b = 0;
         /// The link, or a point-to-point drag joint's hold on its body; none for a spring.
         std::unique_ptr<btPoint2PointConstraint> constraint;
+        /// A link is out of the world while one of its bodies is grouped.
+        bool inWorld = false;
+    };
+    /// Kinematic bodies moved as one: a single kinematic body whose compound holds their
+    /// colliders where they are relative to it.
+    struct AnimatedGroup {
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btRigidBody> rigid;
+        std::vector<BodyHandle> members;
     };
 
     /// Some bodies moved since the bounds were last refreshed (see Raycast).
@@ -102,12 +115,17 @@ struct BulletPhysicsWorld::Impl {
 
     ~Impl() {
         for (auto& [id, joint] : joints) {
-            if (joint.constraint) {
+            if (joint.constraint && (joint.drag || joint.inWorld)) {
                 world.removeConstraint(joint.constraint.get());
             }
         }
         for (auto& [id, body] : bodies) {
-            world.removeRigidBody(body.rigid.get());
+            if (body.rigid->getBroadphaseHandle() != nullptr) {
+                world.removeRigidBody(body.rigid.get());
+            }
+        }
+        for (auto& [id, group] : groups) {
+            world.removeRigidBody(group.rigid.get());
         }
         for (auto& [id, collider] : colliders) {
             if (collider.object) {
@@ -165,6 +183,11 @@ struct BulletPhysicsWorld::Impl {
         btRigidBody& rigid = *body.rigid;
         if (rigid.getBroadphaseHandle() != nullptr) {
             world.removeRigidBody(&rigid);
+        }
+        if (body.group != 0) {
+            // The group carries its colliders; it takes them anew.
+            RebuildGroup(body.group);
+            return;
         }
         const int flags = rigid.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
                                                         btCollisionObject::CF_STATIC_OBJECT);
@@ -260,8 +283,8 @@ struct BulletPhysicsWorld::Impl {
     /// them, or was never above them), or more than kArenaDrop below its lowest point. There
     /// is no ceiling: a body thrown high comes down first.
     bool OutOfArena(const btVector3& p) const {
-        const bool beside = p.x() < arenaMin.x() || p.x() > arenaMax.x() ||
-                            p.z() < arenaMin.z() || p.z() > arenaMax.z();
+        const bool beside = p.x() < arenaMin.x() || p.x() > arenaMax.x() || p.z() < arenaMin.z() ||
+                            p.z() > arenaMax.z();
         return (beside && p.y() < arenaMax.y()) || p.y() < arenaMin.y() - kArenaDrop;
     }
 
@@ -345,13 +368,84 @@ struct BulletPhysicsWorld::Impl {
         }
     }
 
+    /// Bullet's frame of the body: its own, or where its group holds it.
+    btTransform Frame(const Body& body) const {
+        if (body.group != 0) {
+            return groups.at(body.group).rigid->getWorldTransform() * body.inGroup;
+        }
+        return body.rigid->getWorldTransform();
+    }
+
     /// The object's pose from Bullet's frame of the body, and back.
-    static Pose ObjectPose(const Body& body) {
-        return ToPose(body.rigid->getWorldTransform() *
-                      btTransform(btQuaternion::getIdentity(), -body.centre));
+    Pose ObjectPose(const Body& body) const {
+        return ToPose(Frame(body) * btTransform(btQuaternion::getIdentity(), -body.centre));
     }
     static btTransform BodyFrame(const Body& body, const btTransform& object) {
         return object * btTransform(btQuaternion::getIdentity(), body.centre);
+    }
+
+    /// Puts each link in the world exactly while neither of its bodies is grouped.
+    void SyncLinks() {
+        for (auto& [id, joint] : joints) {
+            if (joint.drag || !joint.constraint) {
+                continue;
+            }
+            const Body* a = FindBody(joint.a);
+            const Body* b = FindBody(joint.b);
+            const bool want = a != nullptr && b != nullptr && a->group == 0 && b->group == 0;
+            if (want && !joint.inWorld) {
+                world.addConstraint(joint.constraint.get(), true);
+            } else if (!want && joint.inWorld) {
+                world.removeConstraint(joint.constraint.get());
+            }
+            joint.inWorld = want;
+        }
+    }
+
+    /// Gives the group's compound its members' colliders where they are now.
+    void RebuildGroup(GroupHandle id) {
+        AnimatedGroup& group = groups.at(id);
+        btRigidBody& rigid = *group.rigid;
+        if (rigid.getBroadphaseHandle() != nullptr) {
+            world.removeRigidBody(&rigid);
+        }
+        auto compound = std::make_unique<btCompoundShape>();
+        std::uint32_t bits = 0;
+        for (BodyHandle member : group.members) {
+            const Body& body = bodies.at(member);
+            for (ColliderHandle c : body.colliders) {
+                const Collider& collider = colliders.at(c);
+                compound->addChildShape(body.inGroup * btTransform(btQuaternion::getIdentity(),
+                                                                   collider.center - body.centre),
+                                        collider.shape.get());
+                bits |= collider.layerBit;
+            }
+        }
+        rigid.setCollisionShape(compound.get());
+        group.compound = std::move(compound);
+        world.addRigidBody(&rigid, AsFilter(bits), btBroadphaseProxy::AllFilter);
+        rigid.forceActivationState(DISABLE_DEACTIVATION);
+    }
+
+    /// Lets `id` go from its group: a kinematic body of its own again, where the group held it.
+    void Ungroup(Body& body, BodyHandle id) {
+        if (body.group == 0) {
+            return;
+        }
+        AnimatedGroup& group = groups.at(body.group);
+        const btTransform frame = Frame(body);
+        std::erase(group.members, id);
+        const GroupHandle former = body.group;
+        body.group = 0;
+        btRigidBody& rigid = *body.rigid;
+        rigid.setWorldTransform(frame);
+        rigid.setInterpolationWorldTransform(frame);
+        rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        body.motionState->setWorldTransform(frame);
+        Refresh(body, id);
+        RebuildGroup(former);
+        SyncLinks();
     }
 
     /// Wakes every dynamic body, after a change that may take away what one rests on.
@@ -424,9 +518,11 @@ struct BulletPhysicsWorld::Impl {
     std::map<BodyHandle, Body> bodies;
     std::map<ColliderHandle, Collider> colliders;
     std::map<JointHandle, Joint> joints;
+    std::map<GroupHandle, AnimatedGroup> groups;
     std::uint32_t nextBody = 1;
     std::uint32_t nextCollider = 1;
     std::uint32_t nextJoint = 1;
+    std::uint32_t nextGroup = 1;
 };
 
 BulletPhysicsWorld::BulletPhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -467,13 +563,24 @@ void BulletPhysicsWorld::DestroyBody(BodyHandle id) {
             impl_->Disconnect(joint);
         }
         if (!joint.drag && (joint.a == id || joint.b == id)) {
-            impl_->world.removeConstraint(joint.constraint.get());
+            if (joint.inWorld) {
+                impl_->world.removeConstraint(joint.constraint.get());
+            }
             it = impl_->joints.erase(it);
         } else {
             ++it;
         }
     }
-    impl_->world.removeRigidBody(body->rigid.get());
+    if (body->rigid->getBroadphaseHandle() != nullptr) {
+        impl_->world.removeRigidBody(body->rigid.get());
+    }
+    if (body->group != 0) {
+        // Its group lets go of its colliders before they go.
+        const GroupHandle group = body->group;
+        std::erase(impl_->groups.at(group).members, id);
+        body->group = 0;
+        impl_->RebuildGroup(group);
+    }
     // The compound refers to the colliders' shapes: it goes first.
     const std::vector<ColliderHandle> owned = std::move(body->colliders);
     impl_->bodies.erase(id);
@@ -485,7 +592,7 @@ void BulletPhysicsWorld::DestroyBody(BodyHandle id) {
 
 PhysicsWorld::Pose BulletPhysicsWorld::GetBodyPose(BodyHandle id) const {
     const Impl::Body* body = impl_->FindBody(id);
-    return body == nullptr ? Pose{} : Impl::ObjectPose(*body);
+    return body == nullptr ? Pose{} : impl_->ObjectPose(*body);
 }
 
 void BulletPhysicsWorld::SetBodyPose(BodyHandle id, const Pose& pose) {
@@ -496,6 +603,13 @@ void BulletPhysicsWorld::SetBodyPose(BodyHandle id, const Pose& pose) {
     }
     btRigidBody& rigid = *body->rigid;
     const btTransform transform = Impl::BodyFrame(*body, *object);
+    if (body->group != 0) {
+        // Moved within its group.
+        body->inGroup =
+            impl_->groups.at(body->group).rigid->getWorldTransform().inverse() * transform;
+        impl_->RebuildGroup(body->group);
+        return;
+    }
     body->motionState->setWorldTransform(transform);
     if (body->kinematic) {
         // The last step's pose stays as the interpolation pose: the next step derives the
@@ -518,6 +632,7 @@ void BulletPhysicsWorld::SetKinematic(BodyHandle id, bool kinematic) {
     if (body == nullptr || body->kinematic == kinematic) {
         return;
     }
+    impl_->Ungroup(*body, id);
     btRigidBody& rigid = *body->rigid;
     body->kinematic = kinematic;
     rigid.setLinearVelocity(btVector3(0, 0, 0));
@@ -680,9 +795,12 @@ PhysicsWorld::JointHandle BulletPhysicsWorld::CreateLink(BodyHandle a, BodyHandl
     joint.a = a;
     joint.b = b;
     joint.constraint = std::make_unique<btPoint2PointConstraint>(
-        rigidA, rigidB, rigidA.getCenterOfMassTransform().inverse() * pivot,
-        rigidB.getCenterOfMassTransform().inverse() * pivot);
-    impl_->world.addConstraint(joint.constraint.get(), true);
+        rigidA, rigidB, impl_->Frame(*bodyA).inverse() * pivot,
+        impl_->Frame(*bodyB).inverse() * pivot);
+    joint.inWorld = bodyA->group == 0 && bodyB->group == 0;
+    if (joint.inWorld) {
+        impl_->world.addConstraint(joint.constraint.get(), true);
+    }
     rigidA.activate(true);
     rigidB.activate(true);
     const JointHandle id = Take(impl_->nextJoint);
@@ -769,7 +887,7 @@ void BulletPhysicsWorld::ConnectDragJoint(JointHandle id, BodyHandle bodyId,
     impl_->SetFrozen(bodyId, false);
     btRigidBody& rigid = *body->rigid;
     joint->body = bodyId;
-    joint->grabInBody = rigid.getCenterOfMassTransform().inverse() * ToBt(grabPoint);
+    joint->grabInBody = impl_->Frame(*body).inverse() * ToBt(grabPoint);
     const JointSettings& settings = joint->settings;
     if (settings.kind == JointKind::PointToPoint) {
         joint->constraint = std::make_unique<btPoint2PointConstraint>(
@@ -802,7 +920,7 @@ glm::vec3 BulletPhysicsWorld::GetDragPoint(JointHandle id) const {
     if (body == nullptr) {
         return ToGlm(joint->anchor);
     }
-    return ToGlm(body->rigid->getCenterOfMassTransform() * joint->grabInBody);
+    return ToGlm(impl_->Frame(*body) * joint->grabInBody);
 }
 
 void BulletPhysicsWorld::DestroyJoint(JointHandle id) {
@@ -813,7 +931,9 @@ void BulletPhysicsWorld::DestroyJoint(JointHandle id) {
     if (joint->drag) {
         impl_->Disconnect(*joint);
     } else {
-        impl_->world.removeConstraint(joint->constraint.get());
+        if (joint->inWorld) {
+            impl_->world.removeConstraint(joint->constraint.get());
+        }
         if (Impl::Body* a = impl_->FindBody(joint->a)) {
             a->rigid->activate(true);
         }
@@ -822,6 +942,73 @@ void BulletPhysicsWorld::DestroyJoint(JointHandle id) {
         }
     }
     impl_->joints.erase(id);
+}
+
+PhysicsWorld::GroupHandle BulletPhysicsWorld::CreateAnimatedGroup(
+    const std::vector<BodyHandle>& members, const Pose& pose) {
+    const std::optional<btTransform> frame = ToTransform(pose);
+    if (!frame) {
+        return 0;
+    }
+    std::vector<BodyHandle> joining;
+    for (BodyHandle id : members) {
+        const Impl::Body* body = impl_->FindBody(id);
+        if (body != nullptr && body->kinematic && body->group == 0 &&
+            std::find(joining.begin(), joining.end(), id) == joining.end()) {
+            joining.push_back(id);
+        }
+    }
+    if (joining.empty()) {
+        return 0;
+    }
+    const GroupHandle id = Take(impl_->nextGroup);
+    Impl::AnimatedGroup& group = impl_->groups[id];
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, nullptr);
+    group.rigid = std::make_unique<btRigidBody>(info);
+    group.rigid->setCollisionFlags(group.rigid->getCollisionFlags() |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+    group.rigid->setWorldTransform(*frame);
+    group.rigid->setInterpolationWorldTransform(*frame);
+    const btTransform toGroup = frame->inverse();
+    for (BodyHandle member : joining) {
+        Impl::Body& body = impl_->bodies.at(member);
+        btRigidBody& rigid = *body.rigid;
+        body.inGroup = toGroup * rigid.getWorldTransform();
+        if (rigid.getBroadphaseHandle() != nullptr) {
+            impl_->world.removeRigidBody(&rigid);
+        }
+        body.group = id;
+        group.members.push_back(member);
+    }
+    impl_->RebuildGroup(id);
+    impl_->SyncLinks();
+    return id;
+}
+
+void BulletPhysicsWorld::SetGroupPose(GroupHandle id, const Pose& pose) {
+    Impl::AnimatedGroup* group = Find(impl_->groups, id);
+    const std::optional<btTransform> frame = ToTransform(pose);
+    if (group == nullptr || !frame) {
+        return;
+    }
+    // As for a kinematic body: the step derives the group's velocity from the move.
+    group->rigid->setWorldTransform(*frame);
+    impl_->aabbsStale = true;
+}
+
+void BulletPhysicsWorld::DestroyGroup(GroupHandle id) {
+    Impl::AnimatedGroup* group = Find(impl_->groups, id);
+    if (group == nullptr) {
+        return;
+    }
+    const std::vector<BodyHandle> members = group->members;
+    for (BodyHandle member : members) {
+        if (Impl::Body* body = impl_->FindBody(member)) {
+            impl_->Ungroup(*body, member);
+        }
+    }
+    impl_->world.removeRigidBody(impl_->groups.at(id).rigid.get());
+    impl_->groups.erase(id);
 }
 
 void BulletPhysicsWorld::Step(float dt) {

@@ -53,6 +53,11 @@ class BulletPhysicsWorld final : public PhysicsWorld {
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                       float maxDistance, std::uint32_t layerMask) const override;
 
+    GroupHandle CreateAnimatedGroup(const std::vector<BodyHandle>& bodies,
+                                    const Pose& pose) override;
+    void SetGroupPose(GroupHandle group, const Pose& pose) override;
+    void DestroyGroup(GroupHandle group) override;
+
     JointHandle CreateDragJoint(const JointSettings& settings, const glm::vec3& anchor) override;
     void SetDragAnchor(JointHandle joint, const glm::vec3& anchor) override;
     void ConnectDragJoint(JointHandle joint, BodyHandle body, const glm::vec3& grabPoint) override;
