@@ -26,6 +26,8 @@ constexpr float kDefaultBoxMargin = 0.04f;
 constexpr float kMaxRayDistance = 100000.0f;
 /// How far below the arena's lowest point a body's centre may fall before it is frozen.
 constexpr float kArenaDrop = 1.0f;
+/// How long a body rests (below Bullet's sleeping speeds) before it sleeps, seconds.
+constexpr float kRestBeforeSleep = 0.5f;
 
 template <typename Map>
 auto* Find(Map& map, std::uint32_t id) {
@@ -98,6 +100,8 @@ struct BulletPhysicsWorld::Impl {
 
     /// Some bodies moved since the bounds were last refreshed (see Raycast).
     bool aabbsStale = false;
+    /// Links came or went since the characters were last told apart (see MarkCharacters).
+    bool charactersStale = false;
     /// The arena: the bounds of the static colliders, taken again after they change.
     bool arenaStale = true;
     bool hasArena = false;
@@ -286,6 +290,59 @@ struct BulletPhysicsWorld::Impl {
         const bool beside = p.x() < arenaMin.x() || p.x() > arenaMax.x() || p.z() < arenaMin.z() ||
                             p.z() > arenaMax.z();
         return (beside && p.y() < arenaMax.y()) || p.y() < arenaMin.y() - kArenaDrop;
+    }
+
+    /// Gives the bodies of each character (a set joined by links) one mark, so that they never
+    /// collide with each other; a body without links has none.
+    void MarkCharacters() {
+        charactersStale = false;
+        std::map<BodyHandle, BodyHandle> root;
+        const auto find = [&root](BodyHandle b) {
+            while (root[b] != b) {
+                b = root[b] = root[root[b]];
+            }
+            return b;
+        };
+        for (const auto& [id, body] : bodies) {
+            root[id] = id;
+        }
+        std::map<BodyHandle, bool> linked;
+        for (const auto& [id, joint] : joints) {
+            if (joint.drag || bodies.count(joint.a) == 0 || bodies.count(joint.b) == 0) {
+                continue;
+            }
+            const BodyHandle a = find(joint.a);
+            const BodyHandle b = find(joint.b);
+            root[std::max(a, b)] = std::min(a, b);
+            linked[joint.a] = true;
+            linked[joint.b] = true;
+        }
+        for (auto& [id, body] : bodies) {
+            const int mark = linked.count(id) != 0 ? static_cast<int>(find(id)) : 0;
+            btRigidBody& rigid = *body.rigid;
+            if (rigid.getUserIndex3() == mark) {
+                continue;
+            }
+            rigid.setUserIndex3(mark);
+            // Pairs found before the mark are dropped; the broadphase finds the right ones.
+            if (btBroadphaseProxy* proxy = rigid.getBroadphaseHandle()) {
+                world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy,
+                                                                                      &dispatcher);
+            }
+        }
+    }
+
+    /// Brings sleep sooner: a body below the sleeping speeds gains rest time faster than the
+    /// step, so that kRestBeforeSleep of rest puts it (and its island) to sleep.
+    void HastenSleep(float dt) {
+        const float extra = dt * std::max(gDeactivationTime / kRestBeforeSleep - 1.0f, 0.0f);
+        for (auto& [id, body] : bodies) {
+            btRigidBody& rigid = *body.rigid;
+            if (!body.kinematic && !body.frozen && rigid.getActivationState() == ACTIVE_TAG &&
+                rigid.getDeactivationTime() > 0.0f) {
+                rigid.setDeactivationTime(rigid.getDeactivationTime() + extra);
+            }
+        }
     }
 
     /// Freezes the bodies that this step took out of the arena.
@@ -566,6 +623,7 @@ void BulletPhysicsWorld::DestroyBody(BodyHandle id) {
             if (joint.inWorld) {
                 impl_->world.removeConstraint(joint.constraint.get());
             }
+            impl_->charactersStale = true;
             it = impl_->joints.erase(it);
         } else {
             ++it;
@@ -798,6 +856,7 @@ PhysicsWorld::JointHandle BulletPhysicsWorld::CreateLink(BodyHandle a, BodyHandl
         rigidA, rigidB, impl_->Frame(*bodyA).inverse() * pivot,
         impl_->Frame(*bodyB).inverse() * pivot);
     joint.inWorld = bodyA->group == 0 && bodyB->group == 0;
+    impl_->charactersStale = true;
     if (joint.inWorld) {
         impl_->world.addConstraint(joint.constraint.get(), true);
     }
@@ -934,6 +993,7 @@ void BulletPhysicsWorld::DestroyJoint(JointHandle id) {
         if (joint->inWorld) {
             impl_->world.removeConstraint(joint->constraint.get());
         }
+        impl_->charactersStale = true;
         if (Impl::Body* a = impl_->FindBody(joint->a)) {
             a->rigid->activate(true);
         }
@@ -1031,7 +1091,11 @@ void BulletPhysicsWorld::Step(float dt) {
             Impl::PullBySpring(joint, *body->rigid, dt);
         }
     }
+    if (impl_->charactersStale) {
+        impl_->MarkCharacters();
+    }
     impl_->world.stepSimulation(dt, 0);
+    impl_->HastenSleep(dt);
     impl_->FreezeLeavers();
     // Ray casts between steps must see bodies where this step left them; the bounds are
     // refreshed by the first ray cast that needs them (a drag frame casts none).
