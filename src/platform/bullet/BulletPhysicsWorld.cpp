@@ -28,6 +28,9 @@ constexpr float kMaxRayDistance = 100000.0f;
 constexpr float kArenaDrop = 1.0f;
 /// How long a body rests (below Bullet's sleeping speeds) before it sleeps, seconds.
 constexpr float kRestBeforeSleep = 0.5f;
+/// Resistance of a body to rolling and spinning where it touches something: without it a limb
+/// lying on the floor rolls on for ever and never rests.
+constexpr float kRollingFriction = 0.05f;
 
 template <typename Map>
 auto* Find(Map& map, std::uint32_t id) {
@@ -601,6 +604,8 @@ PhysicsWorld::BodyHandle BulletPhysicsWorld::CreateBody(const BodySettings& sett
     btRigidBody::btRigidBodyConstructionInfo info(0, body.motionState.get(), body.compound.get());
     info.m_linearDamping = std::clamp(Sanitised(settings.linearDamping, 0.0f), 0.0f, 1.0f);
     info.m_angularDamping = std::clamp(Sanitised(settings.angularDamping, 0.0f), 0.0f, 1.0f);
+    info.m_rollingFriction = kRollingFriction;
+    info.m_spinningFriction = kRollingFriction;
     body.rigid = std::make_unique<btRigidBody>(info);
 
     const BodyHandle id = Take(impl_->nextBody);
