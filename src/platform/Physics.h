@@ -75,6 +75,11 @@ class PhysicsWorld {
     virtual void SetBodyPose(BodyHandle body, const Pose& pose) = 0;
     virtual void SetKinematic(BodyHandle body, bool kinematic) = 0;
     virtual float GetMass(BodyHandle body) const = 0;
+    /// What the simulation does with a body: moved by its pose (kinematic), simulated, resting
+    /// (asleep until something wakes it), or frozen where it left the arena (no longer
+    /// simulated, still met by others and by ray casts; a grab or a new pose thaws it).
+    enum class BodyState { None, Animated, Awake, Asleep, Frozen };
+    virtual BodyState GetBodyState(BodyHandle body) const = 0;
     virtual glm::vec3 GetVelocity(BodyHandle body) const = 0;
     virtual void SetVelocity(BodyHandle body, const glm::vec3& velocity) = 0;
     /// An instant change of momentum: the velocity changes by impulse / mass.
@@ -98,7 +103,8 @@ class PhysicsWorld {
     /// the parts of a character together: each keeps its pose relative to the group, ray casts
     /// still meet each collider, and the world steps one body where it stepped many. Bodies
     /// that are unknown, dynamic or already grouped stay out; 0 when none joins. Making a
-    /// member dynamic or destroying it takes it out of the group.
+    /// member dynamic or destroying it takes it out of the group. A member's links rest while
+    /// it is grouped and hold again once both their bodies are on their own.
     virtual GroupHandle CreateAnimatedGroup(const std::vector<BodyHandle>& bodies,
                                             const Pose& pose) = 0;
     virtual void SetGroupPose(GroupHandle group, const Pose& pose) = 0;

@@ -329,8 +329,9 @@ struct BulletPhysicsWorld::Impl {
             rigid.setUserIndex3(mark);
             // Pairs found before the mark are dropped; the broadphase finds the right ones.
             if (btBroadphaseProxy* proxy = rigid.getBroadphaseHandle()) {
-                world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy,
-                                                                                      &dispatcher);
+                world.getBroadphase()
+                    ->getOverlappingPairCache()
+                    ->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
             }
         }
     }
@@ -711,6 +712,20 @@ void BulletPhysicsWorld::SetKinematic(BodyHandle id, bool kinematic) {
 float BulletPhysicsWorld::GetMass(BodyHandle id) const {
     const Impl::Body* body = impl_->FindBody(id);
     return body == nullptr ? 0.0f : body->mass;
+}
+
+PhysicsWorld::BodyState BulletPhysicsWorld::GetBodyState(BodyHandle id) const {
+    const Impl::Body* body = impl_->FindBody(id);
+    if (body == nullptr) {
+        return BodyState::None;
+    }
+    if (body->kinematic) {
+        return BodyState::Animated;
+    }
+    if (body->frozen) {
+        return BodyState::Frozen;
+    }
+    return body->rigid->isActive() ? BodyState::Awake : BodyState::Asleep;
 }
 
 glm::vec3 BulletPhysicsWorld::GetVelocity(BodyHandle id) const {
