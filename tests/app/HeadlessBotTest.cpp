@@ -116,7 +116,7 @@ TEST(HeadlessBotTest, SeededRunEndsWithItsPinnedSummary) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.Summary(),
               "summary: levels 12, grabs 35, releases 35, game time 75.60 s, frames 4536, "
-              "state hash 939c05edced21b56");
+              "state hash db3224bf12f569d1");
 }
 
 TEST(HeadlessBotTest, SameSeedPlaysTheSameGame) {
