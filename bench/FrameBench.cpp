@@ -1,14 +1,19 @@
-// The steady-state frame of the gameplay scene against the bare physics step of the same world:
-// the level with six characters (LevelPrefabs/Level4) while the hand drags one of them, and the
-// heap allocations each frame makes. One physics step per frame (the frame lasts exactly one
-// fixed step), so that the two figures compare directly.
+// The steady-state frame of the gameplay scene against the physics work of the same frames: the
+// level with six characters (LevelPrefabs/Level4) while the hand drags one of them and the
+// other five sway, and the heap allocations each frame makes.
 //
-//   webgrab_bench [--benchmark_repetitions=N]
+// A frame lasts what a headless frame does (1/60 s), so it runs the fixed steps the game runs
+// (five in six frames at 50 steps per second). The floor replays on the same world exactly what
+// those frames handed the physics world (the animated poses, the drag anchor, the steps),
+// recorded once from an identical scene, and checks that it ends where the frames ended.
 //
-// Targets: no heap allocation in a steady-state frame (the counter counts operator new; the
-// physics library allocates through its own allocator), and a frame no slower than 1.25 times
-// the bare step.
+//   webgrab_bench --benchmark_filter='BM_SteadyStateFrame|BM_ReplayedPhysicsFrame'
+//                 [--benchmark_repetitions=N]
+//
+// Targets: no heap allocation in a steady-state frame, neither by operator new nor by the
+// physics library through its allocator hook, and a frame no slower than 1.25 times its floor.
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -21,10 +26,13 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Game.h"
 #include "app/Options.h"
 #include "builtins/Camera.h"
+#include "builtins/PhysicsStepInput.h"
 #include "builtins/PhysicsSystem.h"
 #include "builtins/Rigidbody.h"
 #include "builtins/ScriptedPointer.h"
@@ -41,6 +49,16 @@
 
 namespace {
 std::size_t allocations = 0;
+/// Blocks the physics library took through its allocator hook.
+std::size_t physicsAllocations = 0;
+
+void* PhysicsAllocate(std::size_t size) {
+    ++physicsAllocations;
+    return std::malloc(size ? size : 1);
+}
+void PhysicsFree(void* p) {
+    std::free(p);
+}
 
 void* Allocate(std::size_t size) {
     ++allocations;
@@ -110,6 +128,10 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 namespace {
 
 constexpr int kSixCharacterLevel = 4;
+/// A headless frame.
+constexpr double kFrameSeconds = 1.0 / 60.0;
+/// Frames each benchmark runs: the same frames, from the same start, in every run.
+constexpr int kFrames = 18000;
 
 std::filesystem::path AssetsDir() {
     if (const char* env = std::getenv("WEBGRAB_ASSETS")) {
@@ -118,7 +140,8 @@ std::filesystem::path AssetsDir() {
     return std::filesystem::path(WEBGRAB_SOURCE_DIR) / "assets";
 }
 
-/// The gameplay scene on Level4, dressed, with one character held by the hand.
+/// The gameplay scene on Level4, dressed, with one character held by the hand. Every instance
+/// is the same scene in the same state.
 class DragScene {
   public:
     DragScene() {
@@ -133,7 +156,7 @@ class DragScene {
         game_ = std::make_unique<app::Game>(options, clock_, AssetsDir());
         game_->prefs().SetInt(gameplay::LevelManager::kActualLevelKey, kSixCharacterLevel);
         game_->Boot(app::Game::kGameplaySceneIndex);
-        for (int i = 0; i < 90; ++i) {
+        for (int i = 0; i < 108; ++i) {
             Step();
         }
         auto* manager = gameplay::GameManager::instance.Get();
@@ -142,10 +165,11 @@ class DragScene {
             throw std::runtime_error("the six-character level did not load from " +
                                      AssetsDir().string());
         }
+        level_ = manager->CurrentLevel();
         player_ = game_->engine().FindObjectOfType<gameplay::Player>();
         const auto camera = game_->engine().FindObjectOfType<builtins::Camera>();
         // Hold the character nearest the middle by its heaviest part.
-        const auto& target = *manager->CurrentLevel()->characters[2];
+        const auto& target = *level_->characters[2];
         glm::vec3 torso = target.transform().position();
         float heaviest = 0.0f;
         for (const engine::Transform* part : target.transform().children()) {
@@ -164,7 +188,7 @@ class DragScene {
             throw std::runtime_error("the hand caught nothing");
         }
         // Settle into the drag.
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < 144; ++i) {
             Frame();
         }
     }
@@ -174,7 +198,7 @@ class DragScene {
         std::filesystem::remove_all(dataDir_, ignored);
     }
 
-    /// One frame of one fixed step while the pointer sways in a small circle.
+    /// One frame while the pointer sways in a small circle.
     void Frame() {
         ++frame_;
         const float phase = static_cast<float>(frame_) * 0.05f;
@@ -183,56 +207,151 @@ class DragScene {
         Step();
     }
     void Step() {
-        clock_.Advance(game_->engine().fixedDeltaTime());
+        clock_.Advance(kFrameSeconds);
         game_->engine().Tick();
     }
-    void BarePhysicsStep() { game_->physics().world().Step(game_->engine().fixedDeltaTime()); }
+    builtins::PhysicsSystem& physics() { return game_->physics(); }
     bool Holding() const { return player_ && player_->isDragging && player_->grabbedObject; }
 
+    /// The poses of the level's bodies as the physics world has them.
+    std::uint64_t BodyHash() {
+        std::uint64_t hash = 0xCBF29CE484222325ULL;
+        HashTree(level_->transform(), hash);
+        return hash;
+    }
+
   private:
+    void HashTree(const engine::Transform& t, std::uint64_t& hash) {
+        if (auto rb = t.gameObject().GetComponent<builtins::Rigidbody>()) {
+            const platform::PhysicsWorld::Pose pose = physics().world().GetBodyPose(rb->handle());
+            const float values[] = {pose.position.x, pose.position.y, pose.position.z,
+                                    pose.rotation.x, pose.rotation.y, pose.rotation.z,
+                                    pose.rotation.w};
+            const auto* bytes = reinterpret_cast<const unsigned char*>(values);
+            for (std::size_t i = 0; i < sizeof(values); ++i) {
+                hash = (hash ^ bytes[i]) * 0x100000001B3ULL;
+            }
+        }
+        for (const engine::Transform* child : t.children()) {
+            HashTree(*child, hash);
+        }
+    }
+
     std::filesystem::path dataDir_;
     engine::VirtualClock clock_;
     std::unique_ptr<app::Game> game_;
+    engine::Ref<gameplay::Level> level_;
     engine::Ref<gameplay::Player> player_;
     glm::vec2 grabAt_{0.0f};
     long frame_ = 0;
 };
 
+/// What kFrames frames of a fresh DragScene handed the physics world, frame by frame, and where
+/// they left its bodies.
+struct Recording {
+    std::vector<builtins::PhysicsStepInput> inputs;
+    /// Frame i's inputs start at frameStart[i]; one more entry closes the last frame.
+    std::vector<std::size_t> frameStart;
+    std::uint64_t endHash = 0;
+};
+
+const Recording& TheRecording() {
+    static const Recording recording = [] {
+        Recording r;
+        DragScene scene;
+        r.inputs.reserve(static_cast<std::size_t>(kFrames) * 40);
+        scene.physics().Record(&r.inputs);
+        for (int i = 0; i < kFrames; ++i) {
+            r.frameStart.push_back(r.inputs.size());
+            scene.Frame();
+        }
+        r.frameStart.push_back(r.inputs.size());
+        scene.physics().Record(nullptr);
+        r.endHash = scene.BodyHash();
+        return r;
+    }();
+    return recording;
+}
+
+/// Heap blocks taken by operator new and by the physics library since construction.
+class AllocationCount {
+  public:
+    std::size_t Take() {
+        const std::size_t now = allocations + physicsAllocations;
+        const std::size_t made = now - last_;
+        last_ = now;
+        return made;
+    }
+
+  private:
+    std::size_t last_ = allocations + physicsAllocations;
+};
+
+void ReportAllocations(benchmark::State& state, std::size_t heap, std::size_t physics,
+                       std::size_t worst) {
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(heap), benchmark::Counter::kAvgIterations);
+    state.counters["physics_allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(physics), benchmark::Counter::kAvgIterations);
+    state.counters["worst_frame_allocs"] = static_cast<double>(worst);
+}
+
 void BM_SteadyStateFrame(benchmark::State& state) {
+    const std::uint64_t expected = TheRecording().endHash;
     DragScene scene;
-    std::size_t allocated = 0;
+    std::size_t heap = 0;
+    std::size_t physics = 0;
     std::size_t worst = 0;
     for (auto _ : state) {
-        const std::size_t before = allocations;
+        const std::size_t heapBefore = allocations;
+        const std::size_t physicsBefore = physicsAllocations;
         scene.Frame();
-        const std::size_t made = allocations - before;
-        allocated += made;
-        worst = std::max(worst, made);
+        const std::size_t heapMade = allocations - heapBefore;
+        const std::size_t physicsMade = physicsAllocations - physicsBefore;
+        heap += heapMade;
+        physics += physicsMade;
+        worst = std::max(worst, heapMade + physicsMade);
     }
     if (!scene.Holding()) {
         state.SkipWithError("the drag ended during the run");
+    } else if (scene.BodyHash() != expected) {
+        state.SkipWithError("the frames did not move the world as the recorded ones did");
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
-    state.counters["worst_frame_allocs"] = static_cast<double>(worst);
+    ReportAllocations(state, heap, physics, worst);
 }
-BENCHMARK(BM_SteadyStateFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_SteadyStateFrame)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
-void BM_BarePhysicsStep(benchmark::State& state) {
+void BM_ReplayedPhysicsFrame(benchmark::State& state) {
+    const Recording& recording = TheRecording();
     DragScene scene;
-    std::size_t allocated = 0;
+    builtins::PhysicsSystem& physics = scene.physics();
+    std::size_t heap = 0;
+    std::size_t physicsMade = 0;
+    std::size_t worst = 0;
+    std::size_t frame = 0;
     for (auto _ : state) {
-        const std::size_t before = allocations;
-        scene.BarePhysicsStep();
-        allocated += allocations - before;
+        const std::size_t heapBefore = allocations;
+        const std::size_t physicsBefore = physicsAllocations;
+        const std::size_t end = recording.frameStart[frame + 1];
+        for (std::size_t i = recording.frameStart[frame]; i < end; ++i) {
+            physics.Apply(recording.inputs[i]);
+        }
+        ++frame;
+        const std::size_t heapFrame = allocations - heapBefore;
+        const std::size_t physicsFrame = physicsAllocations - physicsBefore;
+        heap += heapFrame;
+        physicsMade += physicsFrame;
+        worst = std::max(worst, heapFrame + physicsFrame);
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+    if (scene.BodyHash() != recording.endHash) {
+        state.SkipWithError("the replay did not move the world as the recorded frames did");
+    }
+    ReportAllocations(state, heap, physicsMade, worst);
 }
-BENCHMARK(BM_BarePhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_ReplayedPhysicsFrame)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
-/// Prints the frame's cost relative to the bare step after the usual report (medians when the
-/// run has repetitions, else the single figures).
+/// Prints the frame's cost relative to its physics floor after the usual report (medians when
+/// the run has repetitions, else the single figures).
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -243,26 +362,43 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (single || median) {
                 times_[name] = run.GetAdjustedRealTime();
+                cpuTimes_[name] = run.GetAdjustedCPUTime();
+                const auto heap = run.counters.find("allocs_per_frame");
+                const auto physics = run.counters.find("physics_allocs_per_frame");
+                if (heap != run.counters.end() && physics != run.counters.end()) {
+                    allocations_[name] = {heap->second.value, physics->second.value};
+                }
             }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         const auto frame = times_.find("BM_SteadyStateFrame");
-        const auto step = times_.find("BM_BarePhysicsStep");
-        if (frame != times_.end() && step != times_.end() && step->second > 0.0) {
-            std::printf("frame / bare physics step: %.3f (target at most 1.25)\n",
-                        frame->second / step->second);
+        const auto floor = times_.find("BM_ReplayedPhysicsFrame");
+        if (frame != times_.end() && floor != times_.end() && floor->second > 0.0 &&
+            cpuTimes_[floor->first] > 0.0) {
+            std::printf(
+                "frame / replayed physics frame: %.3f real time, %.3f CPU time (target at most "
+                "1.25)\n",
+                frame->second / floor->second, cpuTimes_[frame->first] / cpuTimes_[floor->first]);
+        }
+        for (const auto& [name, counts] : allocations_) {
+            std::printf("%s: %.4f heap and %.4f physics allocations per frame (target 0)\n",
+                        name.c_str(), counts.first, counts.second);
         }
     }
 
   private:
     std::map<std::string, double> times_;
+    std::map<std::string, double> cpuTimes_;
+    std::map<std::string, std::pair<double, double>> allocations_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before the physics library allocates anything.
+    btAlignedAllocSetCustom(PhysicsAllocate, PhysicsFree);
     engine::Log::SetConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

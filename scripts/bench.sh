@@ -24,7 +24,7 @@ WINDOW_FRAMES=${BENCH_WINDOW_FRAMES:-600}
 # The steady-state frame against its floor (the bare physics step of the same world): the
 # benchmarks the filter selects and the line the benchmark prints with their ratio. Adjust these
 # when the frame benchmark's names or its ratio line change.
-FRAME_FILTER=${FRAME_FILTER:-'BM_SteadyStateFrame|BM_BarePhysicsStep'}
+FRAME_FILTER=${FRAME_FILTER:-'BM_SteadyStateFrame|BM_ReplayedPhysicsFrame'}
 FRAME_BENCH=${FRAME_BENCH:-BM_SteadyStateFrame}
 FRAME_RATIO_PATTERN=${FRAME_RATIO_PATTERN:-'^frame / '}
 # The level-change benchmark (bench/LevelChangeBench.cpp).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "builtins/PhysicsSystem.h"
 #include "builtins/Rigidbody.h"
 #include "engine/Describe.h"
 #include "engine/Engine.h"
@@ -37,6 +38,10 @@ void Animator::OnEnable() {
         baseTaken_ = true;
     }
     SetBodiesKinematic(true);
+    // The parts move together: the world moves them as one.
+    if (auto* system = engine().services().Get<PhysicsSystem>()) {
+        system->Add(this);
+    }
 }
 
 void Animator::Update() {
@@ -46,6 +51,9 @@ void Animator::Update() {
 }
 
 void Animator::OnDisable() {
+    if (auto* system = engine().services().Get<PhysicsSystem>()) {
+        system->Remove(this);
+    }
     SetBodiesKinematic(false);
 }
 

@@ -7,9 +7,9 @@
 
 namespace builtins {
 
-/// A character's idle animation. While enabled it sways the parts of its object's tree and
-/// keeps their Rigidbodies kinematic, so the animation moves them; once disabled the bodies are
-/// left to physics where they are.
+/// A character's idle animation. While enabled it sways its own object, and with it the parts
+/// of its tree, keeping their Rigidbodies kinematic and moved by the physics world as one
+/// animated group; once disabled the bodies are left to physics where they are.
 class Animator : public engine::Component {
   public:
     /// Sway amplitude, degrees, and its frequency, cycles per second.

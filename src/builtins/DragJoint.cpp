@@ -61,7 +61,11 @@ void DragJoint::PushAnchor() {
         system_->world().ConnectDragJoint(joint_, 0, transform().position());
         connectedHandle_ = 0;
     }
-    system_->world().SetDragAnchor(joint_, transform().position());
+    PhysicsStepInput input;
+    input.kind = PhysicsStepInput::Kind::Anchor;
+    input.handle = joint_;
+    input.pose.position = transform().position();
+    system_->Apply(input);
 }
 
 void DragJoint::OnDestroy() {

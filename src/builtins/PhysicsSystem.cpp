@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "builtins/Animator.h"
 #include "builtins/Collider.h"
 #include "builtins/DragJoint.h"
 #include "builtins/Rigidbody.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
 
 namespace builtins {
 
@@ -30,9 +33,24 @@ std::optional<PhysicsSystem::Hit> PhysicsSystem::Raycast(const glm::vec3& origin
 }
 
 void PhysicsSystem::FixedStep(engine::Engine&, float dt) {
+    for (AnimatedTree& tree : trees_) {
+        if (!tree.built) {
+            Build(tree);
+        }
+    }
     for (Rigidbody* b : bodies_) {
-        if (!b->IsDestroyed() && b->isKinematic) {
+        if (!b->IsDestroyed() && b->isKinematic && !b->grouped_) {
             b->PushKinematicPose();
+        }
+    }
+    for (const AnimatedTree& tree : trees_) {
+        if (tree.group != 0) {
+            PhysicsStepInput input;
+            input.kind = PhysicsStepInput::Kind::GroupPose;
+            input.handle = tree.group;
+            tree.animator->transform().GetPositionAndRotation(input.pose.position,
+                                                              input.pose.rotation);
+            Apply(input);
         }
     }
     for (DragJoint* j : joints_) {
@@ -40,11 +58,33 @@ void PhysicsSystem::FixedStep(engine::Engine&, float dt) {
             j->PushAnchor();
         }
     }
-    world_.Step(dt);
+    PhysicsStepInput step;
+    step.dt = dt;
+    Apply(step);
     for (Rigidbody* b : bodies_) {
         if (!b->IsDestroyed() && !b->isKinematic) {
             b->PullPose();
         }
+    }
+}
+
+void PhysicsSystem::Apply(const PhysicsStepInput& input) {
+    if (record_) {
+        record_->push_back(input);
+    }
+    switch (input.kind) {
+        case PhysicsStepInput::Kind::BodyPose:
+            world_.SetBodyPose(input.handle, input.pose);
+            break;
+        case PhysicsStepInput::Kind::GroupPose:
+            world_.SetGroupPose(input.handle, input.pose);
+            break;
+        case PhysicsStepInput::Kind::Anchor:
+            world_.SetDragAnchor(input.handle, input.pose.position);
+            break;
+        case PhysicsStepInput::Kind::Step:
+            world_.Step(input.dt);
+            break;
     }
 }
 
@@ -53,6 +93,9 @@ void PhysicsSystem::Add(Rigidbody* body) {
 }
 void PhysicsSystem::Remove(Rigidbody* body) {
     std::erase(bodies_, body);
+    for (AnimatedTree& tree : trees_) {
+        std::erase(tree.members, body);
+    }
 }
 void PhysicsSystem::Add(Collider* collider, platform::PhysicsWorld::ColliderHandle handle) {
     colliders_.push_back({handle, collider});
@@ -65,6 +108,70 @@ void PhysicsSystem::Add(DragJoint* joint) {
 }
 void PhysicsSystem::Remove(DragJoint* joint) {
     std::erase(joints_, joint);
+}
+
+namespace {
+
+template <class F>
+void ForEachInTree(engine::Transform& t, F&& f) {
+    f(t);
+    for (engine::Transform* child : t.children()) {
+        ForEachInTree(*child, f);
+    }
+}
+
+}  // namespace
+
+void PhysicsSystem::Add(Animator* animator) {
+    for (const AnimatedTree& tree : trees_) {
+        if (tree.animator == animator) {
+            return;
+        }
+    }
+    trees_.push_back({animator, 0, false, {}});
+}
+
+void PhysicsSystem::Remove(Animator* animator) {
+    for (AnimatedTree& tree : trees_) {
+        if (tree.animator == animator) {
+            Dissolve(tree);
+        }
+    }
+    std::erase_if(trees_, [animator](const AnimatedTree& t) { return t.animator == animator; });
+}
+
+void PhysicsSystem::Build(AnimatedTree& tree) {
+    tree.built = true;
+    std::vector<platform::PhysicsWorld::BodyHandle> handles;
+    ForEachInTree(tree.animator->transform(), [&](engine::Transform& t) {
+        engine::Ref<Rigidbody> rb = t.gameObject().GetComponent<Rigidbody>();
+        if (rb && rb->isKinematic && rb->handle() != 0 && !rb->grouped_) {
+            // Where the animation has it now, so that the group holds it there.
+            rb->PushKinematicPose();
+            tree.members.push_back(rb.Get());
+            handles.push_back(rb->handle());
+        }
+    });
+    platform::PhysicsWorld::Pose pose;
+    tree.animator->transform().GetPositionAndRotation(pose.position, pose.rotation);
+    tree.group = handles.empty() ? 0 : world_.CreateAnimatedGroup(handles, pose);
+    if (tree.group == 0) {
+        tree.members.clear();
+    }
+    for (Rigidbody* member : tree.members) {
+        member->grouped_ = true;
+    }
+}
+
+void PhysicsSystem::Dissolve(AnimatedTree& tree) {
+    if (tree.group != 0) {
+        world_.DestroyGroup(tree.group);
+        tree.group = 0;
+    }
+    for (Rigidbody* member : tree.members) {
+        member->grouped_ = false;
+    }
+    tree.members.clear();
 }
 
 }  // namespace builtins

@@ -6,12 +6,14 @@
 
 #include <glm/glm.hpp>
 
+#include "builtins/PhysicsStepInput.h"
 #include "engine/FrameListener.h"
 #include "engine/Ref.h"
 #include "platform/Physics.h"
 
 namespace builtins {
 
+class Animator;
 class Collider;
 class DragJoint;
 class Rigidbody;
@@ -40,6 +42,13 @@ class PhysicsSystem final : public engine::FrameListener {
 
     void FixedStep(engine::Engine& engine, float dt) override;
 
+    /// Appends every input of the coming steps to `record` (none stops); `record` outlives the
+    /// recording.
+    void Record(std::vector<PhysicsStepInput>* record) { record_ = record; }
+    /// Hands the world one input as a step does (a Step input steps it), recording it if asked;
+    /// the physics components give theirs through here.
+    void Apply(const PhysicsStepInput& input);
+
     // Registration by the components themselves.
     void Add(Rigidbody* body);
     void Remove(Rigidbody* body);
@@ -47,6 +56,11 @@ class PhysicsSystem final : public engine::FrameListener {
     void Remove(platform::PhysicsWorld::ColliderHandle handle);
     void Add(DragJoint* joint);
     void Remove(DragJoint* joint);
+    /// While added, the kinematic bodies in the animator's tree move as one animated group,
+    /// posed as the animator's object from the next step on (the animation moves that object
+    /// only); removing it gives each body back to itself.
+    void Add(Animator* animator);
+    void Remove(Animator* animator);
 
   private:
     platform::PhysicsWorld& world_;
@@ -57,6 +71,16 @@ class PhysicsSystem final : public engine::FrameListener {
     };
     std::vector<ColliderEntry> colliders_;
     std::vector<DragJoint*> joints_;
+    struct AnimatedTree {
+        Animator* animator;
+        platform::PhysicsWorld::GroupHandle group = 0;
+        bool built = false;
+        std::vector<Rigidbody*> members;
+    };
+    void Build(AnimatedTree& tree);
+    void Dissolve(AnimatedTree& tree);
+    std::vector<AnimatedTree> trees_;
+    std::vector<PhysicsStepInput>* record_ = nullptr;
 };
 
 }  // namespace builtins

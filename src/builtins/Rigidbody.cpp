@@ -71,6 +71,8 @@ void Rigidbody::SetKinematic(bool kinematic) {
         return;
     }
     isKinematic = kinematic;
+    // The world takes a body made dynamic out of its group.
+    grouped_ = grouped_ && kinematic;
     if (system_ && body_) {
         if (kinematic) {
             PushKinematicPose();
@@ -80,9 +82,11 @@ void Rigidbody::SetKinematic(bool kinematic) {
 }
 
 void Rigidbody::PushKinematicPose() {
-    platform::PhysicsWorld::Pose pose;
-    transform().GetPositionAndRotation(pose.position, pose.rotation);
-    system_->world().SetBodyPose(body_, pose);
+    PhysicsStepInput input;
+    input.kind = PhysicsStepInput::Kind::BodyPose;
+    input.handle = body_;
+    transform().GetPositionAndRotation(input.pose.position, input.pose.rotation);
+    system_->Apply(input);
 }
 
 void Rigidbody::PullPose() {

@@ -44,7 +44,10 @@ class Rigidbody : public engine::Component {
     void OnDestroy() override;
 
   private:
+    friend class PhysicsSystem;
     PhysicsSystem* system_ = nullptr;
+    /// Moved by its animated group (PhysicsSystem), not pushed on its own.
+    bool grouped_ = false;
     platform::PhysicsWorld::BodyHandle body_ = 0;
 };
 

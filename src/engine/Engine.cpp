@@ -341,11 +341,12 @@ void Engine::Tick() {
 
     FlushDestroyed();
     if (!afterRelease_.empty()) {
-        std::vector<std::function<void()>> calls;
-        calls.swap(afterRelease_);
-        for (auto& call : calls) {
+        // Calls added while these run wait for the next frame.
+        afterReleaseScratch_.swap(afterRelease_);
+        for (auto& call : afterReleaseScratch_) {
             RunGuarded("After-release callback", call);
         }
+        afterReleaseScratch_.clear();
     }
     if (pendingScene_) {
         ApplySceneLoad();

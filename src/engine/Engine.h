@@ -175,6 +175,8 @@ class Engine {
     std::vector<std::function<void()>> mainQueue_;
     std::vector<std::function<void()>> mainQueueScratch_;
     std::vector<std::function<void()>> afterRelease_;
+    /// The after-release calls being run; kept so that a steady frame reuses its storage.
+    std::vector<std::function<void()>> afterReleaseScratch_;
     bool shutDown_ = false;
     Engine* previous_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -17,6 +18,7 @@ class PhysicsWorld {
     using BodyHandle = std::uint32_t;
     using ColliderHandle = std::uint32_t;
     using JointHandle = std::uint32_t;
+    using GroupHandle = std::uint32_t;
 
     enum class ShapeKind { Box, Sphere, Capsule };
     struct Shape {
@@ -73,6 +75,11 @@ class PhysicsWorld {
     virtual void SetBodyPose(BodyHandle body, const Pose& pose) = 0;
     virtual void SetKinematic(BodyHandle body, bool kinematic) = 0;
     virtual float GetMass(BodyHandle body) const = 0;
+    /// What the simulation does with a body: moved by its pose (kinematic), simulated, resting
+    /// (asleep until something wakes it), or frozen where it left the arena (no longer
+    /// simulated, still met by others and by ray casts; a grab or a new pose thaws it).
+    enum class BodyState { None, Animated, Awake, Asleep, Frozen };
+    virtual BodyState GetBodyState(BodyHandle body) const = 0;
     virtual glm::vec3 GetVelocity(BodyHandle body) const = 0;
     virtual void SetVelocity(BodyHandle body, const glm::vec3& velocity) = 0;
     /// An instant change of momentum: the velocity changes by impulse / mass.
@@ -91,6 +98,18 @@ class PhysicsWorld {
     /// vector `direction` meets within `maxDistance`.
     virtual std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                               float maxDistance, std::uint32_t layerMask) const = 0;
+
+    /// Moves the kinematic `bodies` as one animated body placed at `pose`, as an animation moves
+    /// the parts of a character together: each keeps its pose relative to the group, ray casts
+    /// still meet each collider, and the world steps one body where it stepped many. Bodies
+    /// that are unknown, dynamic or already grouped stay out; 0 when none joins. Making a
+    /// member dynamic or destroying it takes it out of the group. A member's links rest while
+    /// it is grouped and hold again once both their bodies are on their own.
+    virtual GroupHandle CreateAnimatedGroup(const std::vector<BodyHandle>& bodies,
+                                            const Pose& pose) = 0;
+    virtual void SetGroupPose(GroupHandle group, const Pose& pose) = 0;
+    /// Every member goes back to being a kinematic body of its own, where the group held it.
+    virtual void DestroyGroup(GroupHandle group) = 0;
 
     /// A drag anchor at a world point; it pulls its connected body toward the anchor.
     virtual JointHandle CreateDragJoint(const JointSettings& settings, const glm::vec3& anchor) = 0;

@@ -116,7 +116,7 @@ TEST(HeadlessBotTest, SeededRunEndsWithItsPinnedSummary) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.Summary(),
               "summary: levels 12, grabs 35, releases 35, game time 71.72 s, frames 4303, "
-              "state hash ee45bbf2d19a0548");
+              "state hash 83b22fed6a72da31");
 }
 
 TEST(HeadlessBotTest, SameSeedPlaysTheSameGame) {

@@ -4,6 +4,7 @@
 
 #include "GameplaySceneFixture.h"
 #include "builtins/Animator.h"
+#include "builtins/Collider.h"
 #include "builtins/DragJoint.h"
 #include "platform/ResourceLoader.h"
 
@@ -143,6 +144,27 @@ TEST_F(GameplaySceneTest, PressOnEmptySpaceThatSlidesOntoACharacterGrabsItAtTheF
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(player_->isDragging);
     EXPECT_TRUE(WebImage().activeSelf());
+}
+
+TEST_F(GameplaySceneTest, WhileCharactersSwayTheWebMeetsEachPartWhereItIsSeen) {
+    // Four characters, animated as one body each in the physics world.
+    ASSERT_TRUE(Boot(3));
+    const auto characters = Characters();
+    ASSERT_EQ(characters.size(), 4u);
+    for (int round = 0; round < 3; ++round) {
+        // Part of a sway cycle on, the parts stand elsewhere.
+        Frames(17);
+        for (const auto& c : characters) {
+            for (engine::GameObject* part : Parts(*c)) {
+                const auto* collider = part->GetComponent<builtins::Collider>().Get();
+                const glm::vec3 seen = part->transform().TransformPoint(collider->center);
+                const auto hit = WebHitAt(ScreenOf(seen));
+                ASSERT_TRUE(hit.has_value()) << part->name();
+                EXPECT_EQ(&hit->collider->gameObject(), part) << part->name();
+                EXPECT_LT(glm::distance(hit->point, seen), 0.3f) << part->name();
+            }
+        }
+    }
 }
 
 TEST_F(GameplaySceneTest, GrabSwitchesTheEmojisStopsTheAnimationAndGrunts) {

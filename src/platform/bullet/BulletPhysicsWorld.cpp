@@ -24,6 +24,13 @@ constexpr float kGravity = -9.81f;
 constexpr float kDefaultBoxMargin = 0.04f;
 /// Longest ray cast; an endless ray would put Bullet's end point at infinity.
 constexpr float kMaxRayDistance = 100000.0f;
+/// How far below the arena's lowest point a body's centre may fall before it is frozen.
+constexpr float kArenaDrop = 1.0f;
+/// How long a body rests (below Bullet's sleeping speeds) before it sleeps, seconds.
+constexpr float kRestBeforeSleep = 0.5f;
+/// Resistance of a body to rolling and spinning where it touches something: without it a limb
+/// lying on the floor rolls on for ever and never rests.
+constexpr float kRollingFriction = 0.05f;
 
 template <typename Map>
 auto* Find(Map& map, std::uint32_t id) {
@@ -50,12 +57,22 @@ struct BulletPhysicsWorld::Impl {
         float volume = 0.0f;
     };
     struct Body {
+        /// The body's shape when it is not a single collider's own (see Reshape).
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btDefaultMotionState> motionState;
+        /// The centre of mass in the body's own space: Bullet's body frame is the object's
+        /// frame moved there.
+        btVector3 centre{0, 0, 0};
         std::unique_ptr<btRigidBody> rigid;
         float mass = 1.0f;
         bool kinematic = false;
         bool useGravity = true;
+        /// Left the arena: kept where it is as a fixed obstacle, no longer simulated.
+        bool frozen = false;
+        /// The animated group the body moves with, out of the world on its own; 0 when none.
+        GroupHandle group = 0;
+        /// Bullet's frame of the body in the group's frame.
+        btTransform inGroup = btTransform::getIdentity();
         std::vector<ColliderHandle> colliders;
     };
     struct Joint {
@@ -73,10 +90,26 @@ struct BulletPhysicsWorld::Impl {
         BodyHandle b = 0;
         /// The link, or a point-to-point drag joint's hold on its body; none for a spring.
         std::unique_ptr<btPoint2PointConstraint> constraint;
+        /// A link is out of the world while one of its bodies is grouped.
+        bool inWorld = false;
+    };
+    /// Kinematic bodies moved as one: a single kinematic body whose compound holds their
+    /// colliders where they are relative to it.
+    struct AnimatedGroup {
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btRigidBody> rigid;
+        std::vector<BodyHandle> members;
     };
 
     /// Some bodies moved since the bounds were last refreshed (see Raycast).
     bool aabbsStale = false;
+    /// Links came or went since the characters were last told apart (see MarkCharacters).
+    bool charactersStale = false;
+    /// The arena: the bounds of the static colliders, taken again after they change.
+    bool arenaStale = true;
+    bool hasArena = false;
+    btVector3 arenaMin{0, 0, 0};
+    btVector3 arenaMax{0, 0, 0};
 
     Impl() : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
         world.setGravity(btVector3(0, kGravity, 0));
@@ -89,12 +122,17 @@ struct BulletPhysicsWorld::Impl {
 
     ~Impl() {
         for (auto& [id, joint] : joints) {
-            if (joint.constraint) {
+            if (joint.constraint && (joint.drag || joint.inWorld)) {
                 world.removeConstraint(joint.constraint.get());
             }
         }
         for (auto& [id, body] : bodies) {
-            world.removeRigidBody(body.rigid.get());
+            if (body.rigid->getBroadphaseHandle() != nullptr) {
+                world.removeRigidBody(body.rigid.get());
+            }
+        }
+        for (auto& [id, group] : groups) {
+            world.removeRigidBody(group.rigid.get());
         }
         for (auto& [id, collider] : colliders) {
             if (collider.object) {
@@ -123,8 +161,8 @@ struct BulletPhysicsWorld::Impl {
         return AsFilter(bits);
     }
 
-    /// Diagonal inertia about the body's origin: each collider's own, with the mass shared by
-    /// volume, plus its offset from the origin.
+    /// Diagonal inertia about the body's centre of mass: each collider's own, with the mass
+    /// shared by volume, plus its offset from the centre.
     btVector3 Inertia(const Body& body) const {
         float volume = 0.0f;
         for (ColliderHandle id : body.colliders) {
@@ -139,7 +177,8 @@ struct BulletPhysicsWorld::Impl {
             const float mass = body.mass * collider.volume / volume;
             btVector3 own;
             collider.shape->calculateLocalInertia(mass, own);
-            const btVector3 c2 = collider.center * collider.center;
+            const btVector3 offset = collider.center - body.centre;
+            const btVector3 c2 = offset * offset;
             inertia += own + mass * btVector3(c2.y() + c2.z(), c2.x() + c2.z(), c2.x() + c2.y());
         }
         return inertia;
@@ -152,13 +191,27 @@ struct BulletPhysicsWorld::Impl {
         if (rigid.getBroadphaseHandle() != nullptr) {
             world.removeRigidBody(&rigid);
         }
-        const int flags = rigid.getCollisionFlags();
+        if (body.group != 0) {
+            // The group carries its colliders; it takes them anew.
+            RebuildGroup(body.group);
+            return;
+        }
+        const int flags = rigid.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                        btCollisionObject::CF_STATIC_OBJECT);
         if (body.kinematic) {
+            body.frozen = false;
             rigid.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
             rigid.setMassProps(0, btVector3(0, 0, 0));
             rigid.forceActivationState(DISABLE_DEACTIVATION);
+        } else if (body.frozen) {
+            // A static object to the world: others still meet it and rays still hit it.
+            rigid.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+            rigid.setMassProps(0, btVector3(0, 0, 0));
+            rigid.setLinearVelocity(btVector3(0, 0, 0));
+            rigid.setAngularVelocity(btVector3(0, 0, 0));
+            rigid.clearForces();
         } else {
-            rigid.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            rigid.setCollisionFlags(flags);
             rigid.setMassProps(body.mass, Inertia(body));
             rigid.forceActivationState(IsHeld(id) ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         }
@@ -170,13 +223,296 @@ struct BulletPhysicsWorld::Impl {
             rigid.setGravity(btVector3(0, 0, 0));
         }
         world.addRigidBody(&rigid, Group(body), btBroadphaseProxy::AllFilter);
-        rigid.activate(true);
+        if (body.frozen) {
+            rigid.forceActivationState(ISLAND_SLEEPING);
+        } else {
+            rigid.activate(true);
+        }
+    }
+
+    /// The bodies joined to `id` by links, `id` included.
+    std::vector<BodyHandle> Linked(BodyHandle id) const {
+        std::vector<BodyHandle> found{id};
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            for (const auto& [jointId, joint] : joints) {
+                if (joint.drag || (joint.a != found[i] && joint.b != found[i])) {
+                    continue;
+                }
+                const BodyHandle other = joint.a == found[i] ? joint.b : joint.a;
+                if (std::find(found.begin(), found.end(), other) == found.end()) {
+                    found.push_back(other);
+                }
+            }
+        }
+        return found;
+    }
+
+    /// Freezes or thaws `id` with every body linked to it, so that a character stays whole.
+    /// A held one is not frozen.
+    void SetFrozen(BodyHandle id, bool frozen) {
+        const std::vector<BodyHandle> linked = Linked(id);
+        if (frozen &&
+            std::any_of(linked.begin(), linked.end(), [this](BodyHandle b) { return IsHeld(b); })) {
+            return;
+        }
+        for (BodyHandle b : linked) {
+            Body* body = FindBody(b);
+            if (body != nullptr && !body->kinematic && body->frozen != frozen) {
+                body->frozen = frozen;
+                Refresh(*body, b);
+            }
+        }
+    }
+
+    void TakeArena() {
+        arenaStale = false;
+        hasArena = false;
+        for (const auto& [id, collider] : colliders) {
+            if (!collider.object) {
+                continue;
+            }
+            btVector3 low;
+            btVector3 high;
+            collider.object->getCollisionShape()->getAabb(collider.object->getWorldTransform(), low,
+                                                          high);
+            if (!hasArena) {
+                arenaMin = low;
+                arenaMax = high;
+                hasArena = true;
+            } else {
+                arenaMin.setMin(low);
+                arenaMax.setMax(high);
+            }
+        }
+    }
+
+    /// Out of the arena: beyond its walls and lower than their top (so it has fallen past
+    /// them, or was never above them), or more than kArenaDrop below its lowest point. There
+    /// is no ceiling: a body thrown high comes down first.
+    bool OutOfArena(const btVector3& p) const {
+        const bool beside = p.x() < arenaMin.x() || p.x() > arenaMax.x() || p.z() < arenaMin.z() ||
+                            p.z() > arenaMax.z();
+        return (beside && p.y() < arenaMax.y()) || p.y() < arenaMin.y() - kArenaDrop;
+    }
+
+    /// Gives the bodies of each character (a set joined by links) one mark, so that they never
+    /// collide with each other; a body without links has none.
+    void MarkCharacters() {
+        charactersStale = false;
+        std::map<BodyHandle, BodyHandle> root;
+        const auto find = [&root](BodyHandle b) {
+            while (root[b] != b) {
+                b = root[b] = root[root[b]];
+            }
+            return b;
+        };
+        for (const auto& [id, body] : bodies) {
+            root[id] = id;
+        }
+        std::map<BodyHandle, bool> linked;
+        for (const auto& [id, joint] : joints) {
+            if (joint.drag || bodies.count(joint.a) == 0 || bodies.count(joint.b) == 0) {
+                continue;
+            }
+            const BodyHandle a = find(joint.a);
+            const BodyHandle b = find(joint.b);
+            root[std::max(a, b)] = std::min(a, b);
+            linked[joint.a] = true;
+            linked[joint.b] = true;
+        }
+        for (auto& [id, body] : bodies) {
+            const int mark = linked.count(id) != 0 ? static_cast<int>(find(id)) : 0;
+            btRigidBody& rigid = *body.rigid;
+            if (rigid.getUserIndex3() == mark) {
+                continue;
+            }
+            rigid.setUserIndex3(mark);
+            // Pairs found before the mark are dropped; the broadphase finds the right ones.
+            if (btBroadphaseProxy* proxy = rigid.getBroadphaseHandle()) {
+                world.getBroadphase()
+                    ->getOverlappingPairCache()
+                    ->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+            }
+        }
+    }
+
+    /// Brings sleep sooner: a body below the sleeping speeds gains rest time faster than the
+    /// step, so that kRestBeforeSleep of rest puts it (and its island) to sleep.
+    void HastenSleep(float dt) {
+        const float extra = dt * std::max(gDeactivationTime / kRestBeforeSleep - 1.0f, 0.0f);
+        for (auto& [id, body] : bodies) {
+            btRigidBody& rigid = *body.rigid;
+            if (!body.kinematic && !body.frozen && rigid.getActivationState() == ACTIVE_TAG &&
+                rigid.getDeactivationTime() > 0.0f) {
+                rigid.setDeactivationTime(rigid.getDeactivationTime() + extra);
+            }
+        }
+    }
+
+    /// Freezes the bodies that this step took out of the arena.
+    void FreezeLeavers() {
+        if (arenaStale) {
+            TakeArena();
+        }
+        if (!hasArena) {
+            return;
+        }
+        for (auto& [id, body] : bodies) {
+            const btRigidBody& rigid = *body.rigid;
+            if (body.kinematic || body.frozen || !rigid.isActive() ||
+                !OutOfArena(rigid.getCenterOfMassPosition())) {
+                continue;
+            }
+            // NOTE: this refiles bodies in the world, not in this map: the loop goes on safely.
+            SetFrozen(id, true);
+        }
+    }
+
+    /// Takes the body's centre of mass (its colliders' centre of volume) and shape anew after its
+    /// colliders changed, keeping the object where it is and its joints where they hold it. A
+    /// single collider is the body's shape itself: the cheapest to test and to pair.
+    void Reshape(Body& body) {
+        btRigidBody& rigid = *body.rigid;
+        if (rigid.getBroadphaseHandle() != nullptr) {
+            world.removeRigidBody(&rigid);
+        }
+        btVector3 centre(0, 0, 0);
+        if (body.colliders.size() == 1) {
+            centre = colliders.at(body.colliders.front()).center;
+        } else {
+            float volume = 0.0f;
+            for (ColliderHandle id : body.colliders) {
+                const Collider& collider = colliders.at(id);
+                centre += collider.center * collider.volume;
+                volume += collider.volume;
+            }
+            centre = volume > 0.0f ? centre / volume : btVector3(0, 0, 0);
+        }
+        const btTransform object =
+            rigid.getWorldTransform() * btTransform(btQuaternion::getIdentity(), -body.centre);
+        const btVector3 shift = body.centre - centre;
+        body.centre = centre;
+
+        auto compound = std::make_unique<btCompoundShape>();
+        btCollisionShape* shape = compound.get();
+        if (body.colliders.size() == 1) {
+            shape = colliders.at(body.colliders.front()).shape.get();
+        } else {
+            for (ColliderHandle id : body.colliders) {
+                const Collider& collider = colliders.at(id);
+                compound->addChildShape(
+                    btTransform(btQuaternion::getIdentity(), collider.center - centre),
+                    collider.shape.get());
+            }
+        }
+        rigid.setCollisionShape(shape);
+        body.compound = std::move(compound);
+        const btTransform frame = object * btTransform(btQuaternion::getIdentity(), centre);
+        rigid.setWorldTransform(frame);
+        rigid.setInterpolationWorldTransform(frame);
+        body.motionState->setWorldTransform(frame);
+
+        // Points held in the body's frame move with it.
+        for (auto& [jointId, joint] : joints) {
+            if (joint.drag && &body == FindBody(joint.body)) {
+                joint.grabInBody += shift;
+                if (joint.constraint) {
+                    joint.constraint->setPivotA(joint.grabInBody);
+                }
+            }
+            if (!joint.drag && &body == FindBody(joint.a)) {
+                joint.constraint->setPivotA(joint.constraint->getPivotInA() + shift);
+            }
+            if (!joint.drag && &body == FindBody(joint.b)) {
+                joint.constraint->setPivotB(joint.constraint->getPivotInB() + shift);
+            }
+        }
+    }
+
+    /// Bullet's frame of the body: its own, or where its group holds it.
+    btTransform Frame(const Body& body) const {
+        if (body.group != 0) {
+            return groups.at(body.group).rigid->getWorldTransform() * body.inGroup;
+        }
+        return body.rigid->getWorldTransform();
+    }
+
+    /// The object's pose from Bullet's frame of the body, and back.
+    Pose ObjectPose(const Body& body) const {
+        return ToPose(Frame(body) * btTransform(btQuaternion::getIdentity(), -body.centre));
+    }
+    static btTransform BodyFrame(const Body& body, const btTransform& object) {
+        return object * btTransform(btQuaternion::getIdentity(), body.centre);
+    }
+
+    /// Puts each link in the world exactly while neither of its bodies is grouped.
+    void SyncLinks() {
+        for (auto& [id, joint] : joints) {
+            if (joint.drag || !joint.constraint) {
+                continue;
+            }
+            const Body* a = FindBody(joint.a);
+            const Body* b = FindBody(joint.b);
+            const bool want = a != nullptr && b != nullptr && a->group == 0 && b->group == 0;
+            if (want && !joint.inWorld) {
+                world.addConstraint(joint.constraint.get(), true);
+            } else if (!want && joint.inWorld) {
+                world.removeConstraint(joint.constraint.get());
+            }
+            joint.inWorld = want;
+        }
+    }
+
+    /// Gives the group's compound its members' colliders where they are now.
+    void RebuildGroup(GroupHandle id) {
+        AnimatedGroup& group = groups.at(id);
+        btRigidBody& rigid = *group.rigid;
+        if (rigid.getBroadphaseHandle() != nullptr) {
+            world.removeRigidBody(&rigid);
+        }
+        auto compound = std::make_unique<btCompoundShape>();
+        std::uint32_t bits = 0;
+        for (BodyHandle member : group.members) {
+            const Body& body = bodies.at(member);
+            for (ColliderHandle c : body.colliders) {
+                const Collider& collider = colliders.at(c);
+                compound->addChildShape(body.inGroup * btTransform(btQuaternion::getIdentity(),
+                                                                   collider.center - body.centre),
+                                        collider.shape.get());
+                bits |= collider.layerBit;
+            }
+        }
+        rigid.setCollisionShape(compound.get());
+        group.compound = std::move(compound);
+        world.addRigidBody(&rigid, AsFilter(bits), btBroadphaseProxy::AllFilter);
+        rigid.forceActivationState(DISABLE_DEACTIVATION);
+    }
+
+    /// Lets `id` go from its group: a kinematic body of its own again, where the group held it.
+    void Ungroup(Body& body, BodyHandle id) {
+        if (body.group == 0) {
+            return;
+        }
+        AnimatedGroup& group = groups.at(body.group);
+        const btTransform frame = Frame(body);
+        std::erase(group.members, id);
+        const GroupHandle former = body.group;
+        body.group = 0;
+        btRigidBody& rigid = *body.rigid;
+        rigid.setWorldTransform(frame);
+        rigid.setInterpolationWorldTransform(frame);
+        rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        body.motionState->setWorldTransform(frame);
+        Refresh(body, id);
+        RebuildGroup(former);
+        SyncLinks();
     }
 
     /// Wakes every dynamic body, after a change that may take away what one rests on.
     void WakeAll() {
         for (auto& [id, body] : bodies) {
-            if (!body.kinematic) {
+            if (!body.kinematic && !body.frozen) {
                 body.rigid->activate(true);
             }
         }
@@ -243,9 +579,11 @@ struct BulletPhysicsWorld::Impl {
     std::map<BodyHandle, Body> bodies;
     std::map<ColliderHandle, Collider> colliders;
     std::map<JointHandle, Joint> joints;
+    std::map<GroupHandle, AnimatedGroup> groups;
     std::uint32_t nextBody = 1;
     std::uint32_t nextCollider = 1;
     std::uint32_t nextJoint = 1;
+    std::uint32_t nextGroup = 1;
 };
 
 BulletPhysicsWorld::BulletPhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -267,6 +605,8 @@ PhysicsWorld::BodyHandle BulletPhysicsWorld::CreateBody(const BodySettings& sett
     btRigidBody::btRigidBodyConstructionInfo info(0, body.motionState.get(), body.compound.get());
     info.m_linearDamping = std::clamp(Sanitised(settings.linearDamping, 0.0f), 0.0f, 1.0f);
     info.m_angularDamping = std::clamp(Sanitised(settings.angularDamping, 0.0f), 0.0f, 1.0f);
+    info.m_rollingFriction = kRollingFriction;
+    info.m_spinningFriction = kRollingFriction;
     body.rigid = std::make_unique<btRigidBody>(info);
 
     const BodyHandle id = Take(impl_->nextBody);
@@ -286,13 +626,25 @@ void BulletPhysicsWorld::DestroyBody(BodyHandle id) {
             impl_->Disconnect(joint);
         }
         if (!joint.drag && (joint.a == id || joint.b == id)) {
-            impl_->world.removeConstraint(joint.constraint.get());
+            if (joint.inWorld) {
+                impl_->world.removeConstraint(joint.constraint.get());
+            }
+            impl_->charactersStale = true;
             it = impl_->joints.erase(it);
         } else {
             ++it;
         }
     }
-    impl_->world.removeRigidBody(body->rigid.get());
+    if (body->rigid->getBroadphaseHandle() != nullptr) {
+        impl_->world.removeRigidBody(body->rigid.get());
+    }
+    if (body->group != 0) {
+        // Its group lets go of its colliders before they go.
+        const GroupHandle group = body->group;
+        std::erase(impl_->groups.at(group).members, id);
+        body->group = 0;
+        impl_->RebuildGroup(group);
+    }
     // The compound refers to the colliders' shapes: it goes first.
     const std::vector<ColliderHandle> owned = std::move(body->colliders);
     impl_->bodies.erase(id);
@@ -304,25 +656,36 @@ void BulletPhysicsWorld::DestroyBody(BodyHandle id) {
 
 PhysicsWorld::Pose BulletPhysicsWorld::GetBodyPose(BodyHandle id) const {
     const Impl::Body* body = impl_->FindBody(id);
-    return body == nullptr ? Pose{} : ToPose(body->rigid->getWorldTransform());
+    return body == nullptr ? Pose{} : impl_->ObjectPose(*body);
 }
 
 void BulletPhysicsWorld::SetBodyPose(BodyHandle id, const Pose& pose) {
     Impl::Body* body = impl_->FindBody(id);
-    const std::optional<btTransform> transform = ToTransform(pose);
-    if (body == nullptr || !transform) {
+    const std::optional<btTransform> object = ToTransform(pose);
+    if (body == nullptr || !object) {
         return;
     }
     btRigidBody& rigid = *body->rigid;
-    body->motionState->setWorldTransform(*transform);
+    const btTransform transform = Impl::BodyFrame(*body, *object);
+    if (body->group != 0) {
+        // Moved within its group.
+        body->inGroup =
+            impl_->groups.at(body->group).rigid->getWorldTransform().inverse() * transform;
+        impl_->RebuildGroup(body->group);
+        return;
+    }
+    body->motionState->setWorldTransform(transform);
     if (body->kinematic) {
         // The last step's pose stays as the interpolation pose: the next step derives the
         // body's velocity from the move, which is how it pushes what it meets. Animated bodies
         // move every step: their bounds are refreshed by the step, or by a ray cast before it.
-        rigid.setWorldTransform(*transform);
+        rigid.setWorldTransform(transform);
         impl_->aabbsStale = true;
     } else {
-        rigid.setCenterOfMassTransform(*transform);
+        // A body put somewhere comes back to life; the next step freezes it again if it is
+        // still out of the arena.
+        impl_->SetFrozen(id, false);
+        rigid.setCenterOfMassTransform(transform);
         rigid.activate(true);
         impl_->world.updateSingleAabb(&rigid);
     }
@@ -333,6 +696,7 @@ void BulletPhysicsWorld::SetKinematic(BodyHandle id, bool kinematic) {
     if (body == nullptr || body->kinematic == kinematic) {
         return;
     }
+    impl_->Ungroup(*body, id);
     btRigidBody& rigid = *body->rigid;
     body->kinematic = kinematic;
     rigid.setLinearVelocity(btVector3(0, 0, 0));
@@ -350,6 +714,20 @@ float BulletPhysicsWorld::GetMass(BodyHandle id) const {
     return body == nullptr ? 0.0f : body->mass;
 }
 
+PhysicsWorld::BodyState BulletPhysicsWorld::GetBodyState(BodyHandle id) const {
+    const Impl::Body* body = impl_->FindBody(id);
+    if (body == nullptr) {
+        return BodyState::None;
+    }
+    if (body->kinematic) {
+        return BodyState::Animated;
+    }
+    if (body->frozen) {
+        return BodyState::Frozen;
+    }
+    return body->rigid->isActive() ? BodyState::Awake : BodyState::Asleep;
+}
+
 glm::vec3 BulletPhysicsWorld::GetVelocity(BodyHandle id) const {
     const Impl::Body* body = impl_->FindBody(id);
     return body == nullptr ? glm::vec3(0.0f) : ToGlm(body->rigid->getLinearVelocity());
@@ -357,7 +735,7 @@ glm::vec3 BulletPhysicsWorld::GetVelocity(BodyHandle id) const {
 
 void BulletPhysicsWorld::SetVelocity(BodyHandle id, const glm::vec3& velocity) {
     Impl::Body* body = impl_->FindBody(id);
-    if (body == nullptr || body->kinematic || !IsFinite(velocity)) {
+    if (body == nullptr || body->kinematic || body->frozen || !IsFinite(velocity)) {
         return;
     }
     body->rigid->setLinearVelocity(ToBt(velocity));
@@ -366,7 +744,7 @@ void BulletPhysicsWorld::SetVelocity(BodyHandle id, const glm::vec3& velocity) {
 
 void BulletPhysicsWorld::ApplyImpulse(BodyHandle id, const glm::vec3& impulse) {
     Impl::Body* body = impl_->FindBody(id);
-    if (body == nullptr || body->kinematic || !IsFinite(impulse)) {
+    if (body == nullptr || body->kinematic || body->frozen || !IsFinite(impulse)) {
         return;
     }
     body->rigid->applyCentralImpulse(ToBt(impulse));
@@ -440,12 +818,13 @@ PhysicsWorld::ColliderHandle BulletPhysicsWorld::CreateCollider(const Shape& sha
         impl_->world.addCollisionObject(collider.object.get(), AsFilter(collider.layerBit),
                                         btBroadphaseProxy::AllFilter);
         impl_->colliders.emplace(id, std::move(collider));
+        impl_->arenaStale = true;
         impl_->WakeAll();
         return id;
     }
     impl_->colliders.emplace(id, std::move(collider));
-    body->compound->addChildShape(btTransform(btQuaternion::getIdentity(), center), shapePtr);
     body->colliders.push_back(id);
+    impl_->Reshape(*body);
     impl_->Refresh(*body, bodyId);
     return id;
 }
@@ -457,9 +836,10 @@ void BulletPhysicsWorld::DestroyCollider(ColliderHandle id) {
     }
     if (collider->object) {
         impl_->world.removeCollisionObject(collider->object.get());
+        impl_->arenaStale = true;
     } else if (Impl::Body* body = impl_->FindBody(collider->body)) {
-        body->compound->removeChildShape(collider->shape.get());
         std::erase(body->colliders, id);
+        impl_->Reshape(*body);
         impl_->Refresh(*body, collider->body);
     }
     impl_->colliders.erase(id);
@@ -475,6 +855,7 @@ void BulletPhysicsWorld::SetStaticColliderPose(ColliderHandle id, const Pose& po
     collider->object->setWorldTransform(*transform *
                                         btTransform(btQuaternion::getIdentity(), collider->center));
     impl_->world.updateSingleAabb(collider->object.get());
+    impl_->arenaStale = true;
     impl_->WakeAll();
 }
 
@@ -492,9 +873,13 @@ PhysicsWorld::JointHandle BulletPhysicsWorld::CreateLink(BodyHandle a, BodyHandl
     joint.a = a;
     joint.b = b;
     joint.constraint = std::make_unique<btPoint2PointConstraint>(
-        rigidA, rigidB, rigidA.getCenterOfMassTransform().inverse() * pivot,
-        rigidB.getCenterOfMassTransform().inverse() * pivot);
-    impl_->world.addConstraint(joint.constraint.get(), true);
+        rigidA, rigidB, impl_->Frame(*bodyA).inverse() * pivot,
+        impl_->Frame(*bodyB).inverse() * pivot);
+    joint.inWorld = bodyA->group == 0 && bodyB->group == 0;
+    impl_->charactersStale = true;
+    if (joint.inWorld) {
+        impl_->world.addConstraint(joint.constraint.get(), true);
+    }
     rigidA.activate(true);
     rigidB.activate(true);
     const JointHandle id = Take(impl_->nextJoint);
@@ -577,9 +962,11 @@ void BulletPhysicsWorld::ConnectDragJoint(JointHandle id, BodyHandle bodyId,
     if (body == nullptr || !IsFinite(grabPoint)) {
         return;
     }
+    // A frozen character caught again is simulated again.
+    impl_->SetFrozen(bodyId, false);
     btRigidBody& rigid = *body->rigid;
     joint->body = bodyId;
-    joint->grabInBody = rigid.getCenterOfMassTransform().inverse() * ToBt(grabPoint);
+    joint->grabInBody = impl_->Frame(*body).inverse() * ToBt(grabPoint);
     const JointSettings& settings = joint->settings;
     if (settings.kind == JointKind::PointToPoint) {
         joint->constraint = std::make_unique<btPoint2PointConstraint>(
@@ -612,7 +999,7 @@ glm::vec3 BulletPhysicsWorld::GetDragPoint(JointHandle id) const {
     if (body == nullptr) {
         return ToGlm(joint->anchor);
     }
-    return ToGlm(body->rigid->getCenterOfMassTransform() * joint->grabInBody);
+    return ToGlm(impl_->Frame(*body) * joint->grabInBody);
 }
 
 void BulletPhysicsWorld::DestroyJoint(JointHandle id) {
@@ -623,7 +1010,10 @@ void BulletPhysicsWorld::DestroyJoint(JointHandle id) {
     if (joint->drag) {
         impl_->Disconnect(*joint);
     } else {
-        impl_->world.removeConstraint(joint->constraint.get());
+        if (joint->inWorld) {
+            impl_->world.removeConstraint(joint->constraint.get());
+        }
+        impl_->charactersStale = true;
         if (Impl::Body* a = impl_->FindBody(joint->a)) {
             a->rigid->activate(true);
         }
@@ -632,6 +1022,73 @@ void BulletPhysicsWorld::DestroyJoint(JointHandle id) {
         }
     }
     impl_->joints.erase(id);
+}
+
+PhysicsWorld::GroupHandle BulletPhysicsWorld::CreateAnimatedGroup(
+    const std::vector<BodyHandle>& members, const Pose& pose) {
+    const std::optional<btTransform> frame = ToTransform(pose);
+    if (!frame) {
+        return 0;
+    }
+    std::vector<BodyHandle> joining;
+    for (BodyHandle id : members) {
+        const Impl::Body* body = impl_->FindBody(id);
+        if (body != nullptr && body->kinematic && body->group == 0 &&
+            std::find(joining.begin(), joining.end(), id) == joining.end()) {
+            joining.push_back(id);
+        }
+    }
+    if (joining.empty()) {
+        return 0;
+    }
+    const GroupHandle id = Take(impl_->nextGroup);
+    Impl::AnimatedGroup& group = impl_->groups[id];
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, nullptr);
+    group.rigid = std::make_unique<btRigidBody>(info);
+    group.rigid->setCollisionFlags(group.rigid->getCollisionFlags() |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+    group.rigid->setWorldTransform(*frame);
+    group.rigid->setInterpolationWorldTransform(*frame);
+    const btTransform toGroup = frame->inverse();
+    for (BodyHandle member : joining) {
+        Impl::Body& body = impl_->bodies.at(member);
+        btRigidBody& rigid = *body.rigid;
+        body.inGroup = toGroup * rigid.getWorldTransform();
+        if (rigid.getBroadphaseHandle() != nullptr) {
+            impl_->world.removeRigidBody(&rigid);
+        }
+        body.group = id;
+        group.members.push_back(member);
+    }
+    impl_->RebuildGroup(id);
+    impl_->SyncLinks();
+    return id;
+}
+
+void BulletPhysicsWorld::SetGroupPose(GroupHandle id, const Pose& pose) {
+    Impl::AnimatedGroup* group = Find(impl_->groups, id);
+    const std::optional<btTransform> frame = ToTransform(pose);
+    if (group == nullptr || !frame) {
+        return;
+    }
+    // As for a kinematic body: the step derives the group's velocity from the move.
+    group->rigid->setWorldTransform(*frame);
+    impl_->aabbsStale = true;
+}
+
+void BulletPhysicsWorld::DestroyGroup(GroupHandle id) {
+    Impl::AnimatedGroup* group = Find(impl_->groups, id);
+    if (group == nullptr) {
+        return;
+    }
+    const std::vector<BodyHandle> members = group->members;
+    for (BodyHandle member : members) {
+        if (Impl::Body* body = impl_->FindBody(member)) {
+            impl_->Ungroup(*body, member);
+        }
+    }
+    impl_->world.removeRigidBody(impl_->groups.at(id).rigid.get());
+    impl_->groups.erase(id);
 }
 
 void BulletPhysicsWorld::Step(float dt) {
@@ -654,7 +1111,12 @@ void BulletPhysicsWorld::Step(float dt) {
             Impl::PullBySpring(joint, *body->rigid, dt);
         }
     }
+    if (impl_->charactersStale) {
+        impl_->MarkCharacters();
+    }
     impl_->world.stepSimulation(dt, 0);
+    impl_->HastenSleep(dt);
+    impl_->FreezeLeavers();
     // Ray casts between steps must see bodies where this step left them; the bounds are
     // refreshed by the first ray cast that needs them (a drag frame casts none).
     impl_->aabbsStale = true;

@@ -11,8 +11,10 @@ namespace platform {
 /// same calls in the same order give bit-identical results run to run.
 ///
 /// What the backend adds to the interface's contract:
-/// - A body's origin is its centre of mass; its inertia comes from its colliders (mass shared
-///   by volume, offsets included). A body without colliders falls but does not turn.
+/// - A body's pose is its object's origin; its centre of mass is its colliders' centre of
+///   volume, and its inertia about that centre comes from its colliders (mass shared by volume,
+///   offsets included). A body without colliders falls but does not turn. A body of one
+///   collider has that collider as its shape; several make a compound.
 /// - A mass that is not a positive finite number is taken as 1 kg; sizes below 1 mm are raised
 ///   to 1 mm; damping is clamped to [0, 1].
 /// - Kinematic bodies: their velocity is derived from the pose changes between steps, and
@@ -25,7 +27,13 @@ namespace platform {
 ///   of the distance each step (the constraint's own error reduction). A held body never
 ///   sleeps and has the joint's held damping; once let go it is awake and free, with its own
 ///   damping back.
-/// - Linked bodies do not collide with each other.
+/// - Bodies joined by links, directly or through others (the parts of a character), do not
+///   collide with each other.
+/// - A dynamic body resting for half a second (below Bullet's sleeping speeds, with all it
+///   touches) sleeps; rolling and spinning meet a little friction so that limbs come to rest.
+/// - The arena is the box around the static colliders. A dynamic body whose centre is beside
+///   it and below its top, or more than a metre below it, is frozen with the bodies linked to
+///   it (not while one of them is held).
 class BulletPhysicsWorld final : public PhysicsWorld {
   public:
     BulletPhysicsWorld();
@@ -39,6 +47,7 @@ class BulletPhysicsWorld final : public PhysicsWorld {
     void SetBodyPose(BodyHandle body, const Pose& pose) override;
     void SetKinematic(BodyHandle body, bool kinematic) override;
     float GetMass(BodyHandle body) const override;
+    BodyState GetBodyState(BodyHandle body) const override;
     glm::vec3 GetVelocity(BodyHandle body) const override;
     void SetVelocity(BodyHandle body, const glm::vec3& velocity) override;
     void ApplyImpulse(BodyHandle body, const glm::vec3& impulse) override;
@@ -52,6 +61,11 @@ class BulletPhysicsWorld final : public PhysicsWorld {
 
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                       float maxDistance, std::uint32_t layerMask) const override;
+
+    GroupHandle CreateAnimatedGroup(const std::vector<BodyHandle>& bodies,
+                                    const Pose& pose) override;
+    void SetGroupPose(GroupHandle group, const Pose& pose) override;
+    void DestroyGroup(GroupHandle group) override;
 
     JointHandle CreateDragJoint(const JointSettings& settings, const glm::vec3& anchor) override;
     void SetDragAnchor(JointHandle joint, const glm::vec3& anchor) override;
