@@ -7,7 +7,8 @@
 //
 // Threads: called on the main thread; it has no callbacks.
 //
-// What it does not do: it caches nothing (each query asks afresh, so a changed network or
+// What it does not do: it caches nothing but the reachability answer, which a backend may keep
+// for a moment (the desktop's for half a second; every other query asks afresh, so a changed
 // battery shows at the next query), it tests no server (reachability only says whether a route
 // exists), and it has no notifications of changes.
 

@@ -48,11 +48,14 @@ struct BotRun {
     }
 };
 
+// The runs answer device queries from a shipped phone profile, not from the machine that runs
+// the tests: its memory, battery and network choose the ad policy and the connectivity alert,
+// and so the game that a seed plays.
 BotRun RunBot(int levels, int seed, const std::filesystem::path& dataDir) {
     const std::string command = std::string(WEBGRAB_BINARY_DIR "/webgrab") +
-                                " --headless --levels " + std::to_string(levels) + " --seed " +
-                                std::to_string(seed) + " --data-dir '" + dataDir.string() +
-                                "' 2>&1";
+                                " --headless --device flagship --levels " + std::to_string(levels) +
+                                " --seed " + std::to_string(seed) + " --data-dir '" +
+                                dataDir.string() + "' 2>&1";
     BotRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -109,14 +112,14 @@ TEST(HeadlessBotTest, PlaysTwelveLevelsWithTheAssetsWrappingAndASecondRunGoesOn)
 // bot, the level loop, the menus) changes this summary. When a change of behaviour is meant,
 // run the command below on an empty data folder and put its summary here, saying why in the
 // commit:
-//     webgrab --headless --levels 12 --seed 1 --data-dir <empty folder>
+//     webgrab --headless --device flagship --levels 12 --seed 1 --data-dir <empty folder>
 TEST(HeadlessBotTest, SeededRunEndsWithItsPinnedSummary) {
     test::TempFolder data;
     const BotRun run = RunBot(12, 1, data.Path());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.Summary(),
-              "summary: levels 12, grabs 35, releases 35, game time 71.72 s, frames 4303, "
-              "state hash 83b22fed6a72da31");
+              "summary: levels 12, grabs 36, releases 36, game time 72.97 s, frames 4378, "
+              "state hash 9df7b7517021fa4c");
 }
 
 TEST(HeadlessBotTest, SameSeedPlaysTheSameGame) {

@@ -40,7 +40,7 @@ TEST(SandboxFilesTest, ShippedProfilesReadCleanlyAndAreThePhonesTheyName) {
     const fs::path devices = shipped / app::SandboxFiles::kDevicesFolder;
     EXPECT_EQ(app::SandboxNames(devices),
               (std::vector<std::string>{"android8-2gb", "battery15", "flagship", "iphone",
-                                        "lowend-model"}));
+                                        "lowend-model", "offline"}));
     testing_support::LogCapture log;
     std::map<std::string, platform::sim::DeviceProfile> profiles;
     for (const std::string& name : app::SandboxNames(devices)) {
@@ -167,7 +167,7 @@ TEST_F(SandboxFilesResolveTest, WhatCannotBeFoundIsRefusedWithTheNamesThatWould)
     const Case cases[] = {
         {"pixel9", "",
          "--device \"pixel9\": no such device profile; the shipped profiles are "
-         "android8-2gb, battery15, flagship, iphone, lowend-model"},
+         "android8-2gb, battery15, flagship, iphone, lowend-model, offline"},
         {"../devices/flagship", "", "is neither a shipped profile name"},
         {"/nowhere/phone.json", "",
          "--device \"/nowhere/phone.json\": the profile file does "

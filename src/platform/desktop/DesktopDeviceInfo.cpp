@@ -193,8 +193,9 @@ std::vector<std::string> Ipv6DefaultRoutes(const std::string& table) {
 
 }  // namespace
 
-DesktopDeviceInfo::DesktopDeviceInfo(const engine::Services& services, std::filesystem::path root)
-    : services_(services), root_(std::move(root)) {}
+DesktopDeviceInfo::DesktopDeviceInfo(const engine::Services& services, std::filesystem::path root,
+                                     std::chrono::steady_clock::duration reachabilityMaxAge)
+    : services_(services), root_(std::move(root)), reachabilityMaxAge_(reachabilityMaxAge) {}
 
 std::optional<std::string> DesktopDeviceInfo::Read(const std::filesystem::path& relative) const {
     std::ifstream in(root_ / relative, std::ios::binary);
@@ -302,6 +303,15 @@ bool DesktopDeviceInfo::InterfaceIsDown(const std::string& name) const {
 }
 
 NetworkReachability DesktopDeviceInfo::InternetReachability() const {
+    const auto now = std::chrono::steady_clock::now();
+    if (!reachability_ || now - reachabilityReadAt_ >= reachabilityMaxAge_) {
+        reachability_ = ReadReachability();
+        reachabilityReadAt_ = now;
+    }
+    return *reachability_;
+}
+
+NetworkReachability DesktopDeviceInfo::ReadReachability() const {
     std::vector<std::string> interfaces = Ipv4DefaultRoutes(Read("proc/net/route").value_or(""));
     for (std::string& name : Ipv6DefaultRoutes(Read("proc/net/ipv6_route").value_or(""))) {
         interfaces.push_back(std::move(name));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,7 +35,10 @@ namespace platform::desktop {
 ///   on an interface that is not down (/sys/class/net/IF/operstate): through a mobile-broadband
 ///   interface (wwan*, wwp*, rmnet*) only, ReachableViaCarrierDataNetwork; through any other,
 ///   ReachableViaLocalAreaNetwork; none, NotReachable. Loopback and reject routes do not
-///   count. As on a phone, a route says nothing of whether a server answers.
+///   count. As on a phone, a route says nothing of whether a server answers. The answer is
+///   kept for up to `reachabilityMaxAge` (half a second by default): the connectivity watch asks
+///   every frame, and reading the route tables and interfaces costs far more than a frame's own
+///   work. A change of the network shows within that time.
 /// - ScreenWidth, ScreenHeight, Orientation: the window's viewport when the engine has a
 ///   RenderBackend service with a viewport, else a 720x1280 phone screen (kDefaultScreenWidth,
 ///   kDefaultScreenHeight); Portrait when the screen is at least as tall as wide, else
@@ -48,11 +52,15 @@ class DesktopDeviceInfo final : public DeviceInfo {
   public:
     static constexpr int kDefaultScreenWidth = 720;
     static constexpr int kDefaultScreenHeight = 1280;
+    static constexpr std::chrono::milliseconds kReachabilityMaxAge{500};
 
     /// The window's viewport is looked up in `services` at each query; it outlives this.
     /// `root` is the folder the machine's files are read under: "/" for this machine, a folder
     /// laid out the same way in tests.
-    explicit DesktopDeviceInfo(const engine::Services& services, std::filesystem::path root = "/");
+    /// `reachabilityMaxAge` is how long a reachability answer is kept (zero: none is kept).
+    explicit DesktopDeviceInfo(
+        const engine::Services& services, std::filesystem::path root = "/",
+        std::chrono::steady_clock::duration reachabilityMaxAge = kReachabilityMaxAge);
 
     std::string OperatingSystem() const override;
     std::string DeviceModel() const override;
@@ -76,10 +84,17 @@ class DesktopDeviceInfo final : public DeviceInfo {
     /// The viewport size, or the default screen.
     void ScreenSize(int& width, int& height) const;
     bool InterfaceIsDown(const std::string& name) const;
+    /// The reachability read from the machine's files now.
+    NetworkReachability ReadReachability() const;
 
     const engine::Services& services_;
     std::filesystem::path root_;
     std::optional<int> sleepTimeout_;
+    std::chrono::steady_clock::duration reachabilityMaxAge_;
+    // The last reachability answer and when it was read (steady clock: the game's virtual
+    // clock may run far faster than the machine's network changes).
+    mutable std::optional<NetworkReachability> reachability_;
+    mutable std::chrono::steady_clock::time_point reachabilityReadAt_{};
 };
 
 }  // namespace platform::desktop

@@ -37,6 +37,7 @@ class FakeMachine {
     }
     DesktopDeviceInfo Device() const { return DesktopDeviceInfo(services_, root_.Path()); }
     engine::Services& services() { return services_; }
+    const std::filesystem::path& root() const { return root_.Path(); }
 
   private:
     test::TempFolder root_;
@@ -203,6 +204,23 @@ TEST(DesktopDeviceInfoTest, ReachabilityFollowsTheDefaultRoutesOfInterfacesThatA
         FakeMachine machine(c.files);
         EXPECT_EQ(machine.Device().InternetReachability(), c.expected) << c.name;
     }
+}
+
+// The connectivity watch asks every frame: an answer is kept for a while instead of reading the
+// route tables each time, and a change of the network shows once it is older than that.
+TEST(DesktopDeviceInfoTest, ReachabilityIsKeptForItsMaximumAgeThenReadAgain) {
+    const std::string route =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+        "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
+    FakeMachine machine({{"proc/net/route", route}, {"sys/class/net/eth0/operstate", "up\n"}});
+    const DesktopDeviceInfo kept(machine.services(), machine.root(), std::chrono::hours(1));
+    const DesktopDeviceInfo fresh(machine.services(), machine.root(), std::chrono::seconds(0));
+    EXPECT_EQ(kept.InternetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+    EXPECT_EQ(fresh.InternetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+
+    machine.Write("sys/class/net/eth0/operstate", "down\n");
+    EXPECT_EQ(kept.InternetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+    EXPECT_EQ(fresh.InternetReachability(), NetworkReachability::NotReachable);
 }
 
 TEST(DesktopDeviceInfoTest, OperatingSystemAndModelNameTheKernelDistributionAndMaker) {
