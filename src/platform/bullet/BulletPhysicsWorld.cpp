@@ -111,7 +111,10 @@ struct BulletPhysicsWorld::Impl {
     btVector3 arenaMin{0, 0, 0};
     btVector3 arenaMax{0, 0, 0};
 
-    Impl() : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+    Impl()
+        : configuration(PoolSizes()),
+          dispatcher(&configuration),
+          world(&dispatcher, &broadphase, &solver, &configuration) {
         world.setGravity(btVector3(0, kGravity, 0));
         world.getPairCache()->setOverlapFilterCallback(&pairFilter);
         // Sleeping and static objects keep their bounds; whatever moves them refreshes them.
@@ -565,6 +568,17 @@ struct BulletPhysicsWorld::Impl {
         const btVector3 impulse =
             system.inverse() * ((joint.anchor - grab) * (dt * k) - velocity * beta);
         rigid.applyImpulse(impulse, r);
+    }
+
+    /// The collision configuration's pools. The library's defaults (4096 contact manifolds and
+    /// 4096 collision algorithms) are laid out when the world is made and cost a quarter of the
+    /// headless start-up; a level has a few dozen bodies and a few hundred touching pairs at
+    /// most. A pair past the pool still works: it is allocated from the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+        return info;
     }
 
     ContactPairFilter pairFilter;
