@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/AdBreakLines.h"
 #include "app/AdFigures.h"
 #include "app/BackgroundSchedule.h"
 #include "app/Bot.h"
@@ -51,6 +52,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
         engine::Log::Info("webgrab headless: seed " + std::to_string(options.seed) +
                           ", data folder " + game.dataDir().string());
         const SessionLines sessionLines(clock, PrintLine);
+        const AdBreakLines adBreakLines(game.engine().services(), PrintLine);
         std::unique_ptr<AdFigures> figures;
         if (auto* sdk = game.engine().services().Get<platform::MediationSdk>()) {
             figures = std::make_unique<AdFigures>(*sdk, clock);
