@@ -79,4 +79,5 @@ def ads_settings_template(component):
 def device_settings_manager(component, asset):
     """The component for the persistent object of the splash scene."""
     return component("DeviceSettingsManager", {"_adsSettingsTemplate": asset(PATH),
-                                               "deviceSettingsJson": ""})
+                                               "deviceSettingsJson": "",
+                                               "applyLowEndDevicesAtStart": True})

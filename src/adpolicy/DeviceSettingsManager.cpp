@@ -114,6 +114,9 @@ void DeviceSettingsManager::ApplyDeviceSettings() {
     }
     _adsSettings->deviceSettings = std::move(*read);
     CheckDevice();
+    if (applyLowEndDevicesAtStart) {
+        ApplyDeviceModelSettings(WriteLowEndDevices(_adsSettings->lowEndDevices));
+    }
 }
 
 // --- Classification -------------------------------------------------------------------------
@@ -371,6 +374,7 @@ DeviceSettings* DeviceSettingsManager::LivePolicy(const char* operation) {
 void DeviceSettingsManager::Describe(engine::TypeRegistry::Builder<DeviceSettingsManager>& t) {
     t.Field("_adsSettingsTemplate", &DeviceSettingsManager::_adsSettingsTemplate)
         .Field("deviceSettingsJson", &DeviceSettingsManager::deviceSettingsJson)
+        .Field("applyLowEndDevicesAtStart", &DeviceSettingsManager::applyLowEndDevicesAtStart)
         .Method<&DeviceSettingsManager::ApplyDeviceSettings>("ApplyDeviceSettings")
         .Method<&DeviceSettingsManager::CheckDevice>("CheckDevice")
         .Method<&DeviceSettingsManager::ApplyLowMemorySettings>("ApplyLowMemorySettings")

@@ -39,6 +39,10 @@ class DeviceSettingsManager : public engine::Component {
     /// when empty; the remote configuration stores a fetched document here, which takes effect
     /// at the next ApplyDeviceSettings.
     std::string deviceSettingsJson;
+    /// Scene setting: at the end of ApplyDeviceSettings, also apply the live copy's low-end
+    /// model list (ApplyDeviceModelSettings), so that a listed phone gets the low-end set at
+    /// start. Off by default: then nothing at start applies the list.
+    bool applyLowEndDevicesAtStart = false;
 
     // The report: a read-only mirror of the switches for display, filled at the end of
     // CheckDevice. Nothing reads it back.

@@ -321,6 +321,28 @@ TEST_F(DeviceClassificationTest, DeviceModelInTheLowEndListIsLowEndInAnyLetterCa
     EXPECT_TRUE(log_.Texts().empty());
 }
 
+// The shipped start-up applies the template's own model list after the classification when
+// the manager is set to; by default nothing at start applies it.
+TEST_F(DeviceClassificationTest, TheTemplatesModelListAppliesAtStartOnlyWhenSetTo) {
+    device.deviceModel = "OPPO CPH1853";
+    for (const bool atStart : {false, true}) {
+        AdConstants::ResetToInitialValues();
+        const DeviceSettings policy = Policy({});
+        loader.AddTemplate(
+            "AdsSettingsWithList",
+            R"({"kind": "template", "root": {"name": "AdsSettings", "components": [)"
+            R"({"type": "AdsSettings", "fields": {"deviceSettings": )" +
+                adpolicy::WriteDeviceSettings(policy) +
+                R"(, "lowEndDevices": {"Devices": ["Vivo 2007", "OPPO CPH1853"]}}}]}})");
+        DeviceSettingsManager& manager = MakeManager(policy, Document(policy));
+        manager._adsSettingsTemplate = loader.LoadTemplate("AdsSettingsWithList");
+        manager.applyLowEndDevicesAtStart = atStart;
+        manager.ApplyDeviceSettings();
+        EXPECT_EQ(AdConstants::isLowEndDevice, atStart);
+        EXPECT_EQ(AdConstants::adDelay, atStart ? kLowEndDelay : kAllDevicesDelay);
+    }
+}
+
 TEST_F(DeviceClassificationTest, IOSMatchTextTakesTheIPadFormFromTheDescription) {
     DeviceSettingsManager& manager = Applied(Policy({}));
     adpolicy::IOSDevice entry;
