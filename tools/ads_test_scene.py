@@ -89,7 +89,9 @@ def log_view(lib):
     """The log mirror's text on a dark box under the rows."""
     height_top = FIRST_ROW_Y + (len(ROWS) - 1) * ROW_PITCH + BUTTON_SIZE[1] // 2 + LOG_GAP
     y = height_top + LOG_HEIGHT / 2
-    box = top(lib, "LogBackground", "Image", 0, y, (696, LOG_HEIGHT), LOG_BACKGROUND)
+    # The box takes the pointer, as a panel does; the text on it does not.
+    box = top(lib, "LogBackground", "Image", 0, y, (696, LOG_HEIGHT), LOG_BACKGROUND,
+              raycastTarget=True)
     text = lib.Node("LogText")
     text.components.append(lib.component("Text", {
         "anchor": [0.5, 1], "offset": [0, -y], "size": [696, LOG_HEIGHT], "color": LOG_TEXT,

@@ -707,8 +707,11 @@ def level_complete_panel():
     The web's top edge is 206 reference pixels down, below the band of the stats overlay."""
     at = (0.5, 0.62)
     panel = Node("LevelCompletePanel", object_id="levelCompletePanel", active=False)
-    # Larger than any screen, so that it dims the whole window whatever its shape.
-    panel.components.append(ui("Image", (0.5, 0.5), (4000, 4000), [0.02, 0.03, 0.08, 0.5]))
+    # Larger than any screen, so that it dims the whole window whatever its shape; it takes the
+    # pointer, so a tap while the panel shows does not shoot the web (RESTART, drawn after the
+    # panel, still takes its taps).
+    panel.components.append(ui("Image", (0.5, 0.5), (4000, 4000), [0.02, 0.03, 0.08, 0.5],
+                               raycastTarget=True))
     number = ui_node("LevelNumber", "Text", at, (560, 70), TEXT_COLOR, offset=(0, -45),
                      text="LEVEL 1", fontSize=46)
     number.components[0]["id"] = "levelNumberText"

@@ -11,6 +11,10 @@ landscape layout is drawn large in reference pixels to come out at a readable si
 The star objects are named "0".."4" in the order of the dialog's `stars` list: the dialog reads
 a clicked star's position from its name. Each star carries its button (transparent, under the
 image), its image and a RateStarButton that hands the click to the dialog with the star.
+
+The dim layer and the panel take the pointer (raycastTarget): a press on them is the dialog's,
+so neither the hand nor a HUD button behind the dialog sees it. Star images and texts do not:
+a press on a star's image reaches the star's button under it.
 """
 
 PANEL_COLOR = [0.17, 0.21, 0.38, 1]
@@ -71,9 +75,11 @@ def rate_dialog(name):
     buttons_y, button_w, button_h, button_text, button_gap = lay["buttons"]
 
     children = [
-        # Dims the game behind the dialog.
-        _object("Dim", _centre("Image", (0, 0), (6000, 6000), DIM_COLOR)),
-        _object("Panel", _centre("Image", (0, 0), (panel_w, panel_h), PANEL_COLOR)),
+        # Dims the game behind the dialog and takes the pointer: a tap beside a star or a
+        # button touches nothing behind the dialog.
+        _object("Dim", _centre("Image", (0, 0), (6000, 6000), DIM_COLOR, raycastTarget=True)),
+        _object("Panel", _centre("Image", (0, 0), (panel_w, panel_h), PANEL_COLOR,
+                                 raycastTarget=True)),
         _object("Title", _centre("Text", (0, title_y), (panel_w - 40, title_size * 1.5),
                                  TITLE_COLOR, text="Enjoying", fontSize=title_size),
                 object_id="title"),
@@ -121,8 +127,8 @@ def rate_dialog(name):
 def ios_rate_menu():
     """The iOS rate menu: a loading text, then a thank-you text, and OK, which closes it."""
     children = [
-        _object("Dim", _centre("Image", (0, 0), (6000, 6000), DIM_COLOR)),
-        _object("Panel", _centre("Image", (0, 0), (600, 420), PANEL_COLOR)),
+        _object("Dim", _centre("Image", (0, 0), (6000, 6000), DIM_COLOR, raycastTarget=True)),
+        _object("Panel", _centre("Image", (0, 0), (600, 420), PANEL_COLOR, raycastTarget=True)),
         _object("Loading", _centre("Text", (0, 70), (560, 70), TEXT_COLOR, text="LOADING...",
                                    fontSize=40), object_id="loading"),
         _object("Ok", _centre("Text", (0, 70), (560, 70), TITLE_COLOR,

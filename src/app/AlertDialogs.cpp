@@ -79,10 +79,13 @@ engine::Ref<engine::GameObject> AlertDialogs::Build(engine::Engine& engine, std:
                                                     const std::string& message,
                                                     const std::vector<std::string>& buttons) {
     engine::GameObject& root = engine.CreateObject(kDialogName);
-    // The dim layer keeps the game visible but plainly behind the alert.
-    Element<builtins::Image>(engine, root, "Dim", {0.0f, 0.0f}, {6000.0f, 6000.0f}, kDim);
+    // The dim layer keeps the game visible but plainly behind the alert, and takes every press
+    // that misses the alert's buttons: nothing behind a native alert can be touched.
+    Element<builtins::Image>(engine, root, "Dim", {0.0f, 0.0f}, {6000.0f, 6000.0f}, kDim)
+        .raycastTarget = true;
     Element<builtins::Image>(engine, root, "Panel", {0.0f, 0.0f}, {kPanelWidth, kPanelHeight},
-                             kPanel);
+                             kPanel)
+        .raycastTarget = true;
     const float textWidth = kPanelWidth - 2.0f * kButtonGap;
     auto& titleText =
         Element<builtins::Text>(engine, root, "Title", {0.0f, kTitleY}, {textWidth, 60.0f}, kTitle);

@@ -17,9 +17,10 @@ namespace app {
 /// Draws the simulated native alerts as dialogs in the scene's UI: for every alert on screen a
 /// panel object (kDialogName) with the title, the message and one button per label; pressing
 /// a button (with the pointer, the mouse or the bot) presses that button of the alert, which
-/// closes it. A dialog whose alert has closed goes at the end of that frame; one that a scene
-/// load took away comes back over the new scene. Register it as a frame listener; `alerts`
-/// outlives it. Main thread only.
+/// closes it. Its dim layer covers the screen and takes the pointer, so a press beside the
+/// alert reaches neither the game nor the HUD, as with a native alert. A dialog whose alert has
+/// closed goes at the end of that frame; one that a scene load took away comes back over the new
+/// scene. Register it as a frame listener; `alerts` outlives it. Main thread only.
 class AlertDialogs final : public engine::FrameListener {
   public:
     /// The name of each dialog's root object; the bot looks for it.

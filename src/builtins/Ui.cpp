@@ -11,7 +11,8 @@ void UiElement::Describe(engine::TypeRegistry::Builder<UiElement>& t) {
     t.Field("anchor", &UiElement::anchor)
         .Field("offset", &UiElement::offset)
         .Field("size", &UiElement::size)
-        .Field("color", &UiElement::color);
+        .Field("color", &UiElement::color)
+        .Field("raycastTarget", &UiElement::raycastTarget);
 }
 
 float UiElement::CanvasScale(const glm::vec2& screen) {

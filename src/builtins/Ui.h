@@ -26,6 +26,11 @@ class UiElement : public engine::Component {
     glm::vec2 offset{0.0f};
     glm::vec2 size{200.0f, 60.0f};
     glm::vec4 color{1.0f};
+    /// Whether the element takes the pointer while it shows: a press that begins over it is the
+    /// UI's, and the game behind does not see it (UiEventSystem::PressBeganOverUi). On for
+    /// buttons; off for texts and images unless the asset sets it (a dialog's dim layer and
+    /// panel set it, a decorative picture does not).
+    bool raycastTarget = false;
 
     static void Describe(engine::TypeRegistry::Builder<UiElement>& t);
 
@@ -63,6 +68,8 @@ class Image : public UiElement {
 
 class Button : public UiElement {
   public:
+    Button() { raycastTarget = true; }
+
     bool interactable = true;
     std::string label;
     /// The label's largest size in reference pixels; a low button draws it smaller, to fit.

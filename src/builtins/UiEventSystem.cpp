@@ -9,15 +9,24 @@
 
 namespace builtins {
 
-engine::Ref<Button> UiEventSystem::ButtonAt(engine::Engine& engine, const glm::vec2& point,
-                                            const glm::vec2& screen) {
+UiElement* UiEventSystem::PointerTargetAt(engine::Engine& engine, const glm::vec2& point,
+                                          const glm::vec2& screen) {
     const std::vector<UiElement*> elements = UiElementsInDrawOrder(engine);
     // The last one drawn is on top.
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        auto* button = dynamic_cast<Button*>(*it);
-        if (button && button->interactable && button->Contains(point, screen)) {
-            return button->GetRef<Button>();
+        if ((*it)->raycastTarget && (*it)->Contains(point, screen)) {
+            return *it;
         }
+    }
+    return nullptr;
+}
+
+engine::Ref<Button> UiEventSystem::ButtonAt(engine::Engine& engine, const glm::vec2& point,
+                                            const glm::vec2& screen) {
+    // A button that is not interactable still takes the press, and clicks nothing.
+    auto* button = dynamic_cast<Button*>(PointerTargetAt(engine, point, screen));
+    if (button && button->interactable) {
+        return button->GetRef<Button>();
     }
     return {};
 }
@@ -25,13 +34,18 @@ engine::Ref<Button> UiEventSystem::ButtonAt(engine::Engine& engine, const glm::v
 void UiEventSystem::EarlyFrame(engine::Engine& engine) {
     const platform::PointerState state = pointer_.Primary();
     if (!state.pressedThisFrame && !state.releasedThisFrame) {
+        if (!state.held) {
+            pressOverUi_ = false;
+        }
         return;
     }
     const glm::vec2 screen = ScreenPixelSize(engine);
     if (state.pressedThisFrame) {
+        pressOverUi_ = PointerTargetAt(engine, state.position, screen) != nullptr;
         pressed_ = ButtonAt(engine, state.position, screen);
         return;
     }
+    // The release frame still belongs to the press: pressOverUi_ holds until the next frame.
     engine::Ref<Button> armed = pressed_;
     pressed_.Reset();
     if (armed && ButtonAt(engine, state.position, screen) == armed) {

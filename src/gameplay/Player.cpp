@@ -8,6 +8,7 @@
 #include "builtins/PhysicsSystem.h"
 #include "builtins/Renderers.h"
 #include "builtins/Rigidbody.h"
+#include "builtins/UiEventSystem.h"
 #include "engine/Describe.h"
 #include "engine/Engine.h"
 #include "gameplay/AudioManager.h"
@@ -81,6 +82,13 @@ void Player::Update() {
         return;
     }
     pointer_ = input->Primary();
+    // A press that began over the UI (a button, a dialog's panel or dim layer) is the UI's: the
+    // hand neither shoots nor aims for it, nor for its drag and release. A grab the hand held
+    // before a dialog came up is no such press: it goes on, and its release lets go as usual.
+    const auto* ui = engine().services().Get<builtins::UiEventSystem>();
+    if (ui && ui->PressBeganOverUi() && !isDragging) {
+        return;
+    }
     if (pointer_.pressedThisFrame) {
         HandleMouseDown();
     }

@@ -28,7 +28,11 @@ class Grabable;
 /// and follows the pointer across a plane of constant z; the release lets it go, pushing it away
 /// from the hand when its Grabable asks for it. The hand turns toward the web's end and eases
 /// back to rest after `returnToStartingRotTime` seconds without pointer activity.
-/// Uses the PointerInput and PhysicsSystem services; without them it aims at nothing.
+/// A press that begins over the UI (builtins::UiEventSystem::PressBeganOverUi: a button, a
+/// dialog's dim layer or panel) is left to the UI: no web, no sound, no grab, and its release
+/// lets nothing go; a grab already held when a dialog comes up goes on until its release.
+/// Uses the PointerInput and PhysicsSystem services (and the UiEventSystem when there is one);
+/// without them it aims at nothing.
 class Player : public engine::Component {
   public:
     /// The web line, from the shoot point to where the web goes.

@@ -12,6 +12,7 @@
 #include "builtins/Ui.h"
 #include "builtins/UiCanvas.h"
 #include "builtins/UiEventSystem.h"
+#include "engine/Delegate.h"
 #include "platform/sim/SimNativeAlert.h"
 #include "support/SimFixture.h"
 
@@ -155,6 +156,29 @@ TEST_F(AlertDialogsTest, ADialogTakenByASceneLoadComesBack) {
     engine().Destroy(engine().Find(AlertDialogs::kDialogName));
     Frame();
     EXPECT_EQ(VisibleButtons(), std::vector<std::string>{"OK"});
+}
+
+TEST_F(AlertDialogsTest, APressBesideTheAlertReachesNothingBehindIt) {
+    // A HUD button at the top right, as RESTART is.
+    int behindClicks = 0;
+    auto& hud = engine().CreateObject("Restart").AddComponent<builtins::Button>();
+    hud.anchor = {1.0f, 1.0f};
+    hud.offset = {-110.0f, -90.0f};
+    hud.size = {180.0f, 80.0f};
+    hud.onClick.AddListener(engine::Delegate<void()>::Lambda([&behindClicks] { ++behindClicks; }));
+    alerts.ShowAlert("No Internet Connection", "Check Your Internet Connection And Try Again.",
+                     {"Retry"});
+    Frame();
+    const glm::vec2 screen = builtins::ScreenPixelSize(engine());
+    for (const glm::vec2 at : {hud.ScreenRect(screen).centre, glm::vec2(5.0f, 5.0f)}) {
+        pointer.Press(at);
+        Frame();
+        EXPECT_TRUE(uiEvents.PressBeganOverUi()) << "the dim layer takes the press";
+        pointer.Release();
+        Frame();
+    }
+    EXPECT_EQ(behindClicks, 0);
+    EXPECT_EQ(alerts.OpenCount(), 1u);
 }
 
 }  // namespace

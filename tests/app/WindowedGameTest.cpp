@@ -103,7 +103,7 @@ class WindowedGameTest : public ::testing::Test {
     std::unique_ptr<app::WindowedGame> game_;
 };
 
-TEST_F(WindowedGameTest, TouchingRestartOnScreenRestartsTheLevelAndShootsTheWebToo) {
+TEST_F(WindowedGameTest, TouchingRestartOnScreenRestartsTheLevelWithoutShootingTheWeb) {
     // The splash, then the gameplay scene as the menu's play button would load it.
     Steps(1);
     engine().LoadScene(app::Game::kGameplaySceneIndex);
@@ -129,9 +129,11 @@ TEST_F(WindowedGameTest, TouchingRestartOnScreenRestartsTheLevelAndShootsTheWebT
     engine::Ref<gameplay::Level> after = engine().FindObjectOfType<gameplay::Level>();
     EXPECT_FALSE(before) << "the old level copy is gone";
     EXPECT_TRUE(after);
-    ASSERT_GT(audio->played().size(), sounds);
-    EXPECT_EQ(audio->played()[sounds].rfind("Audio/Web", 0), 0u)
-        << "the touch on the button drove the hand as well: " << audio->played()[sounds];
+    // The button took the touch: the hand neither shot the web nor played its sound.
+    for (std::size_t i = sounds; i < audio->played().size(); ++i) {
+        EXPECT_NE(audio->played()[i].rfind("Audio/Web", 0), 0u)
+            << "the touch on the button drove the hand as well";
+    }
 }
 
 TEST_F(WindowedGameTest, F12PicturesGoToTheDataFolderUnderNewNumbersAndNeverOverAnOldOne) {

@@ -41,6 +41,16 @@ class UiEventSystemTest : public testing_support::EngineFixture {
         return b;
     }
 
+    /// A UI element of 100x50 pixels centred at `centre`, with its type's defaults.
+    template <class T>
+    T& MakeElement(const char* name, glm::vec2 centre, engine::Transform* parent = nullptr) {
+        auto& e = engine().CreateObject(name, parent).AddComponent<T>();
+        e.anchor = {0.0f, 0.0f};
+        e.offset = centre;
+        e.size = {100.0f, 50.0f};
+        return e;
+    }
+
     void Tap(glm::vec2 down, glm::vec2 up) {
         pointer_.Press(down);
         Frame();
@@ -125,6 +135,71 @@ TEST_F(UiEventSystemTest, HiddenOrDisabledButtonsTakeNoClickAndTheTopOneWins) {
     Tap({300, 100}, {300, 100});
     EXPECT_EQ(topClicks, 1);
     EXPECT_EQ(underClicks, 0) << "the button drawn last is on top";
+}
+
+TEST_F(UiEventSystemTest, APressIsTheUisOverElementsThatTakeThePointerUntilItsRelease) {
+    int clicks = 0;
+    MakeButton("Button", {100, 100}, clicks);
+    MakeElement<builtins::Image>("Dim", {300, 100}).raycastTarget = true;
+    MakeElement<builtins::Text>("Label", {500, 100});
+    MakeElement<builtins::Image>("Picture", {500, 300});
+    engine::GameObject& hidden = engine().CreateObject("Hidden");
+    MakeElement<builtins::Image>("HiddenPanel", {300, 300}, &hidden.transform()).raycastTarget =
+        true;
+    hidden.SetActive(false);
+
+    struct Case {
+        const char* what;
+        glm::vec2 at;
+        bool overUi;
+    };
+    const Case cases[] = {
+        {"a button", {100, 100}, true},
+        {"an image that takes the pointer", {300, 100}, true},
+        {"a text", {500, 100}, false},
+        {"a decorative image", {500, 300}, false},
+        {"a hidden panel", {300, 300}, false},
+        {"outside any element", {100, 600}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pointer_.Press(c.at);
+        Frame();
+        EXPECT_EQ(events_.PressBeganOverUi(), c.overUi);
+        // Moving off the element or onto one changes nothing: the press decides.
+        pointer_.MoveTo(c.overUi ? glm::vec2(100, 600) : glm::vec2(300, 100));
+        Frame();
+        EXPECT_EQ(events_.PressBeganOverUi(), c.overUi);
+        pointer_.Release();
+        Frame();
+        EXPECT_EQ(events_.PressBeganOverUi(), c.overUi) << "the release frame";
+        Frame();
+        EXPECT_FALSE(events_.PressBeganOverUi()) << "after the release";
+    }
+}
+
+TEST_F(UiEventSystemTest, AnElementThatTakesThePointerShieldsTheButtonsUnderIt) {
+    int underClicks = 0;
+    int dialogClicks = 0;
+    MakeButton("Restart", {200, 100}, underClicks);
+    engine::GameObject& dialog = engine().CreateObject("Dialog");
+    auto& dim = dialog.AddComponent<builtins::Image>();
+    dim.size = {6000.0f, 6000.0f};
+    dim.raycastTarget = true;
+    builtins::Button& ok = MakeButton("Ok", {400, 100}, dialogClicks, &dialog.transform());
+
+    Tap({200, 100}, {200, 100});
+    EXPECT_EQ(underClicks, 0) << "the dim layer lies over the button";
+    Tap({400, 100}, {400, 100});
+    EXPECT_EQ(dialogClicks, 1);
+    // A button that is not interactable still takes the press, so nothing under it clicks.
+    ok.interactable = false;
+    Tap({400, 100}, {400, 100});
+    EXPECT_EQ(dialogClicks, 1);
+    // Without the pointer the dim layer lets the press through.
+    dim.raycastTarget = false;
+    Tap({200, 100}, {200, 100});
+    EXPECT_EQ(underClicks, 1);
 }
 
 TEST_F(UiEventSystemTest, AThrowingListenerEndsOnlyItsClick) {
