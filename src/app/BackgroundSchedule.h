@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/GameTimeSpans.h"
 #include "app/Options.h"
 
 namespace engine {
@@ -21,16 +22,10 @@ class BackgroundSchedule {
     /// many it told. Call once a frame with the time of the frame to come.
     int Apply(engine::Engine& engine, double gameSeconds);
     /// Whether the app is in the background now.
-    bool paused() const { return paused_; }
+    bool paused() const { return spans_.inside(); }
 
   private:
-    struct Span {
-        double from = 0.0;
-        double to = 0.0;
-    };
-    std::vector<Span> spans_;
-    std::size_t next_ = 0;
-    bool paused_ = false;
+    GameTimeSpans spans_;
 };
 
 }  // namespace app

@@ -1,7 +1,5 @@
 #include "app/OfflineSchedule.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -11,51 +9,33 @@
 namespace app {
 namespace {
 
-std::string Seconds(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", seconds);
-    return text;
+constexpr double kForever = std::numeric_limits<double>::infinity();
+
+std::vector<GameTimeSpans::Span> SpansOf(const std::vector<OfflineSpell>& spells) {
+    std::vector<GameTimeSpans::Span> spans;
+    for (const OfflineSpell& spell : spells) {
+        spans.push_back({spell.at, spell.duration ? spell.at + *spell.duration : kForever});
+    }
+    return spans;
 }
 
 }  // namespace
 
-OfflineSchedule::OfflineSchedule(std::vector<OfflineSpell> spells) {
-    std::sort(spells.begin(), spells.end(),
-              [](const OfflineSpell& a, const OfflineSpell& b) { return a.at < b.at; });
-    for (const OfflineSpell& spell : spells) {
-        const double end =
-            spell.duration ? spell.at + *spell.duration : std::numeric_limits<double>::infinity();
-        if (!spans_.empty() && spell.at <= spans_.back().to) {
-            spans_.back().to = std::max(spans_.back().to, end);
-        } else {
-            spans_.push_back({spell.at, end});
-        }
-    }
-}
+OfflineSchedule::OfflineSchedule(std::vector<OfflineSpell> spells) : spans_(SpansOf(spells)) {}
 
 int OfflineSchedule::Apply(platform::sim::NetworkSwitchDeviceInfo& network, double time) {
-    // A clock that adds up frames of 1/60 s falls a hair short of whole seconds.
-    constexpr double kSlack = 1e-9;
-    const double gameSeconds = time + kSlack;
     int changes = 0;
-    while (next_ < spans_.size()) {
-        const Span& span = spans_[next_];
-        if (!offline_ && gameSeconds >= span.from) {
-            offline_ = true;
-            engine::Log::Info("The device loses its network at " + Seconds(time) +
-                              (span.to == std::numeric_limits<double>::infinity()
-                                   ? std::string(" for the rest of the run")
-                                   : " until " + Seconds(span.to)));
+    for (auto change = spans_.Next(time); change != GameTimeSpans::Change::None;
+         change = spans_.Next(time), ++changes) {
+        if (change == GameTimeSpans::Change::Begins) {
+            const double to = spans_.current().to;
+            engine::Log::Info("The device loses its network at " + FormatSeconds(time) +
+                              (to == kForever ? std::string(" for the rest of the run")
+                                              : " until " + FormatSeconds(to)));
             network.SetOffline(true);
-            ++changes;
-        } else if (offline_ && gameSeconds >= span.to) {
-            offline_ = false;
-            ++next_;
-            engine::Log::Info("The device has its network back at " + Seconds(time));
-            network.SetOffline(false);
-            ++changes;
         } else {
-            break;
+            engine::Log::Info("The device has its network back at " + FormatSeconds(time));
+            network.SetOffline(false);
         }
     }
     return changes;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/GameTimeSpans.h"
 #include "app/Options.h"
 
 namespace platform::sim {
@@ -22,14 +23,7 @@ class OfflineSchedule {
     int Apply(platform::sim::NetworkSwitchDeviceInfo& network, double gameSeconds);
 
   private:
-    struct Span {
-        double from = 0.0;
-        /// Infinite for a spell that lasts.
-        double to = 0.0;
-    };
-    std::vector<Span> spans_;
-    std::size_t next_ = 0;
-    bool offline_ = false;
+    GameTimeSpans spans_;
 };
 
 }  // namespace app
