@@ -49,7 +49,7 @@ std::string Component::TypeName() const {
     return ReadableTypeName(typeid(*this));
 }
 
-void Component::Invoke(const std::string& method, double delaySeconds) {
+void Component::Invoke(std::string_view method, double delaySeconds) {
     if (IsDestroyed()) {
         return;
     }
@@ -57,7 +57,7 @@ void Component::Invoke(const std::string& method, double delaySeconds) {
     const ComponentType* type = types.Find(std::type_index(typeid(*this)));
     const MethodInfo* m = type ? types.FindMethod(*type, method) : nullptr;
     if (!m || m->signature != std::type_index(typeid(void()))) {
-        Log::Error("Invoke: " + TypeName() + " has no operation '" + method +
+        Log::Error("Invoke: " + TypeName() + " has no operation '" + std::string(method) +
                    "' without arguments; declare it in the type's Describe");
         return;
     }

@@ -49,7 +49,7 @@ class Component {
 
     /// Calls this component's operation `method` (declared in its type's description) after
     /// `delaySeconds` of scaled game time. An unknown name is logged as an error.
-    void Invoke(const std::string& method, double delaySeconds);
+    void Invoke(std::string_view method, double delaySeconds);
     /// Cancels every pending call of `method`.
     void CancelInvoke(std::string_view method);
     void CancelInvoke();

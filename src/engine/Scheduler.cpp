@@ -222,14 +222,28 @@ void Scheduler::ResumeSequences() {
 
 // --- Delayed calls ----------------------------------------------------------------------------
 
-void Scheduler::Invoke(const void* host, std::shared_ptr<const Liveness> hostLife, std::string name,
-                       double delaySeconds, std::function<void()> call) {
+void Scheduler::Invoke(const void* host, std::shared_ptr<const Liveness> hostLife,
+                       std::string_view name, double delaySeconds, std::function<void()> call) {
     if (hostLife && !hostLife->alive) {
         return;
     }
-    delayed_.push_back(DelayedCall{nextOrder_++, host, std::move(hostLife), std::move(name),
-                                   GameTime() + std::max(0.0, delaySeconds), Frame(),
-                                   std::move(call)});
+    const double due = GameTime() + std::max(0.0, delaySeconds);
+    if (spareSlots_.empty()) {
+        delayed_.push_back(DelayedCall{nextOrder_++, host, std::move(hostLife), std::string(name),
+                                       due, Frame(), std::move(call)});
+        return;
+    }
+    DelayedCall& d = delayed_[spareSlots_.back()];
+    spareSlots_.pop_back();
+    d.order = nextOrder_++;
+    d.host = host;
+    d.life = std::move(hostLife);
+    d.name.assign(name);
+    d.due = due;
+    d.sinceFrame = Frame();
+    d.call = std::move(call);
+    d.cancelled = false;
+    d.spare = false;
 }
 
 void Scheduler::CancelInvoke(const void* host, std::string_view name) {
@@ -274,18 +288,31 @@ void Scheduler::RunDelayedCalls() {
                                                   : delayed_[a].order < delayed_[b].order;
     });
     for (const std::size_t i : dueScratch_) {
-        // A call may cancel later ones or destroy their host; check again before each.
+        // A call may cancel later ones or destroy their host; check again before each. It may
+        // also schedule new calls, which can grow delayed_: look the slot up again by index.
         DelayedCall& d = delayed_[i];
         if (d.cancelled || (d.life && !d.life->alive)) {
             continue;
         }
         d.cancelled = true;
         std::function<void()> call = std::move(d.call);
-        const std::string what = "Delayed call '" + d.name + "'";
-        RunGuarded(what, call);
+        try {
+            call();
+        } catch (...) {
+            Log::Error("Delayed call '" + delayed_[i].name +
+                       "': " + DescribeException(std::current_exception()));
+        }
     }
-    if (!dueScratch_.empty() || !delayed_.empty()) {
-        std::erase_if(delayed_, [](const DelayedCall& d) { return d.cancelled; });
+    // Finished and cancelled calls release what they hold and become spare slots.
+    for (std::size_t i = 0; i < delayed_.size(); ++i) {
+        DelayedCall& d = delayed_[i];
+        if (d.cancelled && !d.spare) {
+            d.spare = true;
+            d.host = nullptr;
+            d.life.reset();
+            d.call = nullptr;
+            spareSlots_.push_back(i);
+        }
     }
 }
 

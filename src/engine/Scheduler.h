@@ -34,7 +34,9 @@ class Scheduler {
     std::size_t RunningCount(const void* host) const;
 
     /// Calls `call` after `delaySeconds` of scaled game time, never earlier than the next frame.
-    void Invoke(const void* host, std::shared_ptr<const Liveness> hostLife, std::string name,
+    /// The slots of finished calls are kept and reused, so a host that schedules the same call
+    /// again each frame takes no new memory.
+    void Invoke(const void* host, std::shared_ptr<const Liveness> hostLife, std::string_view name,
                 double delaySeconds, std::function<void()> call);
     /// Cancels every pending call of that name of the host.
     void CancelInvoke(const void* host, std::string_view name);
@@ -68,6 +70,8 @@ class Scheduler {
         std::int64_t sinceFrame = 0;
         std::function<void()> call;
         bool cancelled = false;
+        /// A finished slot kept for reuse: its name keeps its storage, the rest is released.
+        bool spare = false;
     };
 
     bool WaitIsOver(const TaskWait& wait) const;
@@ -81,6 +85,8 @@ class Scheduler {
     std::vector<Sequence> sequences_;
     std::vector<DelayedCall> delayed_;
     std::vector<std::size_t> dueScratch_;
+    /// Indices of spare slots in delayed_.
+    std::vector<std::size_t> spareSlots_;
     SequenceId nextId_ = 1;
     std::uint64_t nextOrder_ = 1;
     int depth_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -207,6 +208,43 @@ TEST_F(DelayedCallTest, FailingCallIsLoggedAndUnknownNameIsAnError) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("NoSuchOperation"), std::string::npos);
     EXPECT_NE(errors[1].find("delayed failure"), std::string::npos);
+}
+
+TEST_F(DelayedCallTest, CallsThatScheduleAgainRunOncePerFrameAndNeverInTheFrameTheyWereMade) {
+    // Names too long for a short string, so a reused slot is what keeps them off the heap.
+    engine::Scheduler& scheduler = engine().scheduler();
+    const int owner = 0;
+    std::vector<std::string> runs;
+    std::function<void()> again = [&] {
+        runs.push_back("again");
+        scheduler.Invoke(&owner, nullptr, "a call that schedules itself again", 0.0, again);
+    };
+    std::function<void()> late = [&] { runs.push_back("late"); };
+    // The first call cancels a later one and schedules a new one in its place: the new one
+    // waits for the next frame even when it takes a slot freed before.
+    std::function<void()> swap = [&] {
+        runs.push_back("swap");
+        scheduler.CancelInvoke(&owner, "a later call that is cancelled");
+        scheduler.Invoke(&owner, nullptr, "the call made in its place", 0.0, late);
+    };
+    scheduler.Invoke(&owner, nullptr, "a call that schedules itself again", 0.0, again);
+    Frames(3);
+    EXPECT_EQ(runs, (std::vector<std::string>{"again", "again", "again"}));
+    runs.clear();
+    scheduler.Invoke(&owner, nullptr, "a call that swaps another", 0.0, swap);
+    scheduler.Invoke(&owner, nullptr, "a later call that is cancelled", 0.0,
+                     [&] { runs.push_back("cancelled"); });
+    Frame();
+    EXPECT_EQ(runs, (std::vector<std::string>{"again", "swap"}));
+    runs.clear();
+    Frame();
+    EXPECT_EQ(runs, (std::vector<std::string>{"again", "late"}));
+    EXPECT_TRUE(scheduler.IsInvoking(&owner, "a call that schedules itself again"));
+    EXPECT_FALSE(scheduler.IsInvoking(&owner, "the call made in its place"));
+    scheduler.CancelAllInvokes(&owner);
+    runs.clear();
+    Frames(2);
+    EXPECT_TRUE(runs.empty());
 }
 
 }  // namespace
