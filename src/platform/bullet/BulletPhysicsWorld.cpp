@@ -27,10 +27,13 @@ constexpr float kMaxRayDistance = 100000.0f;
 /// How far below the arena's lowest point a body's centre may fall before it is frozen.
 constexpr float kArenaDrop = 1.0f;
 /// How long a body rests (below Bullet's sleeping speeds) before it sleeps, seconds.
-constexpr float kRestBeforeSleep = 0.5f;
+constexpr float kRestBeforeSleep = 0.25f;
 /// Resistance of a body to rolling and spinning where it touches something: without it a limb
 /// lying on the floor rolls on for ever and never rests.
 constexpr float kRollingFriction = 0.05f;
+/// Passes of the constraint solver over a step's contacts and links: six keep a held or thrown
+/// character whole and cost about a tenth less than the library's ten.
+constexpr int kSolverIterations = 6;
 
 template <typename Map>
 auto* Find(Map& map, std::uint32_t id) {
@@ -116,6 +119,7 @@ struct BulletPhysicsWorld::Impl {
           dispatcher(&configuration),
           world(&dispatcher, &broadphase, &solver, &configuration) {
         world.setGravity(btVector3(0, kGravity, 0));
+        world.getSolverInfo().m_numIterations = kSolverIterations;
         world.getPairCache()->setOverlapFilterCallback(&pairFilter);
         // Sleeping and static objects keep their bounds; whatever moves them refreshes them.
         world.setForceUpdateAllAabbs(false);
@@ -831,6 +835,9 @@ PhysicsWorld::ColliderHandle BulletPhysicsWorld::CreateCollider(const Shape& sha
                                            btTransform(btQuaternion::getIdentity(), center));
         impl_->world.addCollisionObject(collider.object.get(), AsFilter(collider.layerBit),
                                         btBroadphaseProxy::AllFilter);
+        // As Bullet does for its own static bodies: a static object never counts as awake, so a
+        // pair of it and a sleeping body is not tested again until the body wakes.
+        collider.object->setActivationState(ISLAND_SLEEPING);
         impl_->colliders.emplace(id, std::move(collider));
         impl_->arenaStale = true;
         impl_->WakeAll();
