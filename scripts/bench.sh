@@ -7,6 +7,7 @@
 # Settings (environment):
 #   BENCH_REPETITIONS    repetitions of each benchmark and headless run (default 5)
 #   BENCH_STARTUP_RUNS   runs timed for the start-up median (default 20)
+#   BENCH_RTF_LEVELS     levels of each headless speed run (default 1000)
 #   BENCH_LEVELS         the two level counts of the memory figure (default "1000 10000")
 #   BENCH_WINDOW_FRAMES  frames of the window figure (default 600)
 #   WEBGRAB_BENCH_DIR    where the runs keep their data folders (default /dev/shm, else /tmp)
@@ -17,6 +18,7 @@ ROOT=$PWD
 BUILD=${1:-build/release}
 REPS=${BENCH_REPETITIONS:-5}
 STARTUP_RUNS=${BENCH_STARTUP_RUNS:-20}
+RTF_LEVELS=${BENCH_RTF_LEVELS:-1000}
 LEVELS=${BENCH_LEVELS:-"1000 10000"}
 WINDOW_FRAMES=${BENCH_WINDOW_FRAMES:-600}
 
@@ -33,9 +35,9 @@ CHANGE_FILTER=${CHANGE_FILTER:-BM_LevelChangeFrames}
 # --- Targets ----------------------------------------------------------------------------------
 TARGET_RATIO=${TARGET_RATIO:-"at most 1.25"}
 TARGET_ALLOCS=${TARGET_ALLOCS:-"0"}
-# The headless speed's targets belong to the physics work; set them here when they are fixed.
-TARGET_RTF=${TARGET_RTF:-"(not set)"}
-TARGET_US_PER_FRAME=${TARGET_US_PER_FRAME:-"(not set)"}
+TARGET_RTF=${TARGET_RTF:-"at least 1000"}
+# A headless frame is 1/60 s of game time: 1000 x real time leaves it 16.7 us.
+TARGET_US_PER_FRAME=${TARGET_US_PER_FRAME:-"at most 16.7"}
 TARGET_STARTUP_MS=10
 TARGET_CHANGE_US=500
 TARGET_RSS="no growth: the larger run within 5 % of the smaller"
@@ -98,14 +100,15 @@ figure "allocations per steady frame (median)" \
 echo "headless runs ..." >&2
 rtfs=(); uss=()
 for i in $(seq "$REPS"); do
-  line=$("$WEBGRAB" --headless --levels 20 --seed 9 --assets "$ASSETS" --data-dir "$WORK/headless-$i" \
-    2>/dev/null | grep '^summary:')
+  # A fixed device profile: the machine's own memory, battery and network would change the game.
+  line=$("$WEBGRAB" --headless --device flagship --levels "$RTF_LEVELS" --seed 9 --assets "$ASSETS" \
+    --data-dir "$WORK/headless-$i" 2>/dev/null | grep '^summary:')
   read -r game wall frames < <(python3 -c 'import re,sys; l=sys.argv[1]
 g=float(re.search(r"game time ([0-9.]+) s",l).group(1)); w=float(re.search(r"wall time ([0-9.]+) s",l).group(1))
 f=int(re.search(r"frames ([0-9]+)",l).group(1)); print(g,w,f)' "$line")
   rtfs+=("$(python3 -c "print($game/$wall)")"); uss+=("$(python3 -c "print($wall*1e6/$frames)")")
 done
-figure "headless real-time factor (20 levels, median of $REPS)" "$(median "${rtfs[@]}")" "$TARGET_RTF"
+figure "headless real-time factor ($RTF_LEVELS levels, median of $REPS)" "$(median "${rtfs[@]}")" "$TARGET_RTF"
 figure "headless us per frame (median of $REPS)" "$(median "${uss[@]}")" "$TARGET_US_PER_FRAME"
 
 # --- Start-up to the first frame -------------------------------------------------------------

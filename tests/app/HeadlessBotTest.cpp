@@ -118,8 +118,8 @@ TEST(HeadlessBotTest, SeededRunEndsWithItsPinnedSummary) {
     const BotRun run = RunBot(12, 1, data.Path());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.Summary(),
-              "summary: levels 12, grabs 36, releases 36, game time 72.97 s, frames 4378, "
-              "state hash 9df7b7517021fa4c");
+              "summary: levels 12, grabs 35, releases 35, game time 71.72 s, frames 4303, "
+              "state hash 5bd9dba57dce48ba");
 }
 
 TEST(HeadlessBotTest, SameSeedPlaysTheSameGame) {

@@ -313,8 +313,9 @@ TEST_F(GroupTest, PushesWhatItMeetsAndGivesItsMembersBackWhereItHeldThem) {
     // On its own again: a member made dynamic falls, still linked to the other.
     world_.SetKinematic(arm_, false);
     world_.SetBodyPose(torso_, At({3, 1.5f, 0}));
-    Steps(25);
+    Steps(5);
     EXPECT_EQ(world_.GetBodyState(arm_), State::Awake);
+    Steps(20);
     EXPECT_LT(Distance(world_.GetBodyPose(arm_).position, {3.4f, 1.7f, 0}), 0.1f);
 }
 

@@ -29,7 +29,7 @@ namespace platform {
 ///   damping back.
 /// - Bodies joined by links, directly or through others (the parts of a character), do not
 ///   collide with each other.
-/// - A dynamic body resting for half a second (below Bullet's sleeping speeds, with all it
+/// - A dynamic body resting for a quarter of a second (below Bullet's sleeping speeds, with all it
 ///   touches) sleeps; rolling and spinning meet a little friction so that limbs come to rest.
 /// - The arena is the box around the static colliders. A dynamic body whose centre is beside
 ///   it and below its top, or more than a metre below it, is frozen with the bodies linked to
