@@ -13,6 +13,7 @@
 
 #include "platform/bullet/BulletPhysicsWorld.h"
 #include "platform/bullet/ContactPairFilter.h"
+#include "platform/bullet/PointConstraint.h"
 
 namespace platform {
 
@@ -90,7 +91,7 @@ struct BulletPhysicsWorld::Impl {
         BodyHandle a = 0;
         BodyHandle b = 0;
         /// The link, or a point-to-point drag joint's hold on its body; none for a spring.
-        std::unique_ptr<btPoint2PointConstraint> constraint;
+        std::unique_ptr<bullet::PointConstraint> constraint;
         /// A link is out of the world while one of its bodies is grouped.
         bool inWorld = false;
     };
