@@ -61,7 +61,6 @@ struct BulletPhysicsWorld::Impl {
     struct Body {
         /// The body's shape when it is not a single collider's own (see Reshape).
         std::unique_ptr<btCompoundShape> compound;
-        std::unique_ptr<btDefaultMotionState> motionState;
         /// The centre of mass in the body's own space: Bullet's body frame is the object's
         /// frame moved there.
         btVector3 centre{0, 0, 0};
