@@ -24,9 +24,9 @@ PhysicsWorld::JointHandle BulletPhysicsWorld::CreateLink(BodyHandle a, BodyHandl
     Impl::Joint joint;
     joint.a = a;
     joint.b = b;
-    joint.constraint = std::make_unique<btPoint2PointConstraint>(
-        rigidA, rigidB, impl_->Frame(*bodyA).inverse() * pivot,
-        impl_->Frame(*bodyB).inverse() * pivot);
+    joint.constraint =
+        std::make_unique<PointConstraint>(rigidA, rigidB, impl_->Frame(*bodyA).inverse() * pivot,
+                                          impl_->Frame(*bodyB).inverse() * pivot);
     joint.inWorld = bodyA->group == 0 && bodyB->group == 0;
     impl_->charactersStale = true;
     if (joint.inWorld) {
@@ -91,9 +91,9 @@ void BulletPhysicsWorld::ConnectDragJoint(JointHandle id, BodyHandle bodyId,
     joint->grabInBody = impl_->Frame(*body).inverse() * ToBt(grabPoint);
     const JointSettings& settings = joint->settings;
     if (settings.kind == JointKind::PointToPoint) {
-        joint->constraint = std::make_unique<btPoint2PointConstraint>(
-            rigid, *impl_->anchorBody, joint->grabInBody, joint->anchor);
-        btPoint2PointConstraint& hold = *joint->constraint;
+        joint->constraint = std::make_unique<PointConstraint>(rigid, *impl_->anchorBody,
+                                                              joint->grabInBody, joint->anchor);
+        PointConstraint& hold = *joint->constraint;
         // The solver takes the share of the error corrected per step from the constraint's
         // own ERP; the setting's tau alone is read only by Bullet's obsolete solver path.
         hold.m_setting.m_tau = settings.tau;

@@ -30,8 +30,10 @@ PhysicsWorld::BodyHandle BulletPhysicsWorld::CreateBody(const BodySettings& sett
     body.kinematic = settings.kinematic;
     body.useGravity = settings.useGravity;
     body.compound = std::make_unique<btCompoundShape>();
-    body.motionState = std::make_unique<btDefaultMotionState>(*transform);
-    btRigidBody::btRigidBodyConstructionInfo info(0, body.motionState.get(), body.compound.get());
+    // No motion state: poses are read from the body itself, and the library would only copy
+    // every moving body's transform into one each step.
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body.compound.get());
+    info.m_startWorldTransform = *transform;
     info.m_linearDamping = std::clamp(Sanitised(settings.linearDamping, 0.0f), 0.0f, 1.0f);
     info.m_angularDamping = std::clamp(Sanitised(settings.angularDamping, 0.0f), 0.0f, 1.0f);
     info.m_rollingFriction = kRollingFriction;
@@ -103,7 +105,6 @@ void BulletPhysicsWorld::SetBodyPose(BodyHandle id, const Pose& pose) {
         impl_->RebuildGroup(body->group);
         return;
     }
-    body->motionState->setWorldTransform(transform);
     if (body->kinematic) {
         // The last step's pose stays as the interpolation pose: the next step derives the
         // body's velocity from the move, which is how it pushes what it meets. Animated bodies
@@ -134,7 +135,6 @@ void BulletPhysicsWorld::SetKinematic(BodyHandle id, bool kinematic) {
     rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
     rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
     rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-    body->motionState->setWorldTransform(rigid.getWorldTransform());
     impl_->Refresh(*body, id);
 }
 

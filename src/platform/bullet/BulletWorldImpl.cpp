@@ -289,7 +289,6 @@ void BulletPhysicsWorld::Impl::Reshape(Body& body) {
     const btTransform frame = object * btTransform(btQuaternion::getIdentity(), centre);
     rigid.setWorldTransform(frame);
     rigid.setInterpolationWorldTransform(frame);
-    body.motionState->setWorldTransform(frame);
 
     // Points held in the body's frame move with it.
     for (auto& [jointId, joint] : joints) {
@@ -378,7 +377,6 @@ void BulletPhysicsWorld::Impl::Ungroup(Body& body, BodyHandle id) {
     rigid.setInterpolationWorldTransform(frame);
     rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
     rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-    body.motionState->setWorldTransform(frame);
     Refresh(body, id);
     RebuildGroup(former);
     SyncLinks();

@@ -13,6 +13,7 @@
 
 #include "platform/bullet/BulletPhysicsWorld.h"
 #include "platform/bullet/ContactPairFilter.h"
+#include "platform/bullet/PointConstraint.h"
 
 namespace platform {
 
@@ -60,7 +61,6 @@ struct BulletPhysicsWorld::Impl {
     struct Body {
         /// The body's shape when it is not a single collider's own (see Reshape).
         std::unique_ptr<btCompoundShape> compound;
-        std::unique_ptr<btDefaultMotionState> motionState;
         /// The centre of mass in the body's own space: Bullet's body frame is the object's
         /// frame moved there.
         btVector3 centre{0, 0, 0};
@@ -90,7 +90,7 @@ struct BulletPhysicsWorld::Impl {
         BodyHandle a = 0;
         BodyHandle b = 0;
         /// The link, or a point-to-point drag joint's hold on its body; none for a spring.
-        std::unique_ptr<btPoint2PointConstraint> constraint;
+        std::unique_ptr<bullet::PointConstraint> constraint;
         /// A link is out of the world while one of its bodies is grouped.
         bool inWorld = false;
     };
