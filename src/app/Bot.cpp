@@ -171,6 +171,11 @@ bool Bot::FindPlay(glm::vec2& screen) const {
 }
 
 bool Bot::FindAlertButton(glm::vec2& screen) const {
+    // Most frames show no alert: without a live object of the dialog's name there is no dialog
+    // root either, and a look by name costs far less than the walk of every UI element.
+    if (!engine_.Find(AlertDialogs::kDialogName)) {
+        return false;
+    }
     const glm::vec2 size = builtins::ScreenPixelSize(engine_);
     for (builtins::UiElement* element : builtins::UiElementsInDrawOrder(engine_)) {
         auto* button = dynamic_cast<builtins::Button*>(element);

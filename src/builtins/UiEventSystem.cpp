@@ -8,6 +8,20 @@
 #include "platform/PointerInput.h"
 
 namespace builtins {
+namespace {
+
+/// The element that takes the pointer as a button that clicks: none unless it is an
+/// interactable button. A button that is not interactable still takes the press, and clicks
+/// nothing.
+engine::Ref<Button> InteractableButton(UiElement* target) {
+    auto* button = dynamic_cast<Button*>(target);
+    if (button && button->interactable) {
+        return button->GetRef<Button>();
+    }
+    return {};
+}
+
+}  // namespace
 
 UiElement* UiEventSystem::PointerTargetAt(engine::Engine& engine, const glm::vec2& point,
                                           const glm::vec2& screen) {
@@ -23,12 +37,7 @@ UiElement* UiEventSystem::PointerTargetAt(engine::Engine& engine, const glm::vec
 
 engine::Ref<Button> UiEventSystem::ButtonAt(engine::Engine& engine, const glm::vec2& point,
                                             const glm::vec2& screen) {
-    // A button that is not interactable still takes the press, and clicks nothing.
-    auto* button = dynamic_cast<Button*>(PointerTargetAt(engine, point, screen));
-    if (button && button->interactable) {
-        return button->GetRef<Button>();
-    }
-    return {};
+    return InteractableButton(PointerTargetAt(engine, point, screen));
 }
 
 void UiEventSystem::EarlyFrame(engine::Engine& engine) {
@@ -41,8 +50,10 @@ void UiEventSystem::EarlyFrame(engine::Engine& engine) {
     }
     const glm::vec2 screen = ScreenPixelSize(engine);
     if (state.pressedThisFrame) {
-        pressOverUi_ = PointerTargetAt(engine, state.position, screen) != nullptr;
-        pressed_ = ButtonAt(engine, state.position, screen);
+        // One look at the UI answers both: whether the UI takes the press, and which button.
+        UiElement* target = PointerTargetAt(engine, state.position, screen);
+        pressOverUi_ = target != nullptr;
+        pressed_ = InteractableButton(target);
         return;
     }
     // The release frame still belongs to the press: pressOverUi_ holds until the next frame.
