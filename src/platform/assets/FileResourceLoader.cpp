@@ -275,8 +275,15 @@ void FileResourceLoader::UnloadUnusedAssets() {
 
 void FileResourceLoader::Sweep() {
     // What was put aside last time and not asked for since goes now; what nothing holds now is
-    // put aside in its place.
-    aside_.clear();
+    // put aside in its place. Nothing but the loader holds those, so the helper frees them: a
+    // level template's parsed document is thousands of small blocks, which would cost the frame
+    // of a level change a tenth of a millisecond.
+    if (!aside_.empty()) {
+        auto released = std::make_shared<std::map<std::string, std::shared_ptr<engine::Asset>>>(
+            std::move(aside_));
+        aside_.clear();
+        worker_.Run([released]() mutable { released.reset(); });
+    }
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.use_count() == 1) {
             aside_.insert(std::move(*it));
@@ -285,6 +292,14 @@ void FileResourceLoader::Sweep() {
             ++it;
         }
     }
+}
+
+void FileResourceLoader::WaitForReleasedAssets() {
+    // The helper runs its jobs in order: once this one has run, so have the frees before it.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    worker_.Run([done] { done->set_value(); });
+    finished.wait();
 }
 
 std::shared_ptr<const serial::SceneDocument> FileResourceLoader::LoadScene(

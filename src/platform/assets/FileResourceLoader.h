@@ -30,7 +30,8 @@ namespace platform {
 /// Loaded assets are kept while anything else holds them. UnloadUnusedAssets (at a level change)
 /// puts aside what nothing holds; the next level loads an asset put aside again from memory (the
 /// skins and emojis that levels share), and the sweep after it releases what was not asked for
-/// again. So at most the assets of two consecutive levels stay in memory.
+/// again. So at most the assets of two consecutive levels stay in memory. The helper frees
+/// released assets, so that their memory is given back off the main thread.
 class FileResourceLoader final : public ResourceLoader {
   public:
     FileResourceLoader(engine::Engine& engine, std::filesystem::path root);
@@ -49,6 +50,9 @@ class FileResourceLoader final : public ResourceLoader {
     /// Assets held in memory now, in use or put aside. UnloadUnusedAssets sweeps at the end of
     /// the frame.
     std::size_t LoadedCount() const { return cache_.size() + aside_.size(); }
+    /// Waits until the helper has freed what the sweeps so far released (the helper frees
+    /// them, off the frame); for tests that check what stays in memory.
+    void WaitForReleasedAssets();
     /// Files read so far (each load that found no asset in memory).
     std::size_t FilesRead() const { return filesRead_; }
     const std::filesystem::path& root() const { return root_; }
