@@ -90,8 +90,7 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     }
     loader_ = std::make_unique<platform::FileResourceLoader>(*engine_, assetsDir);
     scenes_ = std::make_unique<platform::FileSceneSource>(*loader_);
-    // The menu's scene is read while the splash shows, the gameplay's while the menu does.
-    scenes_->ReadAhead(kSceneList[0], kMenuScene);
+    // The gameplay's scene is read while the menu shows.
     scenes_->ReadAhead(kMenuScene, kSceneList[kGameplaySceneIndex]);
     physicsWorld_ = std::make_unique<platform::BulletPhysicsWorld>();
     physics_ = std::make_unique<builtins::PhysicsSystem>(*physicsWorld_);
