@@ -90,6 +90,8 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     }
     loader_ = std::make_unique<platform::FileResourceLoader>(*engine_, assetsDir);
     scenes_ = std::make_unique<platform::FileSceneSource>(*loader_);
+    // The gameplay's scene is read while the menu shows.
+    scenes_->ReadAhead(kMenuScene, kSceneList[kGameplaySceneIndex]);
     physicsWorld_ = std::make_unique<platform::BulletPhysicsWorld>();
     physics_ = std::make_unique<builtins::PhysicsSystem>(*physicsWorld_);
     pointer_ = std::make_unique<builtins::ScriptedPointer>();

@@ -234,6 +234,7 @@ TEST_F(FileResourceLoaderTest, AnAssetPutAsideAndAskedForAgainIsNotReadAgain) {
 
     loader_.UnloadUnusedAssets();  // the change after it
     Frame();
+    loader_.WaitForHelper();
     EXPECT_FALSE(red.expired());
     EXPECT_TRUE(blue.expired());
     EXPECT_EQ(loader_.LoadedCount(), 1u);

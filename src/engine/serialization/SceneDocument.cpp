@@ -220,13 +220,15 @@ class BuildExtension final : public SceneReadExtension {
 
     std::map<std::string, GameObject*> objects;
     std::map<std::string, Component*> components;
-    struct Pending {
+    /// The components built, in the order of the file, so that the field pass can pair each
+    /// component entry of the document with its component.
+    struct Built {
         Component* component;
         const ComponentType* type;
+        /// Its "fields" entry; null when it has none.
         const Json* fields;
-        std::string path;
     };
-    std::vector<Pending> pending;
+    std::vector<Built> built;
     /// Objects built directly under the build's parent (or at the root), for clean-up.
     std::vector<GameObject*> topLevel;
     Transform* buildParent = nullptr;
@@ -236,65 +238,149 @@ class BuildExtension final : public SceneReadExtension {
     const SceneDocument::AssetSource& assets_;
 };
 
+// The members of an object or component entry, found in one pass over the entry (a search per
+// member name costs a level's copy a tenth of its time); null where the entry lacks one. Parse
+// has checked that an entry holds no other members.
+struct Entry {
+    const Json* name = nullptr;
+    const Json* id = nullptr;
+    const Json* active = nullptr;
+    const Json* layer = nullptr;
+    const Json* position = nullptr;
+    const Json* rotation = nullptr;
+    const Json* scale = nullptr;
+    const Json* components = nullptr;
+    const Json* children = nullptr;
+    const Json* type = nullptr;
+    const Json* enabled = nullptr;
+    const Json* fields = nullptr;
+
+  private:
+    // Where members of no interest here go.
+    const Json* ignored_ = nullptr;
+
+  public:
+    explicit Entry(const Json& entry) {
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            Slot(it.key()) = &*it;
+        }
+    }
+
+  private:
+    const Json*& Slot(const std::string& key) {
+        switch (key.size()) {
+            case 2:
+                return key == "id" ? id : ignored_;
+            case 4:
+                return key == "name" ? name : key == "type" ? type : ignored_;
+            case 5:
+                return key == "layer" ? layer : key == "scale" ? scale : ignored_;
+            case 6:
+                return key == "active" ? active : key == "fields" ? fields : ignored_;
+            case 7:
+                return key == "enabled" ? enabled : ignored_;
+            case 8:
+                return key == "position"   ? position
+                       : key == "rotation" ? rotation
+                       : key == "children" ? children
+                                           : ignored_;
+            case 10:
+                return key == "components" ? components : ignored_;
+            default:
+                return ignored_;
+        }
+    }
+};
+
 template <class T>
-void ReadMember(const Json& object, const char* member, T& out, ReadContext& context) {
-    if (object.contains(member)) {
+void ReadMember(const Json* value, const char* member, T& out, ReadContext& context) {
+    if (value) {
         ReadContext::MemberScope scope(context, member);
-        ReadValue<T>(object[member], out, context);
+        ReadValue<T>(*value, out, context);
     }
 }
 
 GameObject& BuildObject(Engine& engine, const Json& object, Transform* parent, BuildExtension& ext,
                         ReadContext& context) {
-    GameObject& o = engine.CreateObject(object["name"].get<std::string>(), parent);
+    const Entry entry(object);
+    GameObject& o = engine.CreateObject(entry.name->get<std::string>(), parent);
     if (parent == ext.buildParent) {
         ext.topLevel.push_back(&o);
     }
     Transform& t = o.transform();
-    ReadMember(object, "position", t.localPosition, context);
-    ReadMember(object, "rotation", t.localRotation, context);
-    ReadMember(object, "scale", t.localScale, context);
+    ReadMember(entry.position, "position", t.localPosition, context);
+    ReadMember(entry.rotation, "rotation", t.localRotation, context);
+    ReadMember(entry.scale, "scale", t.localScale, context);
     int layer = 0;
-    ReadMember(object, "layer", layer, context);
+    ReadMember(entry.layer, "layer", layer, context);
     if (layer < 0 || layer > 31) {
         ReadContext::MemberScope scope(context, "layer");
         context.Fail("a layer is 0 to 31");
     }
     o.SetLayer(layer);
     bool active = true;
-    ReadMember(object, "active", active, context);
+    ReadMember(entry.active, "active", active, context);
     o.SetActive(active);
-    if (object.contains("id")) {
-        ext.objects[object["id"].get<std::string>()] = &o;
+    if (entry.id) {
+        ext.objects[entry.id->get<std::string>()] = &o;
     }
-    if (object.contains("components")) {
+    if (entry.components) {
         ReadContext::MemberScope scope(context, "components");
         std::size_t index = 0;
-        for (const Json& component : object["components"]) {
+        for (const Json& component : *entry.components) {
             ReadContext::IndexScope at(context, index++);
+            const Entry item(component);
             const ComponentType* type =
-                engine.types().Find(component["type"].get_ref<const std::string&>());
+                engine.types().Find(item.type->get_ref<const std::string&>());
             Component& c = o.AddComponentUnwoken(type->create());
             bool enabled = true;
-            ReadMember(component, "enabled", enabled, context);
+            ReadMember(item.enabled, "enabled", enabled, context);
             c.SetEnabled(enabled);
-            if (component.contains("id")) {
-                ext.components[component["id"].get<std::string>()] = &c;
+            if (item.id) {
+                ext.components[item.id->get<std::string>()] = &c;
             }
-            if (component.contains("fields")) {
-                ext.pending.push_back({&c, type, &component["fields"], context.Path()});
-            }
+            ext.built.push_back({&c, type, item.fields});
         }
     }
-    if (object.contains("children")) {
+    if (entry.children) {
         ReadContext::MemberScope scope(context, "children");
         std::size_t index = 0;
-        for (const Json& child : object["children"]) {
+        for (const Json& child : *entry.children) {
             ReadContext::IndexScope at(context, index++);
             BuildObject(engine, child, &t, ext, context);
         }
     }
     return o;
+}
+
+// The field pass: walks the document as BuildObject did, pairing each component entry with the
+// next built component, so that the member path exists only when a message needs it.
+void ReadObjectFields(const Json& object, BuildExtension& ext, std::size_t& next,
+                      ReadContext& context) {
+    const Entry entry(object);
+    if (entry.components) {
+        ReadContext::MemberScope scope(context, "components");
+        for (std::size_t index = 0; index < entry.components->size(); ++index) {
+            const BuildExtension::Built& c = ext.built[next++];
+            if (!c.fields) {
+                continue;
+            }
+            ReadContext::IndexScope at(context, index);
+            ReadContext::MemberScope fieldsScope(context, "fields");
+            for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
+                ReadContext::MemberScope member(context, it.key());
+                c.type->FindField(it.key())->read(*c.component, *it, context);
+            }
+        }
+    }
+    if (entry.children) {
+        ReadContext::MemberScope scope(context, "children");
+        std::size_t index = 0;
+        for (const Json& child : *entry.children) {
+            ReadContext::IndexScope at(context, index++);
+            ReadObjectFields(child, ext, next, context);
+        }
+    }
 }
 
 }  // namespace
@@ -366,16 +452,16 @@ bool SceneDocument::Build(Engine& engine, Transform* parent, const AssetSource& 
         }
         // Fields are read once every object and component exists, so that references may
         // point forward in the file.
-        for (const auto& p : ext.pending) {
-            ReadContext fieldContext;
-            fieldContext.strict = true;
-            fieldContext.fileName = fileName_;
-            fieldContext.extension = &ext;
-            ReadContext::PathScope scope(fieldContext, p.path);
-            ReadContext::MemberScope fields(fieldContext, "fields");
-            for (const auto& [key, value] : p.fields->items()) {
-                ReadContext::MemberScope member(fieldContext, key);
-                p.type->FindField(key)->read(*p.component, value, fieldContext);
+        std::size_t next = 0;
+        if (kind_ == Kind::Template) {
+            ReadContext::MemberScope scope(context, "root");
+            ReadObjectFields(document_["root"], ext, next, context);
+        } else {
+            ReadContext::MemberScope scope(context, "objects");
+            std::size_t index = 0;
+            for (const Json& object : document_["objects"]) {
+                ReadContext::IndexScope at(context, index++);
+                ReadObjectFields(object, ext, next, context);
             }
         }
         roots.insert(roots.end(), ext.topLevel.begin(), ext.topLevel.end());

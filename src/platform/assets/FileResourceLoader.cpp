@@ -1,5 +1,6 @@
 #include "platform/assets/FileResourceLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -105,6 +106,28 @@ std::shared_ptr<engine::AudioClip> LoadWav(const std::string& path,
     return clip;
 }
 
+// The paths of the asset values ({"asset": "path"}) anywhere in `value`, each once.
+void CollectAssetPaths(const serial::Json& value, std::vector<std::string>& paths) {
+    if (value.is_object()) {
+        if (value.size() == 1) {
+            if (const auto it = value.find("asset"); it != value.end() && it->is_string()) {
+                const std::string& path = it->get_ref<const std::string&>();
+                if (std::find(paths.begin(), paths.end(), path) == paths.end()) {
+                    paths.push_back(path);
+                }
+                return;
+            }
+        }
+        for (const auto& item : value) {
+            CollectAssetPaths(item, paths);
+        }
+    } else if (value.is_array()) {
+        for (const auto& item : value) {
+            CollectAssetPaths(item, paths);
+        }
+    }
+}
+
 }  // namespace
 
 FileResourceLoader::FileResourceLoader(engine::Engine& engine, std::filesystem::path root)
@@ -133,6 +156,16 @@ std::shared_ptr<engine::Asset> FileResourceLoader::Load(const std::string& path)
         return Finish(path, load);
     }
     ++filesRead_;
+    if (auto it = assetsAhead_.find(path); it != assetsAhead_.end()) {
+        // Read ahead with the scene or template that names it: its file was read then.
+        const Decoded decoded = std::move(it->second);
+        assetsAhead_.erase(it);
+        engine::LogDeferral::Replay(decoded.lines);
+        if (decoded.asset) {
+            cache_[path] = decoded.asset;
+        }
+        return decoded.asset;
+    }
     std::shared_ptr<engine::Asset> asset = LoadUncached(path);
     if (asset) {
         cache_[path] = asset;
@@ -145,7 +178,8 @@ std::shared_ptr<engine::Asset> FileResourceLoader::Finish(const std::string& pat
     // A helper that has not been given the processor yet does not hold the frame up: the job
     // runs here instead.
     worker_.RunHereIfWaiting(load.job);
-    const Decoded& decoded = load.result.get();
+    const AsyncRead& read = load.result.get();
+    const Decoded& decoded = read.decoded;
     if (auto it = inFlight_.find(path); it != inFlight_.end() && it->second.number == load.number) {
         // The first to finish this load writes its lines and keeps its asset.
         inFlight_.erase(it);
@@ -153,13 +187,22 @@ std::shared_ptr<engine::Asset> FileResourceLoader::Finish(const std::string& pat
         if (decoded.asset) {
             cache_[path] = decoded.asset;
         }
+        // What the template names waits for the copy that loads it, unless it is in memory or
+        // on its way already.
+        for (const NamedAsset& named : read.named) {
+            if (!cache_.count(named.path) && !aside_.count(named.path) &&
+                !inFlight_.count(named.path)) {
+                assetsAhead_.emplace(named.path, named.decoded);
+            }
+        }
         return decoded.asset;
     }
     std::shared_ptr<engine::Asset> kept = FromMemory(path);
     return kept ? kept : decoded.asset;
 }
 
-std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(const std::string& path) {
+std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(
+    const std::string& path, std::vector<std::string>* assetPaths) {
     if (!IsPlainPath(path)) {
         engine::Log::Error("Asset path '" + serial::Excerpt(path) +
                            "' is not a plain relative path (letters, digits, '_', '-', '/')");
@@ -204,6 +247,9 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(const std::strin
             return material;
         }
         if (kind == "template") {
+            if (assetPaths) {
+                CollectAssetPaths(*document, *assetPaths);
+            }
             auto doc =
                 serial::SceneDocument::Parse(std::move(*document), json.string(), engine_.types());
             return std::make_shared<JsonTemplate>(path, std::move(doc), *this);
@@ -240,12 +286,27 @@ engine::AsyncOperation<std::shared_ptr<engine::Asset>> FileResourceLoader::LoadA
         load = it->second;
     } else {
         ++filesRead_;
-        auto task = std::make_shared<std::packaged_task<Decoded()>>([this, path] {
-            engine::LogDeferral deferral;
-            Decoded decoded;
-            decoded.asset = LoadUncached(path);
-            decoded.lines = deferral.Take();
-            return decoded;
+        auto task = std::make_shared<std::packaged_task<AsyncRead()>>([this, path] {
+            AsyncRead read;
+            std::vector<std::string> paths;
+            {
+                engine::LogDeferral deferral;
+                read.decoded.asset = LoadUncached(path, &paths);
+                read.decoded.lines = deferral.Take();
+            }
+            // A template's materials and the like are read here too, rather than by the frame
+            // that builds its copy.
+            for (const std::string& named : paths) {
+                if (named == path) {
+                    continue;
+                }
+                engine::LogDeferral deferral;
+                NamedAsset asset{named, {}};
+                asset.decoded.asset = LoadUncached(named);
+                asset.decoded.lines = deferral.Take();
+                read.named.push_back(std::move(asset));
+            }
+            return read;
         });
         load = InFlight{++loadsStarted_, task->get_future().share(), 0};
         load.job = worker_.Run([task] { (*task)(); });
@@ -253,7 +314,7 @@ engine::AsyncOperation<std::shared_ptr<engine::Asset>> FileResourceLoader::LoadA
     }
     // The next frame takes the result, waiting for the helper if it is still reading.
     engine_.PostToMainThread([this, life = std::weak_ptr<int>(life_), op, path, load] {
-        op.Complete(life.lock() ? Finish(path, load) : load.result.get().asset);
+        op.Complete(life.lock() ? Finish(path, load) : load.result.get().decoded.asset);
     });
     return op;
 }
@@ -274,9 +335,18 @@ void FileResourceLoader::UnloadUnusedAssets() {
 }
 
 void FileResourceLoader::Sweep() {
+    // Assets a template named that no copy of it asked for.
+    assetsAhead_.clear();
     // What was put aside last time and not asked for since goes now; what nothing holds now is
-    // put aside in its place.
-    aside_.clear();
+    // put aside in its place. Nothing but the loader holds those, so the helper frees them: a
+    // level template's parsed document is thousands of small blocks, which would cost the frame
+    // of a level change a tenth of a millisecond.
+    if (!aside_.empty()) {
+        auto released = std::make_shared<std::map<std::string, std::shared_ptr<engine::Asset>>>(
+            std::move(aside_));
+        aside_.clear();
+        worker_.Run([released]() mutable { released.reset(); });
+    }
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.use_count() == 1) {
             aside_.insert(std::move(*it));
@@ -287,8 +357,59 @@ void FileResourceLoader::Sweep() {
     }
 }
 
+void FileResourceLoader::WaitForHelper() {
+    // The helper runs its jobs in order: once this one has run, so have those before it.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    worker_.Run([done] { done->set_value(); });
+    finished.wait();
+}
+
 std::shared_ptr<const serial::SceneDocument> FileResourceLoader::LoadScene(
     const std::string& name) {
+    auto it = scenesAhead_.find(name);
+    if (it == scenesAhead_.end()) {
+        return ReadScene(name, nullptr);
+    }
+    const SceneAhead ahead = std::move(it->second);
+    scenesAhead_.erase(it);
+    worker_.RunHereIfWaiting(ahead.job);
+    const SceneRead& read = ahead.result.get();
+    engine::LogDeferral::Replay(read.lines);
+    assetsAhead_ = read.assets;
+    return read.document;
+}
+
+void FileResourceLoader::ReadSceneAhead(const std::string& name) {
+    if (scenesAhead_.count(name)) {
+        return;
+    }
+    auto task = std::make_shared<std::packaged_task<SceneRead()>>([this, name] {
+        SceneRead read;
+        std::vector<std::string> paths;
+        {
+            engine::LogDeferral deferral;
+            read.document = ReadScene(name, &paths);
+            read.lines = deferral.Take();
+        }
+        if (read.document) {
+            for (const std::string& path : paths) {
+                engine::LogDeferral deferral;
+                Decoded decoded;
+                decoded.asset = LoadUncached(path);
+                decoded.lines = deferral.Take();
+                read.assets.emplace(path, std::move(decoded));
+            }
+        }
+        return read;
+    });
+    SceneAhead ahead{task->get_future().share(), 0};
+    ahead.job = worker_.Run([task] { (*task)(); });
+    scenesAhead_.emplace(name, std::move(ahead));
+}
+
+std::shared_ptr<const serial::SceneDocument> FileResourceLoader::ReadScene(
+    const std::string& name, std::vector<std::string>* assetPaths) {
     if (!IsPlainPath(name)) {
         engine::Log::Error("Scene name '" + serial::Excerpt(name) + "' is not a plain name");
         return nullptr;
@@ -304,6 +425,9 @@ std::shared_ptr<const serial::SceneDocument> FileResourceLoader::LoadScene(
         if (!document) {
             engine::Log::Error("Scene file '" + file.string() + "' is empty");
             return nullptr;
+        }
+        if (assetPaths) {
+            CollectAssetPaths(*document, *assetPaths);
         }
         auto doc =
             serial::SceneDocument::Parse(std::move(*document), file.string(), engine_.types());
@@ -322,10 +446,24 @@ bool FileSceneSource::BuildScene(engine::Engine& engine, const std::string& name
                                  std::vector<engine::GameObject*>& roots) {
     std::shared_ptr<const engine::serial::SceneDocument> doc = loader_.LoadScene(name);
     if (!doc) {
+        loader_.DropAssetsReadAhead();
         return false;
     }
-    return doc->Build(
+    const bool built = doc->Build(
         engine, nullptr, [this](const std::string& p) { return loader_.Load(p); }, roots);
+    loader_.DropAssetsReadAhead();
+    if (built) {
+        for (const auto& [after, next] : readAhead_) {
+            if (after == name) {
+                loader_.ReadSceneAhead(next);
+            }
+        }
+    }
+    return built;
+}
+
+void FileSceneSource::ReadAhead(std::string after, std::string next) {
+    readAhead_.emplace_back(std::move(after), std::move(next));
 }
 
 }  // namespace platform

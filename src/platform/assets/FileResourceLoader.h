@@ -30,7 +30,8 @@ namespace platform {
 /// Loaded assets are kept while anything else holds them. UnloadUnusedAssets (at a level change)
 /// puts aside what nothing holds; the next level loads an asset put aside again from memory (the
 /// skins and emojis that levels share), and the sweep after it releases what was not asked for
-/// again. So at most the assets of two consecutive levels stay in memory.
+/// again. So at most the assets of two consecutive levels stay in memory. The helper frees
+/// released assets, so that their memory is given back off the main thread.
 class FileResourceLoader final : public ResourceLoader {
   public:
     FileResourceLoader(engine::Engine& engine, std::filesystem::path root);
@@ -45,10 +46,22 @@ class FileResourceLoader final : public ResourceLoader {
     /// Any asset at `path`, or none.
     std::shared_ptr<engine::Asset> Load(const std::string& path);
     /// The scene file "Scenes/<name>.json", checked; none (with an error line) when it cannot.
+    /// A scene read ahead is taken from the helper (see ReadSceneAhead).
     std::shared_ptr<const engine::serial::SceneDocument> LoadScene(const std::string& name);
+    /// Starts reading the scene file "Scenes/<name>.json", checking it, and reading the assets
+    /// it names, on the helper. The next LoadScene of that name takes the result (waiting for
+    /// the helper, or doing the work itself when the helper has not begun it) and writes its
+    /// log lines then; the loads of the build that follows take those assets as if they read
+    /// their files then. Nothing happens when that scene is being read ahead already.
+    void ReadSceneAhead(const std::string& name);
+    /// Forgets the assets read ahead (with a scene or a template) that no load has taken.
+    void DropAssetsReadAhead() { assetsAhead_.clear(); }
     /// Assets held in memory now, in use or put aside. UnloadUnusedAssets sweeps at the end of
     /// the frame.
     std::size_t LoadedCount() const { return cache_.size() + aside_.size(); }
+    /// Waits until the helper has done every job given to it so far (reads, read-aheads and the
+    /// freeing of released assets); for tests that check what stays in memory or who read what.
+    void WaitForHelper();
     /// Files read so far (each load that found no asset in memory).
     std::size_t FilesRead() const { return filesRead_; }
     const std::filesystem::path& root() const { return root_; }
@@ -59,13 +72,23 @@ class FileResourceLoader final : public ResourceLoader {
         std::shared_ptr<engine::Asset> asset;
         std::vector<engine::LogDeferral::Line> lines;
     };
+    /// An asset that a template names, read with it on the helper.
+    struct NamedAsset {
+        std::string path;
+        Decoded decoded;
+    };
+    /// What an asynchronous load read: its asset and, for a template, the assets it names.
+    struct AsyncRead {
+        Decoded decoded;
+        std::vector<NamedAsset> named;
+    };
 
     /// The asset at `path` when it is in memory (in use or put aside), else none.
     std::shared_ptr<engine::Asset> FromMemory(const std::string& path);
     /// A load on the helper, numbered so that a later load of the same path is told apart.
     struct InFlight {
         std::uint64_t number = 0;
-        std::shared_future<Decoded> result;
+        std::shared_future<AsyncRead> result;
         /// Its job's number with the helper.
         std::uint64_t job = 0;
     };
@@ -73,9 +96,26 @@ class FileResourceLoader final : public ResourceLoader {
     /// done): writes its lines and keeps its asset, once. Returns the asset.
     std::shared_ptr<engine::Asset> Finish(const std::string& path, const InFlight& load);
     void Sweep();
+    /// A scene file read and checked, with the assets it names (by path), each with its lines.
+    struct SceneRead {
+        std::shared_ptr<const engine::serial::SceneDocument> document;
+        std::vector<engine::LogDeferral::Line> lines;
+        std::map<std::string, Decoded> assets;
+    };
+    /// A scene being read ahead on the helper: its result and its job's number.
+    struct SceneAhead {
+        std::shared_future<SceneRead> result;
+        std::uint64_t job = 0;
+    };
+    /// Reads and checks the scene file, writing its error lines; when `assetPaths` is given,
+    /// the paths of the assets the file names are added to it. Safe on the helper thread.
+    std::shared_ptr<const engine::serial::SceneDocument> ReadScene(
+        const std::string& name, std::vector<std::string>* assetPaths);
     /// Reads and parses the file; safe on the helper thread (it only reads the folder and the
-    /// engine's type registry).
-    std::shared_ptr<engine::Asset> LoadUncached(const std::string& path);
+    /// engine's type registry). When `assetPaths` is given, the paths of the assets a template
+    /// names are added to it.
+    std::shared_ptr<engine::Asset> LoadUncached(const std::string& path,
+                                                std::vector<std::string>* assetPaths = nullptr);
 
     engine::Engine& engine_;
     std::filesystem::path root_;
@@ -83,6 +123,10 @@ class FileResourceLoader final : public ResourceLoader {
     /// Put aside by the last sweep: nothing held them then.
     std::map<std::string, std::shared_ptr<engine::Asset>> aside_;
     std::map<std::string, InFlight> inFlight_;
+    std::map<std::string, SceneAhead> scenesAhead_;
+    /// Assets read ahead with a scene or with a template loaded asynchronously, until a load
+    /// takes them; the scene's are dropped after its build, the others at the next sweep.
+    std::map<std::string, Decoded> assetsAhead_;
     std::uint64_t loadsStarted_ = 0;
     std::size_t filesRead_ = 0;
     bool sweepPending_ = false;
@@ -98,9 +142,14 @@ class FileSceneSource final : public engine::SceneSource {
     explicit FileSceneSource(FileResourceLoader& loader) : loader_(loader) {}
     bool BuildScene(engine::Engine& engine, const std::string& name,
                     std::vector<engine::GameObject*>& roots) override;
+    /// Once the scene `after` is built, the scene `next` (which the game goes to from it) is
+    /// read ahead on the loader's helper (FileResourceLoader::ReadSceneAhead), so that loading
+    /// it reads no file on the main thread.
+    void ReadAhead(std::string after, std::string next);
 
   private:
     FileResourceLoader& loader_;
+    std::vector<std::pair<std::string, std::string>> readAhead_;
 };
 
 }  // namespace platform

@@ -29,6 +29,10 @@ constexpr const char* kUpsert =
     " kind = excluded.kind, int_value = excluded.int_value, text_value = excluded.text_value";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 
+// The statements of a save, in the order of SqlitePrefsStore::statements_.
+enum StatementSlot { kBeginSlot, kCommitSlot, kUpsertSlot, kDeleteSlot, kSlotCount };
+constexpr const char* kSaveStatements[kSlotCount] = {"BEGIN IMMEDIATE", "COMMIT", kUpsert, kDelete};
+
 constexpr const char* kIntKind = "int";
 constexpr const char* kStringKind = "string";
 
@@ -206,10 +210,10 @@ bool SqlitePrefsStore::Commit() {
         return false;
     }
     std::string error;
-    if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
+    if (Step(kBeginSlot, error) && !WritePending()) {
         error = sqlite3_errmsg(db_);
-    } else if (!WritePending() || Exec(db_, "COMMIT") != SQLITE_OK) {
-        error = sqlite3_errmsg(db_);
+    } else if (error.empty()) {
+        Step(kCommitSlot, error);
     }
     if (error.empty()) {
         pending_.clear();
@@ -237,15 +241,37 @@ bool SqlitePrefsStore::Commit() {
     return false;
 }
 
+sqlite3_stmt* SqlitePrefsStore::Prepared(int slot) {
+    if (statements_[slot] == nullptr) {
+        sqlite3_prepare_v3(db_, kSaveStatements[slot], -1, SQLITE_PREPARE_PERSISTENT,
+                           &statements_[slot], nullptr);
+    }
+    return statements_[slot];
+}
+
+bool SqlitePrefsStore::Step(int slot, std::string& error) {
+    sqlite3_stmt* stmt = Prepared(slot);
+    if (stmt == nullptr) {
+        error = sqlite3_errmsg(db_);
+        return false;
+    }
+    const int result = sqlite3_step(stmt);
+    if (result != SQLITE_DONE) {
+        error = sqlite3_errmsg(db_);
+    }
+    sqlite3_reset(stmt);
+    return result == SQLITE_DONE;
+}
+
 bool SqlitePrefsStore::WritePending() {
-    const Statement upsert(db_, kUpsert);
-    const Statement erase(db_, kDelete);
-    if (!upsert.Ok() || !erase.Ok()) {
+    sqlite3_stmt* const upsert = Prepared(kUpsertSlot);
+    sqlite3_stmt* const erase = Prepared(kDeleteSlot);
+    if (upsert == nullptr || erase == nullptr) {
         return false;
     }
     for (const std::string& key : pending_) {
         auto it = values_.find(key);
-        sqlite3_stmt* stmt = it == values_.end() ? erase.Get() : upsert.Get();
+        sqlite3_stmt* stmt = it == values_.end() ? erase : upsert;
         int result = BindText(stmt, 1, key);
         if (it != values_.end()) {
             if (const int* number = std::get_if<int>(&it->second)) {
@@ -261,11 +287,13 @@ bool SqlitePrefsStore::WritePending() {
                 result = result == SQLITE_OK ? BindText(stmt, 4, text) : result;
             }
         }
-        if (result != SQLITE_OK || sqlite3_step(stmt) != SQLITE_DONE) {
-            return false;
-        }
+        const bool done = result == SQLITE_OK && sqlite3_step(stmt) == SQLITE_DONE;
+        // A kept statement is left reset and unbound, failed or not, for the next save.
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
+        if (!done) {
+            return false;
+        }
     }
     return true;
 }
@@ -516,6 +544,10 @@ int SqlitePrefsStore::Fail(int result, std::string& reason) {
 void SqlitePrefsStore::Close() {
     if (db_ == nullptr) {
         return;
+    }
+    for (sqlite3_stmt*& stmt : statements_) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
     }
     // Every statement is finalized by now, so the close completes here; the last connection
     // to close folds the write-ahead log into the database file.

@@ -10,6 +10,7 @@
 #include "platform/PrefsStore.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -104,6 +105,11 @@ class SqlitePrefsStore final : public PrefsStore {
     int Load();
     bool MoveAside(std::filesystem::path& target, std::string& reason);
     bool WritePending();
+    // Runs a statement prepared once per open file (see statements_); false, with SQLite's
+    // message in `error`, when it fails.
+    bool Step(int slot, std::string& error);
+    // Statement `slot` of statements_, prepared at its first use; null when it cannot be.
+    sqlite3_stmt* Prepared(int slot);
     int Fail(int result, std::string& reason);
     void Close();
 
@@ -113,6 +119,10 @@ class SqlitePrefsStore final : public PrefsStore {
     Access access_ = Access::MemoryOnly;
     // Owned; null unless the file is open.
     sqlite3* db_ = nullptr;
+    // The statements of a save, prepared once for the open file (a save on every frame that
+    // changes something would otherwise compile them each time) and finalized by Close:
+    // BEGIN IMMEDIATE, COMMIT, the upsert and the delete. Owned; null until first used.
+    sqlite3_stmt* statements_[4] = {};
     std::map<std::string, Value> values_;
     // Keys set or deleted since the last completed Save.
     std::set<std::string> pending_;
