@@ -102,6 +102,39 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     return p;
 }
 
+void Transform::SetPositionAndRotation(const glm::vec3& worldPosition,
+                                       const glm::quat& worldRotation) {
+    if (!parent_) {
+        localPosition = worldPosition;
+        localRotation = worldRotation;
+        return;
+    }
+    glm::vec3 local;
+    glm::quat parentRotation;
+    parent_->InverseTransformPointAndRotation(worldPosition, local, parentRotation);
+    localPosition = local;
+    localRotation = glm::inverse(parentRotation) * worldRotation;
+}
+
+void Transform::InverseTransformPointAndRotation(const glm::vec3& world, glm::vec3& local,
+                                                 glm::quat& worldRotation) const {
+    // NOTE: the same operations in the same order as InverseTransformPoint and rotation(), so
+    // that the results are the same to the bit.
+    glm::vec3 p;
+    if (parent_) {
+        parent_->InverseTransformPointAndRotation(world, p, worldRotation);
+        worldRotation = worldRotation * localRotation;
+    } else {
+        p = world;
+        worldRotation = localRotation;
+    }
+    p = glm::inverse(localRotation) * (p - localPosition);
+    for (int axis = 0; axis < 3; ++axis) {
+        p[axis] = localScale[axis] != 0.0f ? p[axis] / localScale[axis] : 0.0f;
+    }
+    local = p;
+}
+
 glm::vec3 Transform::forward() const {
     return rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
 }
