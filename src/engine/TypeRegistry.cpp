@@ -12,6 +12,9 @@ const ComponentType* TypeRegistry::Find(std::string_view name) const {
 }
 
 const ComponentType* TypeRegistry::Find(std::type_index type) const {
+    if (const auto same = byNameAddress_.find(type.name()); same != byNameAddress_.end()) {
+        return same->second;
+    }
     const auto found = byType_.find(type);
     return found != byType_.end() ? found->second : nullptr;
 }
