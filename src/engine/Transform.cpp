@@ -91,15 +91,22 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
     return p;
 }
 
-glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    // The inverse of TransformPoint, from the root down. A zero scale on an axis maps that
-    // axis to 0 (the matrix has no inverse there).
-    glm::vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    p = glm::inverse(localRotation) * (p - localPosition);
+glm::vec3 Transform::UndoScale(glm::vec3 p) const {
+    // A zero scale on an axis maps that axis to 0 (the matrix has no inverse there). A scale
+    // of 1, the common one, leaves the axis as it is, as dividing would, to the bit.
     for (int axis = 0; axis < 3; ++axis) {
-        p[axis] = localScale[axis] != 0.0f ? p[axis] / localScale[axis] : 0.0f;
+        if (localScale[axis] != 1.0f) {
+            p[axis] = localScale[axis] != 0.0f ? p[axis] / localScale[axis] : 0.0f;
+        }
     }
     return p;
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    // The inverse of TransformPoint, from the root down.
+    glm::vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    p = glm::inverse(localRotation) * (p - localPosition);
+    return UndoScale(p);
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& worldPosition,
@@ -129,10 +136,7 @@ void Transform::InverseTransformPointAndRotation(const glm::vec3& world, glm::ve
         worldRotation = localRotation;
     }
     p = glm::inverse(localRotation) * (p - localPosition);
-    for (int axis = 0; axis < 3; ++axis) {
-        p[axis] = localScale[axis] != 0.0f ? p[axis] / localScale[axis] : 0.0f;
-    }
-    local = p;
+    local = UndoScale(p);
 }
 
 glm::vec3 Transform::forward() const {

@@ -51,6 +51,8 @@ class Transform {
     friend class GameObject;
     friend class Engine;
     void DetachFromParent();
+    /// `p` with this transform's scale undone.
+    glm::vec3 UndoScale(glm::vec3 p) const;
     /// InverseTransformPoint(world) and rotation() of this transform, from one walk.
     void InverseTransformPointAndRotation(const glm::vec3& world, glm::vec3& local,
                                           glm::quat& worldRotation) const;
