@@ -54,7 +54,9 @@ enum class Measured { CollectAll, Step, HeapQuery };
 // queried before the step (outside the timing; HeapQuery times that query alone).
 template <Measured kMeasured>
 void BM_Collect(benchmark::State& state) {
-    platform::desktop::AllocatorGarbageCollector collector;
+    // Every query reads the allocator's figures: the walk is what HeapQuery times.
+    using Collector = platform::desktop::AllocatorGarbageCollector;
+    Collector collector(Collector::CAllocator(), 1);
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<void*> blocks = HalfFreedHeap(state.range(0), state.range(1) != 0);

@@ -38,8 +38,10 @@ void PhysicsSystem::FixedStep(engine::Engine&, float dt) {
             Build(tree);
         }
     }
+    // NOTE: the body's own flags go before IsDestroyed, which reads a block of its own: most
+    // bodies are settled by the flags alone.
     for (Rigidbody* b : bodies_) {
-        if (!b->IsDestroyed() && b->isKinematic && !b->grouped_) {
+        if (b->isKinematic && !b->grouped_ && !b->IsDestroyed()) {
             b->PushKinematicPose();
         }
     }
@@ -62,7 +64,7 @@ void PhysicsSystem::FixedStep(engine::Engine&, float dt) {
     step.dt = dt;
     Apply(step);
     for (Rigidbody* b : bodies_) {
-        if (!b->IsDestroyed() && !b->isKinematic) {
+        if (!b->isKinematic && !b->IsDestroyed()) {
             b->PullPose();
         }
     }

@@ -91,8 +91,7 @@ void Rigidbody::PushKinematicPose() {
 
 void Rigidbody::PullPose() {
     const platform::PhysicsWorld::Pose pose = system_->world().GetBodyPose(body_);
-    transform().SetPosition(pose.position);
-    transform().SetRotation(pose.rotation);
+    transform().SetPositionAndRotation(pose.position, pose.rotation);
 }
 
 }  // namespace builtins

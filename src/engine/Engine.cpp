@@ -40,7 +40,9 @@ Engine::Engine(const EngineConfig& config)
       fixedDeltaTime_(config.fixedDeltaTime > 0.0f ? config.fixedDeltaTime : 0.02f),
       previous_(currentEngine) {
     currentEngine = this;
-    running_.reserve(256);
+    for (std::vector<Component*>* list : RunLists()) {
+        list->reserve(256);
+    }
 }
 
 Engine::~Engine() {
@@ -130,7 +132,9 @@ void Engine::Wake(Component& c) {
         return;
     }
     c.state_.awoken = true;
-    running_.push_back(&c);
+    for (std::vector<Component*>* list : RunLists()) {
+        list->push_back(&c);
+    }
     Guarded("Awake", c, [&] { c.Awake(); });
     if (!c.IsDestroyed() && c.enabled_ && c.owner_->activeInHierarchy()) {
         EnableComponent(c);
@@ -222,7 +226,9 @@ void Engine::FlushDestroyed() {
         released = true;
     }
     if (released) {
-        std::erase_if(running_, [](Component* c) { return c->IsDestroyed(); });
+        for (std::vector<Component*>* list : RunLists()) {
+            std::erase_if(*list, [](Component* c) { return c->IsDestroyed(); });
+        }
         std::erase_if(objects_,
                       [](const std::unique_ptr<GameObject>& o) { return o->pendingRelease_; });
     }
@@ -288,15 +294,39 @@ void Engine::ApplySceneLoad() {
 // --- Frame ------------------------------------------------------------------------------------
 
 template <class F>
-void Engine::ForEachRunning(bool LifecycleState::*absent, F&& call) {
-    // NOTE: components woken during this pass are appended; they run from the next frame on.
-    const std::size_t count = running_.size();
+void Engine::RunMoment(std::vector<Component*>& list, bool LifecycleState::*absent, F&& call) {
+    // NOTE: components woken during this pass are appended (the list may grow and move: go by
+    // index); they run from the next frame on. Those kept close up in place, in order.
+    const std::size_t count = list.size();
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = running_[i];
+        Component* c = list[i];
         if (c->state_.started && !(c->state_.*absent) && c->isActiveAndEnabled()) {
             call(*c);
         }
+        if (!(c->state_.*absent)) {
+            list[kept++] = c;
+        }
     }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept),
+               list.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void Engine::StartPending() {
+    // NOTE: as in RunMoment: components woken by a Start are appended and start next frame.
+    const std::size_t count = unstarted_.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = unstarted_[i];
+        if (c->isActiveAndEnabled()) {
+            c->state_.started = true;
+            Guarded("Start", *c, [c] { c->Start(); });
+        } else {
+            unstarted_[kept++] = c;
+        }
+    }
+    unstarted_.erase(unstarted_.begin() + static_cast<std::ptrdiff_t>(kept),
+                     unstarted_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void Engine::Tick() {
@@ -306,21 +336,14 @@ void Engine::Tick() {
     }
     DrainMainThreadQueue();
 
-    const std::size_t count = running_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = running_[i];
-        if (!c->state_.started && c->isActiveAndEnabled()) {
-            c->state_.started = true;
-            Guarded("Start", *c, [c] { c->Start(); });
-        }
-    }
+    StartPending();
 
     fixedAccumulator_ += time_.deltaTime();
     // A tiny tolerance keeps float rounding from dropping a step at 50 steps per second.
     while (fixedAccumulator_ + 1e-7 >= fixedDeltaTime_) {
         fixedAccumulator_ -= fixedDeltaTime_;
-        ForEachRunning(&LifecycleState::noFixedUpdate,
-                       [](Component& c) { Guarded("FixedUpdate", c, [&c] { c.FixedUpdate(); }); });
+        RunMoment(fixedUpdating_, &LifecycleState::noFixedUpdate,
+                  [](Component& c) { Guarded("FixedUpdate", c, [&c] { c.FixedUpdate(); }); });
         for (std::size_t i = 0; i < listeners_.size(); ++i) {
             listeners_[i]->FixedStep(*this, fixedDeltaTime_);
         }
@@ -329,12 +352,12 @@ void Engine::Tick() {
         fixedAccumulator_ = 0.0;
     }
 
-    ForEachRunning(&LifecycleState::noUpdate,
-                   [](Component& c) { Guarded("Update", c, [&c] { c.Update(); }); });
+    RunMoment(updating_, &LifecycleState::noUpdate,
+              [](Component& c) { Guarded("Update", c, [&c] { c.Update(); }); });
     scheduler_.RunDelayedCalls();
     scheduler_.ResumeSequences();
-    ForEachRunning(&LifecycleState::noLateUpdate,
-                   [](Component& c) { Guarded("LateUpdate", c, [&c] { c.LateUpdate(); }); });
+    RunMoment(lateUpdating_, &LifecycleState::noLateUpdate,
+              [](Component& c) { Guarded("LateUpdate", c, [&c] { c.LateUpdate(); }); });
     for (std::size_t i = 0; i < listeners_.size(); ++i) {
         listeners_[i]->LateFrame(*this);
     }
@@ -413,7 +436,9 @@ void Engine::Shutdown() {
     }
     FlushDestroyed();
     objects_.clear();
-    running_.clear();
+    for (std::vector<Component*>* list : RunLists()) {
+        list->clear();
+    }
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -145,8 +146,15 @@ class Engine {
     void FlushDestroyed();
     void ApplySceneLoad();
     void DrainMainThreadQueue();
+    /// Calls `call` for each started, active and enabled component of `list` that has the
+    /// moment; drops from the list those found not to have it.
     template <class F>
-    void ForEachRunning(bool LifecycleState::*absent, F&& call);
+    void RunMoment(std::vector<Component*>& list, bool LifecycleState::*absent, F&& call);
+    void StartPending();
+    /// running_ and its parts.
+    std::array<std::vector<Component*>*, 5> RunLists() {
+        return {&running_, &unstarted_, &fixedUpdating_, &updating_, &lateUpdating_};
+    }
 
     const ClockSource& clock_;
     Time time_;
@@ -160,6 +168,14 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> objects_;
     /// Every woken component, in waking order; destroyed ones are removed at the end of frame.
     std::vector<Component*> running_;
+    // Parts of running_, in the same order, so that a frame visits only the components that
+    // have something to do in each pass: those not started yet, and those that may have each
+    // per-frame moment (a component leaves a moment's list once it turns out not to override
+    // that moment).
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> fixedUpdating_;
+    std::vector<Component*> updating_;
+    std::vector<Component*> lateUpdating_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<FrameListener*> listeners_;
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
-#include <utility>
 #include <vector>
 
 #include "engine/TypeName.h"
@@ -17,24 +17,19 @@ class Services {
   public:
     template <class T>
     void Set(T* service) {
-        for (auto& [type, ptr] : entries_) {
-            if (type == std::type_index(typeid(T))) {
-                ptr = service;
-                return;
-            }
+        const std::size_t i = IndexOf(HashOf<T>(), typeid(T));
+        if (i < entries_.size()) {
+            entries_[i].service = service;
+            return;
         }
-        entries_.emplace_back(std::type_index(typeid(T)), service);
+        entries_.push_back(Entry{HashOf<T>(), std::type_index(typeid(T)), service});
     }
 
     /// The service registered for T, or nullptr.
     template <class T>
     T* Get() const {
-        for (const auto& [type, ptr] : entries_) {
-            if (type == std::type_index(typeid(T))) {
-                return static_cast<T*>(ptr);
-            }
-        }
-        return nullptr;
+        const std::size_t i = IndexOf(HashOf<T>(), typeid(T));
+        return i < entries_.size() ? static_cast<T*>(entries_[i].service) : nullptr;
     }
 
     /// The service registered for T; a missing one is a set-up error of the app or the test.
@@ -49,7 +44,33 @@ class Services {
     }
 
   private:
-    std::vector<std::pair<std::type_index, void*>> entries_;
+    struct Entry {
+        std::size_t hash;
+        std::type_index type;
+        void* service;
+    };
+
+    /// The hash of T's type, worked out once per type: hashing walks the type's name, and the
+    /// frame asks for services many times.
+    template <class T>
+    static std::size_t HashOf() {
+        static const std::size_t hash = typeid(T).hash_code();
+        return hash;
+    }
+
+    /// The index of the type's entry; the count of entries when it has none.
+    std::size_t IndexOf(std::size_t hash, const std::type_info& type) const {
+        // NOTE: type_index equality compares the types' names whenever the two differ; the
+        // hash goes first, so that names are compared only on a match (or a collision).
+        std::size_t i = 0;
+        while (i < entries_.size() &&
+               !(entries_[i].hash == hash && entries_[i].type == std::type_index(type))) {
+            ++i;
+        }
+        return i;
+    }
+
+    std::vector<Entry> entries_;
 };
 
 }  // namespace engine

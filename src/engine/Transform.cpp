@@ -91,15 +91,52 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
     return p;
 }
 
-glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    // The inverse of TransformPoint, from the root down. A zero scale on an axis maps that
-    // axis to 0 (the matrix has no inverse there).
-    glm::vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    p = glm::inverse(localRotation) * (p - localPosition);
+glm::vec3 Transform::UndoScale(glm::vec3 p) const {
+    // A zero scale on an axis maps that axis to 0 (the matrix has no inverse there). A scale
+    // of 1, the common one, leaves the axis as it is, as dividing would, to the bit.
     for (int axis = 0; axis < 3; ++axis) {
-        p[axis] = localScale[axis] != 0.0f ? p[axis] / localScale[axis] : 0.0f;
+        if (localScale[axis] != 1.0f) {
+            p[axis] = localScale[axis] != 0.0f ? p[axis] / localScale[axis] : 0.0f;
+        }
     }
     return p;
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    // The inverse of TransformPoint, from the root down.
+    glm::vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    p = glm::inverse(localRotation) * (p - localPosition);
+    return UndoScale(p);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& worldPosition,
+                                       const glm::quat& worldRotation) {
+    if (!parent_) {
+        localPosition = worldPosition;
+        localRotation = worldRotation;
+        return;
+    }
+    glm::vec3 local;
+    glm::quat parentRotation;
+    parent_->InverseTransformPointAndRotation(worldPosition, local, parentRotation);
+    localPosition = local;
+    localRotation = glm::inverse(parentRotation) * worldRotation;
+}
+
+void Transform::InverseTransformPointAndRotation(const glm::vec3& world, glm::vec3& local,
+                                                 glm::quat& worldRotation) const {
+    // NOTE: the same operations in the same order as InverseTransformPoint and rotation(), so
+    // that the results are the same to the bit.
+    glm::vec3 p;
+    if (parent_) {
+        parent_->InverseTransformPointAndRotation(world, p, worldRotation);
+        worldRotation = worldRotation * localRotation;
+    } else {
+        p = world;
+        worldRotation = localRotation;
+    }
+    p = glm::inverse(localRotation) * (p - localPosition);
+    local = UndoScale(p);
 }
 
 glm::vec3 Transform::forward() const {

@@ -36,6 +36,8 @@ class Transform {
     void SetRotation(const glm::quat& world);
     /// World position and rotation in one walk up the parents.
     void GetPositionAndRotation(glm::vec3& worldPosition, glm::quat& worldRotation) const;
+    /// SetPosition then SetRotation, to the same values, in one walk up the parents.
+    void SetPositionAndRotation(const glm::vec3& worldPosition, const glm::quat& worldRotation);
 
     glm::mat4 LocalToWorldMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
@@ -49,6 +51,11 @@ class Transform {
     friend class GameObject;
     friend class Engine;
     void DetachFromParent();
+    /// `p` with this transform's scale undone.
+    glm::vec3 UndoScale(glm::vec3 p) const;
+    /// InverseTransformPoint(world) and rotation() of this transform, from one walk.
+    void InverseTransformPointAndRotation(const glm::vec3& world, glm::vec3& local,
+                                          glm::quat& worldRotation) const;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;

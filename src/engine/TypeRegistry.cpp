@@ -12,12 +12,11 @@ const ComponentType* TypeRegistry::Find(std::string_view name) const {
 }
 
 const ComponentType* TypeRegistry::Find(std::type_index type) const {
-    for (const auto& t : types_) {
-        if (t->type == type) {
-            return t.get();
-        }
+    if (const auto same = byNameAddress_.find(type.name()); same != byNameAddress_.end()) {
+        return same->second;
     }
-    return nullptr;
+    const auto found = byType_.find(type);
+    return found != byType_.end() ? found->second : nullptr;
 }
 
 const MethodInfo* TypeRegistry::FindMethod(const ComponentType& type,

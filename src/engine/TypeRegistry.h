@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -98,6 +99,13 @@ class TypeRegistry {
 
   private:
     std::vector<std::unique_ptr<ComponentType>> types_;
+    // The same types by C++ type: components look theirs up at each delayed call and each
+    // message that names them, and comparing type_index values one by one compares names. The
+    // first index goes by the address of the type's name, which hashes and compares as a
+    // number; the second, by the name's text, finds a type whose type information another
+    // copy of the code carries (a shared library's).
+    std::unordered_map<const char*, const ComponentType*> byNameAddress_;
+    std::unordered_map<std::type_index, const ComponentType*> byType_;
 };
 
 /// Declares a component type's operations, bases and (through the serialization layer) fields.
@@ -168,6 +176,8 @@ ComponentType& TypeRegistry::Register(std::string name) {
         type->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     }
     ComponentType& ref = *type;
+    byNameAddress_.emplace(ref.type.name(), &ref);
+    byType_.emplace(ref.type, &ref);
     types_.push_back(std::move(type));
     if constexpr (detail::HasDescribe<T>) {
         Builder<T> builder(*this, ref);

@@ -11,7 +11,9 @@ namespace prompts {
 /// incremental step each time the heap has grown by kCollectAfterAllocating since it last
 /// shrank (on every frame until the first shrink), or for a blocking collection of generation
 /// 0 whenever the heap is above kHighWater. The mode is global and stays off after this
-/// component is gone, until adpolicy::AdConstants::EnableGC.
+/// component is gone, until adpolicy::AdConstants::EnableGC. Each check is on the collector's
+/// heap figure (HeapBytesInUse), which may lag the heap: the desktop collector reads the
+/// allocator once in eight queries, so there the figure is up to seven frames old.
 ///
 /// The budget of an incremental step is the collector's configured time slice, whole, in
 /// nanoseconds (3 ms on the desktop collector): the step is meant to fit one slice of a

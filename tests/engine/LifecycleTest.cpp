@@ -135,6 +135,49 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsInTheNextFrame) {
     EXPECT_EQ(j, (Journal{"B:Start", "A:Update", "B:Update", "A:LateUpdate", "B:LateUpdate"}));
 }
 
+/// Has only a late update, which it writes into the journal.
+class LateOnly : public engine::Component {
+  public:
+    LateOnly(Journal* journal, std::string tag) : journal_(journal), tag_(std::move(tag)) {}
+
+  protected:
+    void LateUpdate() override { journal_->push_back(tag_ + ":LateUpdate"); }
+
+  private:
+    Journal* journal_;
+    std::string tag_;
+};
+
+TEST_F(LifecycleTest, MomentsAComponentLacksAreLeftOutAndTheOthersKeepTheirOrder) {
+    // The frame passes drop the components that turn out not to have a moment; those that
+    // have it run in waking order around the gaps, components added during a pass included.
+    engine::GameObject& o = engine().CreateObject("o");
+    Recorder& a = o.AddComponent<Recorder>(&j, "A");
+    o.AddComponent<LateOnly>(&j, "B");
+    o.AddComponent<Recorder>(&j, "C");
+    bool added = false;
+    a.onUpdate = [&] {
+        if (!added && engine().time().frameCount() >= 3) {
+            added = true;
+            o.AddComponent<LateOnly>(&j, "D");
+            o.AddComponent<Recorder>(&j, "E");
+        }
+    };
+    Frames(2);
+    j.clear();
+    Frame();
+    EXPECT_EQ(j, (Journal{"A:Update", "E:Awake", "E:OnEnable", "C:Update", "A:LateUpdate",
+                          "B:LateUpdate", "C:LateUpdate"}));
+    j.clear();
+    Frames(2);
+    const Journal frame{"A:Update",     "C:Update",     "E:Update",     "A:LateUpdate",
+                        "B:LateUpdate", "C:LateUpdate", "D:LateUpdate", "E:LateUpdate"};
+    Journal twice = frame;
+    twice.insert(twice.begin(), "E:Start");
+    twice.insert(twice.end(), frame.begin(), frame.end());
+    EXPECT_EQ(j, twice);
+}
+
 TEST_F(LifecycleTest, ExceptionInAMomentIsLoggedAndEndsOnlyThatStep) {
     engine::GameObject& o = engine().CreateObject("thrower");
     Recorder& bad = o.AddComponent<Recorder>(&j, "A");

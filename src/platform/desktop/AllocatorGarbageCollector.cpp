@@ -45,10 +45,12 @@ void AllocatorGarbageCollector::SetMode(GarbageCollectorMode mode) {
 
 void AllocatorGarbageCollector::Collect(int /*generation*/) {
     allocator_.trim(0);
+    trimmedSinceRead_ = true;
 }
 
 void AllocatorGarbageCollector::CollectAll() {
     allocator_.trim(0);
+    trimmedSinceRead_ = true;
 }
 
 std::int64_t AllocatorGarbageCollector::TrimmableBytes(std::uint64_t budgetNs) {
@@ -63,19 +65,35 @@ std::int64_t AllocatorGarbageCollector::TrimmableBytes(std::uint64_t budgetNs) {
     return static_cast<std::int64_t>(us * kBytesPerUs);
 }
 
+void AllocatorGarbageCollector::Read() const {
+    figures_ = allocator_.figures();
+    read_ = true;
+    queriesSinceRead_ = 0;
+    trimmedSinceRead_ = false;
+}
+
 std::int64_t AllocatorGarbageCollector::HeapBytesInUse() const {
-    const HeapFigures figures = allocator_.figures();
-    lastFreeBytes_ = figures.free;
-    return figures.inUse;
+    if (!read_ || queriesSinceRead_ >= queriesPerRead_) {
+        Read();
+    }
+    ++queriesSinceRead_;
+    return figures_.inUse;
 }
 
 bool AllocatorGarbageCollector::CollectIncremental(std::uint64_t budgetNs) {
-    const std::int64_t free = lastFreeBytes_ >= 0 ? lastFreeBytes_ : allocator_.figures().free;
-    if (free > TrimmableBytes(budgetNs)) {
+    if (!read_) {
+        Read();
+    }
+    if (trimmedSinceRead_) {
+        // What the latest read counted free has been returned already.
+        return false;
+    }
+    if (figures_.free > TrimmableBytes(budgetNs)) {
         // The trim would overrun the budget: it is left to a blocking collection.
         return true;
     }
     allocator_.trim(kIncrementalPadBytes);
+    trimmedSinceRead_ = true;
     return false;
 }
 

@@ -13,7 +13,12 @@ namespace platform::desktop {
 /// operating system.
 ///
 /// - HeapBytesInUse: bytes in allocated blocks, heap and mapped ones (mallinfo2 uordblks +
-///   hblkhd).
+///   hblkhd), as of the latest read of the allocator's figures. The figures are read at the
+///   first query and again at every `queriesPerRead`-th one (kQueriesPerRead by default); the
+///   queries between answer the figure of the latest read, so that the walk below is not paid
+///   every frame. The memory manager queries once a frame: its figure is at most
+///   kQueriesPerRead - 1 frames old, about 117 ms at 60 frames a second. Heap growth and
+///   shrinkage show at the next read.
 /// - Collect (any generation; the allocator has one) and CollectAll: malloc_trim(0), which
 ///   returns every free page, the top of the heap included; it blocks until done.
 /// - CollectIncremental: malloc_trim(kIncrementalPadBytes), the same trim keeping
@@ -24,8 +29,11 @@ namespace platform::desktop {
 ///   TrimmableBytes(budget) (kTrimBytesPerMs per millisecond, the slowest rate measured below).
 ///   Then it reports that no work is left; otherwise it does nothing and reports work left,
 ///   which the next blocking collection does. A 3 ms budget trims up to about 18 MiB free.
-///   The step decides on the free figure of the latest HeapBytesInUse (the memory manager
-///   asks for it just before each step) and walks the allocator itself only before any.
+///   The step decides on the free figure of the latest read (the memory manager queries the
+///   heap just before each step) and reads the figures itself only before any. A trim returns
+///   the free memory that read counted, so once a step or a blocking collection has trimmed,
+///   further steps do nothing and report no work left until the next read: the allocator is
+///   trimmed at most once per read by the steps.
 ///
 /// NOTE: mallinfo2 walks the allocator's free lists, so the heap figure costs time that grows
 /// with the count of free blocks: a few microseconds on a compact heap, milliseconds on a
@@ -82,8 +90,14 @@ class AllocatorGarbageCollector final : public GarbageCollector {
     /// glibc's default trim threshold.
     static constexpr int kAutomaticTrimThresholdBytes = 128 * 1024;
 
+    /// Heap queries per read of the allocator's figures (see HeapBytesInUse).
+    static constexpr int kQueriesPerRead = 8;
+
     AllocatorGarbageCollector() : AllocatorGarbageCollector(CAllocator()) {}
-    explicit AllocatorGarbageCollector(const Allocator& allocator) : allocator_(allocator) {}
+    /// `queriesPerRead` below 1 counts as 1: every query reads the figures.
+    explicit AllocatorGarbageCollector(const Allocator& allocator,
+                                       int queriesPerRead = kQueriesPerRead)
+        : allocator_(allocator), queriesPerRead_(queriesPerRead > 1 ? queriesPerRead : 1) {}
 
     void SetMode(GarbageCollectorMode mode) override;
     GarbageCollectorMode Mode() const override { return mode_; }
@@ -94,10 +108,18 @@ class AllocatorGarbageCollector final : public GarbageCollector {
     std::uint64_t IncrementalTimeSliceNs() const override { return kIncrementalTimeSliceNs; }
 
   private:
+    /// Reads the allocator's figures into figures_.
+    void Read() const;
+
     Allocator allocator_;
-    /// The free figure of the latest HeapBytesInUse, which a step reads instead of walking the
-    /// allocator again; -1 before the first.
-    mutable std::int64_t lastFreeBytes_ = -1;
+    int queriesPerRead_;
+    /// The figures of the latest read, which the queries and the steps use until the next.
+    mutable HeapFigures figures_;
+    mutable bool read_ = false;
+    /// Queries answered since the latest read, that one included.
+    mutable int queriesSinceRead_ = 0;
+    /// A trim has run since the latest read (a read lets the steps trim again).
+    mutable bool trimmedSinceRead_ = false;
     GarbageCollectorMode mode_ = GarbageCollectorMode::Enabled;
 };
 

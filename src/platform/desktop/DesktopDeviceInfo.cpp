@@ -1,5 +1,7 @@
 #include "platform/desktop/DesktopDeviceInfo.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -191,6 +193,19 @@ std::vector<std::string> Ipv6DefaultRoutes(const std::string& table) {
     return interfaces;
 }
 
+/// The monotonic clock at the kernel's tick (a few milliseconds): far cheaper to read than the
+/// exact one, which matters to a query made every frame, and exact enough for an age of half
+/// a second. The same timeline as std::chrono::steady_clock.
+std::chrono::steady_clock::time_point CoarseNow() {
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) != 0) {
+        return std::chrono::steady_clock::now();
+    }
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
+}
+
 }  // namespace
 
 DesktopDeviceInfo::DesktopDeviceInfo(const engine::Services& services, std::filesystem::path root,
@@ -303,7 +318,7 @@ bool DesktopDeviceInfo::InterfaceIsDown(const std::string& name) const {
 }
 
 NetworkReachability DesktopDeviceInfo::InternetReachability() const {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = CoarseNow();
     if (!reachability_ || now - reachabilityReadAt_ >= reachabilityMaxAge_) {
         reachability_ = ReadReachability();
         reachabilityReadAt_ = now;

@@ -36,7 +36,8 @@ namespace platform::desktop {
 ///   interface (wwan*, wwp*, rmnet*) only, ReachableViaCarrierDataNetwork; through any other,
 ///   ReachableViaLocalAreaNetwork; none, NotReachable. Loopback and reject routes do not
 ///   count. As on a phone, a route says nothing of whether a server answers. The answer is
-///   kept for up to `reachabilityMaxAge` (half a second by default): the connectivity watch asks
+///   kept for up to `reachabilityMaxAge` (half a second by default; timed on the machine's
+///   monotonic clock at the kernel's tick, a few milliseconds): the connectivity watch asks
 ///   every frame, and reading the route tables and interfaces costs far more than a frame's own
 ///   work. A change of the network shows within that time.
 /// - ScreenWidth, ScreenHeight, Orientation: the window's viewport when the engine has a
@@ -91,8 +92,9 @@ class DesktopDeviceInfo final : public DeviceInfo {
     std::filesystem::path root_;
     std::optional<int> sleepTimeout_;
     std::chrono::steady_clock::duration reachabilityMaxAge_;
-    // The last reachability answer and when it was read (steady clock: the game's virtual
-    // clock may run far faster than the machine's network changes).
+    // The last reachability answer and when it was read (the machine's monotonic clock, at
+    // its tick: the game's virtual clock may run far faster than the machine's network
+    // changes).
     mutable std::optional<NetworkReachability> reachability_;
     mutable std::chrono::steady_clock::time_point reachabilityReadAt_{};
 };

@@ -118,20 +118,92 @@ TEST(AllocatorGarbageCollectorTest, AStepTrimsOnlyWhenTheFreeMemoryFitsItsBudget
     EXPECT_EQ(AllocatorGarbageCollector::TrimmableBytes(UINT64_MAX), INT64_MAX);
 }
 
-TEST(AllocatorGarbageCollectorTest, HeapSizeIsTheAllocatorsFigureAtEachQuery) {
+TEST(AllocatorGarbageCollectorTest, HeapSizeIsTheFigureOfTheLatestReadOneInEightQueries) {
+    constexpr int kEvery = AllocatorGarbageCollector::kQueriesPerRead;
+    ASSERT_EQ(kEvery, 8);
     AllocatorGarbageCollector gc(RecordingAllocator());
-    heapBytes = 50 << 20;
-    EXPECT_EQ(gc.HeapBytesInUse(), 50 << 20);
-    heapBytes = 58 << 20;
-    EXPECT_EQ(gc.HeapBytesInUse(), 58 << 20);
+    // The allocator's figure grows by a MiB before each query; the answers step with the reads.
+    std::vector<std::int64_t> answers;
+    for (int query = 0; query < 2 * kEvery + 1; ++query) {
+        heapBytes = std::int64_t{50 + query} << 20;
+        answers.push_back(gc.HeapBytesInUse() >> 20);
+    }
+    std::vector<std::int64_t> expected;
+    for (int query = 0; query < 2 * kEvery + 1; ++query) {
+        expected.push_back(50 + query / kEvery * kEvery);
+    }
+    EXPECT_EQ(answers, expected);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"figures", "figures", "figures"}));
     EXPECT_EQ(gc.IncrementalTimeSliceNs(), 3'000'000u);
+
+    // One query per read: each answers the allocator's figure of the moment.
+    AllocatorGarbageCollector fresh(RecordingAllocator(), 1);
+    heapBytes = 50 << 20;
+    EXPECT_EQ(fresh.HeapBytesInUse(), 50 << 20);
+    heapBytes = 58 << 20;
+    EXPECT_EQ(fresh.HeapBytesInUse(), 58 << 20);
+}
+
+/// `frames` frames of the memory manager, each a heap query and then a step that finishes.
+void ManagerFrames(AllocatorGarbageCollector& gc, int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+        (void)gc.HeapBytesInUse();
+        EXPECT_FALSE(gc.CollectIncremental(AllocatorGarbageCollector::kIncrementalTimeSliceNs))
+            << "frame " << frame;
+    }
+}
+
+TEST(AllocatorGarbageCollectorTest, StepsTrimOncePerReadOfTheFigures) {
+    const std::string pad =
+        "trim " + std::to_string(AllocatorGarbageCollector::kIncrementalPadBytes);
+    constexpr std::uint64_t kSlice = AllocatorGarbageCollector::kIncrementalTimeSliceNs;
+    constexpr int kEvery = AllocatorGarbageCollector::kQueriesPerRead;
+    struct Case {
+        const char* name;
+        int queriesPerRead;
+        void (*run)(AllocatorGarbageCollector&);
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"a step each frame: one trim until the next read",
+         kEvery,
+         [](AllocatorGarbageCollector& gc) { ManagerFrames(gc, kEvery + 1); },
+         {"figures", pad, "figures", pad}},
+        {"every query reads: every step may trim",
+         1,
+         [](AllocatorGarbageCollector& gc) { ManagerFrames(gc, 2); },
+         {"figures", pad, "figures", pad}},
+        {"a blocking collection has returned the free memory too",
+         kEvery,
+         [](AllocatorGarbageCollector& gc) {
+             (void)gc.HeapBytesInUse();
+             gc.Collect(0);
+             EXPECT_FALSE(gc.CollectIncremental(kSlice));
+         },
+         {"figures", "trim 0"}},
+        {"a step that does not fit its budget leaves the next one free to try",
+         kEvery,
+         [](AllocatorGarbageCollector& gc) {
+             freeBytes = AllocatorGarbageCollector::TrimmableBytes(kSlice) + 1;
+             (void)gc.HeapBytesInUse();
+             EXPECT_TRUE(gc.CollectIncremental(kSlice));
+             EXPECT_TRUE(gc.CollectIncremental(kSlice));
+         },
+         {"figures"}},
+    };
+    for (const Case& c : cases) {
+        AllocatorGarbageCollector gc(RecordingAllocator(), c.queriesPerRead);
+        c.run(gc);
+        EXPECT_EQ(Journal(), c.asked) << c.name;
+    }
 }
 
 TEST(AllocatorGarbageCollectorTest, TheCAllocatorsFigureFollowsAllocations) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator serves this process; glibc's figures stay still";
 #else
-    AllocatorGarbageCollector gc;
+    // Every query reads the figures.
+    AllocatorGarbageCollector gc(AllocatorGarbageCollector::CAllocator(), 1);
     const std::int64_t before = gc.HeapBytesInUse();
     // Small blocks come from the heap, a large one is mapped on its own: both count.
     constexpr std::size_t kBlocks = 4096;
