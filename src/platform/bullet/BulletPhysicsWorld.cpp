@@ -256,7 +256,7 @@ PhysicsWorld::ColliderHandle BulletPhysicsWorld::CreateCollider(const Shape& sha
     }
     impl_->colliders.emplace(id, std::move(collider));
     body->colliders.push_back(id);
-    impl_->Reshape(*body);
+    impl_->Reshape(*body, bodyId);
     impl_->Refresh(*body, bodyId);
     return id;
 }
@@ -271,7 +271,7 @@ void BulletPhysicsWorld::DestroyCollider(ColliderHandle id) {
         impl_->arenaStale = true;
     } else if (Impl::Body* body = impl_->FindBody(collider->body)) {
         std::erase(body->colliders, id);
-        impl_->Reshape(*body);
+        impl_->Reshape(*body, collider->body);
         impl_->Refresh(*body, collider->body);
     }
     impl_->colliders.erase(id);

@@ -250,7 +250,7 @@ void BulletPhysicsWorld::Impl::FreezeLeavers() {
     }
 }
 
-void BulletPhysicsWorld::Impl::Reshape(Body& body) {
+void BulletPhysicsWorld::Impl::Reshape(Body& body, BodyHandle bodyId) {
     btRigidBody& rigid = *body.rigid;
     if (rigid.getBroadphaseHandle() != nullptr) {
         world.removeRigidBody(&rigid);
@@ -292,16 +292,16 @@ void BulletPhysicsWorld::Impl::Reshape(Body& body) {
 
     // Points held in the body's frame move with it.
     for (auto& [jointId, joint] : joints) {
-        if (joint.drag && &body == FindBody(joint.body)) {
+        if (joint.drag && joint.body == bodyId) {
             joint.grabInBody += shift;
             if (joint.constraint) {
                 joint.constraint->setPivotA(joint.grabInBody);
             }
         }
-        if (!joint.drag && &body == FindBody(joint.a)) {
+        if (!joint.drag && joint.a == bodyId) {
             joint.constraint->setPivotA(joint.constraint->getPivotInA() + shift);
         }
-        if (!joint.drag && &body == FindBody(joint.b)) {
+        if (!joint.drag && joint.b == bodyId) {
             joint.constraint->setPivotB(joint.constraint->getPivotInB() + shift);
         }
     }

@@ -162,7 +162,7 @@ struct BulletPhysicsWorld::Impl {
     /// Takes the body's centre of mass (its colliders' centre of volume) and shape anew after its
     /// colliders changed, keeping the object where it is and its joints where they hold it. A
     /// single collider is the body's shape itself: the cheapest to test and to pair.
-    void Reshape(Body& body);
+    void Reshape(Body& body, BodyHandle bodyId);
 
     /// Bullet's frame of the body: its own, or where its group holds it.
     btTransform Frame(const Body& body) const;
