@@ -258,6 +258,34 @@ TEST(BulletPhysicsCharacters, PartsJoinedThroughOthersPassThroughEachOther) {
               0.45f);
 }
 
+// A body made, moved or refiled between two steps enters the world when it next steps or casts
+// a ray: rays see it at once, where it was last put.
+TEST_F(MotionTest, BodiesChangedBetweenStepsAreThereForTheNextRayAndStep) {
+    const BodyHandle box = AddBox({0, 3, 0});
+    world_.SetBodyPose(box, At({2, 3, 0}));
+    const auto fresh = world_.Raycast({-5, 3, 0}, {1, 0, 0}, 10, kAllLayers);
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_NEAR(fresh->point.x, 1.75f, 1e-3f);
+
+    world_.SetKinematic(box, true);
+    world_.SetKinematic(box, false);
+    world_.SetBodyPose(box, At({0, 3, 0}));
+    const auto moved = world_.Raycast({-5, 3, 0}, {1, 0, 0}, 10, kAllLayers);
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_NEAR(moved->point.x, -0.25f, 1e-3f);
+
+    // Refiled again and again before one step, it still falls as one body would.
+    world_.SetKinematic(box, true);
+    world_.SetKinematic(box, false);
+    Steps(1);
+    EXPECT_EQ(world_.GetBodyState(box), State::Awake);
+    EXPECT_LT(world_.GetBodyPose(box).position.y, 3.0f);
+    world_.SetKinematic(box, true);
+    world_.DestroyBody(box);
+    EXPECT_FALSE(world_.Raycast({-5, 3, 0}, {1, 0, 0}, 10, kAllLayers).has_value());
+    Steps(1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Animated groups
 

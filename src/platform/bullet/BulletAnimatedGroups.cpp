@@ -68,14 +68,16 @@ void BulletPhysicsWorld::DestroyGroup(GroupHandle id) {
     if (group == nullptr) {
         return;
     }
+    // The members leave together: the group's compound is not rebuilt for each one.
     const std::vector<BodyHandle> members = group->members;
     for (BodyHandle member : members) {
         if (Impl::Body* body = impl_->FindBody(member)) {
-            impl_->Ungroup(*body, member);
+            impl_->Release(*body, member);
         }
     }
-    impl_->world.removeRigidBody(impl_->groups.at(id).rigid.get());
+    impl_->world.removeRigidBody(group->rigid.get());
     impl_->groups.erase(id);
+    impl_->SyncLinks();
 }
 
 }  // namespace platform

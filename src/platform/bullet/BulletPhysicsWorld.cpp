@@ -117,7 +117,9 @@ void BulletPhysicsWorld::SetBodyPose(BodyHandle id, const Pose& pose) {
         impl_->SetFrozen(id, false);
         rigid.setCenterOfMassTransform(transform);
         rigid.activate(true);
-        impl_->world.updateSingleAabb(&rigid);
+        if (rigid.getBroadphaseHandle() != nullptr) {
+            impl_->world.updateSingleAabb(&rigid);
+        }
     }
 }
 
@@ -303,6 +305,7 @@ std::optional<PhysicsWorld::RaycastHit> BulletPhysicsWorld::Raycast(const glm::v
     const float distance = std::min(maxDistance, kMaxRayDistance);
     const btVector3 from = ToBt(origin);
     const btVector3 to = from + ToBt(direction / length) * distance;
+    impl_->EnterWaiting();
     if (impl_->aabbsStale) {
         impl_->world.updateAabbs();
         impl_->aabbsStale = false;
@@ -344,6 +347,7 @@ void BulletPhysicsWorld::Step(float dt) {
     if (impl_->charactersStale) {
         impl_->MarkCharacters();
     }
+    impl_->EnterWaiting();
     impl_->world.stepSimulation(dt, 0);
     impl_->HastenSleep(dt);
     impl_->FreezeLeavers();

@@ -116,12 +116,32 @@ void BulletPhysicsWorld::Impl::Refresh(Body& body, BodyHandle id) {
         rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         rigid.setGravity(btVector3(0, 0, 0));
     }
-    world.addRigidBody(&rigid, Group(body), btBroadphaseProxy::AllFilter);
-    if (body.frozen) {
-        rigid.forceActivationState(ISLAND_SLEEPING);
-    } else {
+    if (!body.frozen) {
         rigid.activate(true);
     }
+    if (!body.waiting) {
+        body.waiting = true;
+        waiting.push_back(id);
+    }
+}
+
+void BulletPhysicsWorld::Impl::EnterWaiting() {
+    for (BodyHandle id : waiting) {
+        Body* body = FindBody(id);
+        if (body == nullptr || !body->waiting) {
+            continue;
+        }
+        body->waiting = false;
+        btRigidBody& rigid = *body->rigid;
+        if (body->group != 0 || rigid.getBroadphaseHandle() != nullptr) {
+            continue;
+        }
+        world.addRigidBody(&rigid, Group(*body), btBroadphaseProxy::AllFilter);
+        if (body->frozen) {
+            rigid.forceActivationState(ISLAND_SLEEPING);
+        }
+    }
+    waiting.clear();
 }
 
 std::vector<PhysicsWorld::BodyHandle> BulletPhysicsWorld::Impl::Linked(BodyHandle id) const {
@@ -367,10 +387,16 @@ void BulletPhysicsWorld::Impl::Ungroup(Body& body, BodyHandle id) {
     if (body.group == 0) {
         return;
     }
+    const GroupHandle former = body.group;
+    Release(body, id);
+    RebuildGroup(former);
+    SyncLinks();
+}
+
+void BulletPhysicsWorld::Impl::Release(Body& body, BodyHandle id) {
     AnimatedGroup& group = groups.at(body.group);
     const btTransform frame = Frame(body);
     std::erase(group.members, id);
-    const GroupHandle former = body.group;
     body.group = 0;
     btRigidBody& rigid = *body.rigid;
     rigid.setWorldTransform(frame);
@@ -378,8 +404,6 @@ void BulletPhysicsWorld::Impl::Ungroup(Body& body, BodyHandle id) {
     rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
     rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
     Refresh(body, id);
-    RebuildGroup(former);
-    SyncLinks();
 }
 
 void BulletPhysicsWorld::Impl::WakeAll() {

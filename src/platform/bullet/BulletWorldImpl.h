@@ -70,6 +70,8 @@ struct BulletPhysicsWorld::Impl {
         bool useGravity = true;
         /// Left the arena: kept where it is as a fixed obstacle, no longer simulated.
         bool frozen = false;
+        /// Out of the world until the next step or ray cast lets it in (see EnterWaiting).
+        bool waiting = false;
         /// The animated group the body moves with, out of the world on its own; 0 when none.
         GroupHandle group = 0;
         /// Bullet's frame of the body in the group's frame.
@@ -102,6 +104,8 @@ struct BulletPhysicsWorld::Impl {
         std::vector<BodyHandle> members;
     };
 
+    /// The bodies that EnterWaiting lets in, in the order they were first refiled.
+    std::vector<BodyHandle> waiting;
     /// Some bodies moved since the bounds were last refreshed (see Raycast).
     bool aabbsStale = false;
     /// Links came or went since the characters were last told apart (see MarkCharacters).
@@ -130,9 +134,16 @@ struct BulletPhysicsWorld::Impl {
     /// shared by volume, plus its offset from the centre.
     btVector3 Inertia(const Body& body) const;
 
-    /// Applies the body's kind, mass, gravity and layers, re-entering it into the world so that
-    /// Bullet files it anew (static, kinematic and dynamic bodies live in different lists).
+    /// Applies the body's kind, mass, gravity and layers, taking it out of the world so that
+    /// Bullet files it anew when it enters again (static, kinematic and dynamic bodies live in
+    /// different lists).
     void Refresh(Body& body, BodyHandle id);
+    /// Lets the bodies refiled since the last call into the world, in the order they were first
+    /// refiled. A level's bodies are made, given their colliders and grouped, and a caught
+    /// character's parts are ungrouped and made dynamic, in runs of calls between two steps;
+    /// every entry into the world and exit from it costs the broadphase a proxy. A body enters
+    /// once, when the world next steps or casts a ray, and one grouped by then not at all.
+    void EnterWaiting();
 
     /// The bodies joined to `id` by links, `id` included.
     std::vector<BodyHandle> Linked(BodyHandle id) const;
@@ -179,6 +190,9 @@ struct BulletPhysicsWorld::Impl {
 
     /// Lets `id` go from its group: a kinematic body of its own again, where the group held it.
     void Ungroup(Body& body, BodyHandle id);
+    /// Ungroup's part for one member: the body leaves its group's list and stands where the
+    /// group held it, and the caller rebuilds the group (or destroys it) and syncs the links.
+    void Release(Body& body, BodyHandle id);
 
     /// Wakes every dynamic body, after a change that may take away what one rests on.
     void WakeAll();
