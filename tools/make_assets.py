@@ -45,6 +45,7 @@ import sys
 import wave
 
 import rate_dialog_assets
+from scene_parts import component, ui
 import session_components
 import ads_test_scene
 import ads_settings_asset
@@ -127,15 +128,6 @@ def ref(object_id):
 
 def asset(path):
     return {"asset": path}
-
-
-def component(type_name, fields=None, component_id=None):
-    c = {"type": type_name}
-    if component_id:
-        c["id"] = component_id
-    if fields:
-        c["fields"] = fields
-    return c
 
 
 # --- Vector maths, the engine's conventions -------------------------------------------------
@@ -737,14 +729,6 @@ TITLE_COLOR = [1, 0.86, 0.3, 1]
 TEXT_COLOR = [1, 1, 1, 1]
 QUIET_TEXT_COLOR = [0.78, 0.82, 0.92, 1]
 PLAY_COLOR = [0.28, 0.78, 0.36, 1]
-
-
-def ui(type_name, anchor, size, color, offset=None, **fields):
-    f = {"anchor": list(anchor), "size": list(size), "color": color}
-    if offset:
-        f["offset"] = list(offset)
-    f.update(fields)
-    return component(type_name, f)
 
 
 def ui_node(name, type_name, anchor, size, color, **fields):

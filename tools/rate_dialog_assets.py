@@ -17,6 +17,8 @@ so neither the hand nor a HUD button behind the dialog sees it. Star images and 
 a press on a star's image reaches the star's button under it.
 """
 
+from scene_parts import ui
+
 PANEL_COLOR = [0.17, 0.21, 0.38, 1]
 DIM_COLOR = [0, 0, 0, 0.55]
 TITLE_COLOR = [1, 0.86, 0.3, 1]
@@ -45,11 +47,8 @@ LAYOUTS = {
 
 
 def _centre(type_name, offset, size, color, **fields):
-    f = {"anchor": [0.5, 0.5], "size": list(size), "color": color}
-    if offset != (0, 0):
-        f["offset"] = list(offset)
-    f.update(fields)
-    return {"type": type_name, "fields": f}
+    """A UI element placed from the screen's centre."""
+    return ui(type_name, (0.5, 0.5), size, color, offset if offset != (0, 0) else None, **fields)
 
 
 def _object(name, *components, object_id=None, active=True, children=None):

@@ -293,18 +293,15 @@ void Engine::ApplySceneLoad() {
 
 // --- Frame ------------------------------------------------------------------------------------
 
-template <class F>
-void Engine::RunMoment(std::vector<Component*>& list, bool LifecycleState::*absent, F&& call) {
+template <class Visit>
+void Engine::Sweep(std::vector<Component*>& list, Visit&& visit) {
     // NOTE: components woken during this pass are appended (the list may grow and move: go by
-    // index); they run from the next frame on. Those kept close up in place, in order.
+    // index); they are visited from the next pass on. Those kept close up in place, in order.
     const std::size_t count = list.size();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        if (c->state_.started && !(c->state_.*absent) && c->isActiveAndEnabled()) {
-            call(*c);
-        }
-        if (!(c->state_.*absent)) {
+        if (visit(*c)) {
             list[kept++] = c;
         }
     }
@@ -312,21 +309,25 @@ void Engine::RunMoment(std::vector<Component*>& list, bool LifecycleState::*abse
                list.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-void Engine::StartPending() {
-    // NOTE: as in RunMoment: components woken by a Start are appended and start next frame.
-    const std::size_t count = unstarted_.size();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = unstarted_[i];
-        if (c->isActiveAndEnabled()) {
-            c->state_.started = true;
-            Guarded("Start", *c, [c] { c->Start(); });
-        } else {
-            unstarted_[kept++] = c;
+template <class F>
+void Engine::RunMoment(std::vector<Component*>& list, bool LifecycleState::*absent, F&& call) {
+    Sweep(list, [absent, &call](Component& c) {
+        if (c.state_.started && !(c.state_.*absent) && c.isActiveAndEnabled()) {
+            call(c);
         }
-    }
-    unstarted_.erase(unstarted_.begin() + static_cast<std::ptrdiff_t>(kept),
-                     unstarted_.begin() + static_cast<std::ptrdiff_t>(count));
+        return !(c.state_.*absent);
+    });
+}
+
+void Engine::StartPending() {
+    Sweep(unstarted_, [](Component& c) {
+        if (!c.isActiveAndEnabled()) {
+            return true;
+        }
+        c.state_.started = true;
+        Guarded("Start", c, [&c] { c.Start(); });
+        return false;
+    });
 }
 
 void Engine::Tick() {

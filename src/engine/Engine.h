@@ -146,6 +146,10 @@ class Engine {
     void FlushDestroyed();
     void ApplySceneLoad();
     void DrainMainThreadQueue();
+    /// Calls `visit` for each component of `list` and keeps, in order, those it returns true
+    /// for.
+    template <class Visit>
+    void Sweep(std::vector<Component*>& list, Visit&& visit);
     /// Calls `call` for each started, active and enabled component of `list` that has the
     /// moment; drops from the list those found not to have it.
     template <class F>

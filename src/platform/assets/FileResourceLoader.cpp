@@ -189,16 +189,35 @@ std::shared_ptr<engine::Asset> FileResourceLoader::Finish(const std::string& pat
         }
         // What the template names waits for the copy that loads it, unless it is in memory or
         // on its way already.
-        for (const NamedAsset& named : read.named) {
-            if (!cache_.count(named.path) && !aside_.count(named.path) &&
-                !inFlight_.count(named.path)) {
-                assetsAhead_.emplace(named.path, named.decoded);
+        for (const auto& [named, namedDecoded] : read.named) {
+            if (!cache_.count(named) && !aside_.count(named) && !inFlight_.count(named)) {
+                assetsAhead_.emplace(named, namedDecoded);
             }
         }
         return decoded.asset;
     }
     std::shared_ptr<engine::Asset> kept = FromMemory(path);
     return kept ? kept : decoded.asset;
+}
+
+FileResourceLoader::Decoded FileResourceLoader::Decode(const std::string& path,
+                                                       std::vector<std::string>* assetPaths) {
+    engine::LogDeferral deferral;
+    Decoded decoded;
+    decoded.asset = LoadUncached(path, assetPaths);
+    decoded.lines = deferral.Take();
+    return decoded;
+}
+
+std::map<std::string, FileResourceLoader::Decoded> FileResourceLoader::DecodeAll(
+    const std::vector<std::string>& paths, const std::string& except) {
+    std::map<std::string, Decoded> decoded;
+    for (const std::string& path : paths) {
+        if (path != except) {
+            decoded.emplace(path, Decode(path, nullptr));
+        }
+    }
+    return decoded;
 }
 
 std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(
@@ -289,23 +308,10 @@ engine::AsyncOperation<std::shared_ptr<engine::Asset>> FileResourceLoader::LoadA
         auto task = std::make_shared<std::packaged_task<AsyncRead()>>([this, path] {
             AsyncRead read;
             std::vector<std::string> paths;
-            {
-                engine::LogDeferral deferral;
-                read.decoded.asset = LoadUncached(path, &paths);
-                read.decoded.lines = deferral.Take();
-            }
+            read.decoded = Decode(path, &paths);
             // A template's materials and the like are read here too, rather than by the frame
             // that builds its copy.
-            for (const std::string& named : paths) {
-                if (named == path) {
-                    continue;
-                }
-                engine::LogDeferral deferral;
-                NamedAsset asset{named, {}};
-                asset.decoded.asset = LoadUncached(named);
-                asset.decoded.lines = deferral.Take();
-                read.named.push_back(std::move(asset));
-            }
+            read.named = DecodeAll(paths, path);
             return read;
         });
         load = InFlight{++loadsStarted_, task->get_future().share(), 0};
@@ -393,13 +399,7 @@ void FileResourceLoader::ReadSceneAhead(const std::string& name) {
             read.lines = deferral.Take();
         }
         if (read.document) {
-            for (const std::string& path : paths) {
-                engine::LogDeferral deferral;
-                Decoded decoded;
-                decoded.asset = LoadUncached(path);
-                decoded.lines = deferral.Take();
-                read.assets.emplace(path, std::move(decoded));
-            }
+            read.assets = DecodeAll(paths, {});
         }
         return read;
     });

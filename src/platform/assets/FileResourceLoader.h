@@ -72,15 +72,11 @@ class FileResourceLoader final : public ResourceLoader {
         std::shared_ptr<engine::Asset> asset;
         std::vector<engine::LogDeferral::Line> lines;
     };
-    /// An asset that a template names, read with it on the helper.
-    struct NamedAsset {
-        std::string path;
-        Decoded decoded;
-    };
-    /// What an asynchronous load read: its asset and, for a template, the assets it names.
+    /// What an asynchronous load read: its asset and, for a template, the assets it names (by
+    /// path), read with it on the helper.
     struct AsyncRead {
         Decoded decoded;
-        std::vector<NamedAsset> named;
+        std::map<std::string, Decoded> named;
     };
 
     /// The asset at `path` when it is in memory (in use or put aside), else none.
@@ -111,6 +107,11 @@ class FileResourceLoader final : public ResourceLoader {
     /// the paths of the assets the file names are added to it. Safe on the helper thread.
     std::shared_ptr<const engine::serial::SceneDocument> ReadScene(
         const std::string& name, std::vector<std::string>* assetPaths);
+    /// LoadUncached with its log lines kept (for the main thread to write); safe on the helper.
+    Decoded Decode(const std::string& path, std::vector<std::string>* assetPaths);
+    /// Decode of each of `paths` but `except`, by path.
+    std::map<std::string, Decoded> DecodeAll(const std::vector<std::string>& paths,
+                                             const std::string& except);
     /// Reads and parses the file; safe on the helper thread (it only reads the folder and the
     /// engine's type registry). When `assetPaths` is given, the paths of the assets a template
     /// names are added to it.

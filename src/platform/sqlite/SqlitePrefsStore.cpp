@@ -210,10 +210,12 @@ bool SqlitePrefsStore::Commit() {
         return false;
     }
     std::string error;
-    if (Step(kBeginSlot, error) && !WritePending()) {
-        error = sqlite3_errmsg(db_);
-    } else if (error.empty()) {
-        Step(kCommitSlot, error);
+    if (Step(kBeginSlot, error)) {
+        if (WritePending()) {
+            Step(kCommitSlot, error);
+        } else {
+            error = sqlite3_errmsg(db_);
+        }
     }
     if (error.empty()) {
         pending_.clear();
