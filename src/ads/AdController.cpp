@@ -35,7 +35,9 @@ void AdController::Describe(engine::TypeRegistry::Builder<AdController>& t) {
         .Method<&AdController::LoadInterstitial>("LoadInterstitial")
         .Method<&AdController::LoadRewardedAd>("LoadRewardedAd")
         .Method<&AdController::reloadAppOpen>("reloadAppOpen")
-        .Method<&AdController::resetRewardedAdisbeingLoaded>("resetRewardedAdisbeingLoaded");
+        .Method<&AdController::resetRewardedAdisbeingLoaded>("resetRewardedAdisbeingLoaded")
+        .Method<&AdController::resetInterstitialAdisbeingLoaded>("resetInterstitialAdisbeingLoaded")
+        .Method<&AdController::resetAppOpenAdisbeingLoaded>("resetAppOpenAdisbeingLoaded");
     // The start-up, which the scene triggers.
     t.Method<&AdController::StartAdController>("StartAdController");
     // Operations a scene may wire to controls.

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ads/FullScreenShow.h"
 #include "engine/DateTime.h"
 #include "engine/Delegate.h"
 #include "engine/Ref.h"
@@ -420,6 +422,14 @@ class AdController : public engine::Component {
     /// The interstitial handlers are attached to the SDK. Without them nothing would turn the
     /// game sound back on at the close, so no interstitial is shown while they are detached.
     bool interstitialEventsRegistered = false;
+    /// Clears the interstitial load-in-flight flag; the load's watchdog, the delayed call
+    /// "resetInterstitialAdisbeingLoaded" kLoadWatchdogSeconds after each load.
+    void resetInterstitialAdisbeingLoaded();
+    /// Gives the screen and the sound back for the interstitial on screen, restarts the pacing
+    /// and loads the next one: at its close, or when the lost-close guard releases it.
+    void EndInterstitialShow();
+    /// The interstitial of ours on screen, if any.
+    FullScreenShow interstitialShow;
 
   public:
     // --- Rewarded ---
@@ -427,11 +437,11 @@ class AdController : public engine::Component {
     // switch says. Kept loading or loaded from start-up on; a load without an answer is given up
     // after 60 seconds (the watchdog); shows are paced by AdConstants::AdDelayReward seconds
     // from the last close. The game sound goes off before the show and on again at the close or
-    // a display failure. Each close makes exactly one reward decision (gaveRewardMethod or
-    // cancelRewardedAdMethod), also when the close is reported late, twice or never (it is then
-    // taken as closed soon after the reward, or after a long silence); a request that cannot
-    // show gets the ad-unavailable alert and noRewardedVideoMethod instead. While any
-    // full-screen ad is on screen (AdConstants::resumeFromAds) no rewarded ad is shown.
+    // a display failure. Only the show's own close decides its reward, once (gaveRewardMethod or
+    // cancelRewardedAdMethod), also when the close is repeated or comes after the lost-close
+    // guard has freed the screen; a reward reported just after the close still counts. A
+    // request that cannot show gets the ad-unavailable alert and noRewardedVideoMethod instead.
+    // While any full-screen ad is on screen (AdConstants::resumeFromAds) no rewarded ad is shown.
 
     /// The ad unit is set, the rewarded switch is on, no load is in flight and the SDK has
     /// started. The user's ads switch is not asked.
@@ -445,14 +455,9 @@ class AdController : public engine::Component {
     void resetRewardedAdisbeingLoaded();
 
     /// Seconds of real time that a close without the reward waits for a late reward
-    /// notification before the reward is cancelled.
+    /// notification before the reward is cancelled: some platforms send the reward just after
+    /// the close.
     static constexpr double kLateRewardGraceSeconds = 1.0;
-    /// Seconds of real time after the reward notification by which the close notification is
-    /// due. Networks sometimes never send it; the ad is then taken as closed.
-    static constexpr double kCloseAfterRewardSeconds = 5.0;
-    /// Seconds of real time that an ad on screen may stay without any report (the show request,
-    /// displayed, clicked, revenue) before it is taken as closed without its reward.
-    static constexpr double kSilentRewardedShowSeconds = 120.0;
 
   private:
     /// When IsRewardedAdReadyToLoad: starts the pacing mark, attaches the handlers and loads.
@@ -488,34 +493,43 @@ class AdController : public engine::Component {
                                          const platform::AdInfo& adInfo);
     void OnRewardedAdRevenuePaidEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
 
-    /// The close of our ad on screen: the screen and the sound are given back, the pacing
-    /// restarts, the reward is decided (or waits for a late reward) and the next ad is loaded.
-    void EndRewardedShow();
-    /// Ends a close that is waiting for its reward: the reward decision, once.
+    /// Gives the screen and the sound back for the rewarded show on screen, which has closed
+    /// (`closed`) or which the lost-close guard releases, restarts the pacing and loads the next
+    /// ad. A closed show's reward is decided (or waits for a late reward); a released one's
+    /// stays open for its own close.
+    void EndRewardedShow(bool closed);
+    /// The close of a show whose reward is still open: grants at once when it was earned,
+    /// else waits kLateRewardGraceSeconds for a late reward.
+    void CloseOpenReward();
+    /// The reward decision of the show whose decision is open, once.
     void SettleReward();
-    /// A report of our ad on screen came: the wait for a close that never comes starts over.
-    void NoteRewardedReport();
-    /// Takes our ad as closed when `seconds` pass with no report after report `report`.
-    engine::Task AwaitRewardedClose(std::uint64_t report, double seconds);
+    /// Grants (`earned`) or cancels a reward.
+    void DecideReward(bool earned);
+    /// The notification naming `showId` (not the show on screen's) is for the rewarded show
+    /// that has left the screen with its reward still open.
+    bool IsForOpenReward(std::uint64_t showId) const;
     /// The wait of a close without the reward: a reward notification that comes within
-    /// kLateRewardGraceSeconds still grants it; after that the reward is cancelled. `close`
-    /// names the close it waits for, so that a wait left over from an earlier one does nothing.
-    engine::Task AwaitLateReward(std::uint64_t close);
+    /// kLateRewardGraceSeconds still grants it; after that the reward is cancelled. `decision`
+    /// names the open decision it waits for, so that a wait left over does nothing.
+    engine::Task AwaitLateReward(std::uint64_t decision);
 
-    /// Where this controller's rewarded ad is between the show request and the reward decision.
-    enum class RewardedShowState {
-        /// No rewarded ad of ours is on screen and no decision is due.
-        Idle,
-        /// Asked to show; its close or display failure has not come yet.
-        Showing,
-        /// Closed without the reward so far; the decision waits for a late reward notification.
-        Closing,
+    /// A rewarded show of ours that has left the screen while its reward is undecided: closed,
+    /// waiting a moment for a late reward, or released by the lost-close guard and waiting for
+    /// its own close.
+    struct OpenReward {
+        /// The show's identifier; 0 when the network named none.
+        std::uint64_t showId = 0;
+        /// Its reward notification has come.
+        bool earned = false;
+        /// Its close has come.
+        bool closed = false;
+        /// Tells one open decision from the next, for the wait of a late reward.
+        std::uint64_t serial = 0;
     };
-    RewardedShowState rewardedShowState = RewardedShowState::Idle;
-    /// Counts the closes that had to wait for their reward.
-    std::uint64_t rewardedCloseCount = 0;
-    /// Counts the reports of our ads on screen.
-    std::uint64_t rewardedReportCount = 0;
+    std::optional<OpenReward> openReward;
+    std::uint64_t openRewardCount = 0;
+    /// The rewarded show of ours on screen, if any.
+    FullScreenShow rewardedShow;
     /// The rewarded handlers are attached to the SDK. Without them nothing would hear the close
     /// (the sound would stay off and no reward would be decided), so no rewarded ad is shown
     /// while they are detached.
@@ -567,11 +581,44 @@ class AdController : public engine::Component {
                                      const platform::AdInfo& adInfo);
     void OnAppOpenPaidEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
 
+    /// Clears the app-open load-in-flight flag; the load's watchdog, the delayed call
+    /// "resetAppOpenAdisbeingLoaded" kLoadWatchdogSeconds after each load made with the
+    /// handlers attached.
+    void resetAppOpenAdisbeingLoaded();
+    /// The app-open ad on screen has closed, failed or been released: the screen is free.
+    void EndAppOpenShow();
+
     /// The app-open handlers are attached to the SDK, so the close of a shown ad is heard.
     bool appOpenEventsRegistered = false;
-    /// An app-open ad shown with its handlers attached is on screen and holds
-    /// AdConstants::resumeFromAds until its close or display failure.
-    bool appOpenAdShowing = false;
+    /// An app-open ad shown with its handlers attached; it holds AdConstants::resumeFromAds
+    /// until its close or display failure.
+    FullScreenShow appOpenShow;
+
+  public:
+    // --- Shared by the full-screen formats ---
+
+    /// Seconds of scaled game time after which a load without an answer is given up, so that
+    /// the next request loads again; a late answer is still handled as usual.
+    static constexpr double kLoadWatchdogSeconds = 60.0;
+    /// Seconds of real time that a full-screen show of ours may go without any notification
+    /// before the lost-close guard takes it off: the screen and the sound are freed, so that a
+    /// lost close never blocks the full-screen formats for the rest of the run. It decides no
+    /// reward.
+    static constexpr double kLostCloseSeconds = 600.0;
+
+  private:
+    /// The show of `format` has begun: marks it and starts the lost-close guard.
+    void BeginFullScreenShow(platform::AdFormat format);
+    /// The lost-close guard of show `serial` of `format`: releases it after kLostCloseSeconds of
+    /// real time with no notification.
+    engine::Task WatchForLostClose(platform::AdFormat format, std::uint64_t serial);
+    /// The show record of a full-screen format.
+    FullScreenShow& ShowOf(platform::AdFormat format);
+    /// Whom a show notification of `format` naming `info.showId` is for; one for the show on
+    /// screen also restarts its lost-close guard.
+    FullScreenShow::Match MatchShow(platform::AdFormat format, const platform::AdInfo& info);
+    /// Logs a show notification that is for no show of ours on screen; it changes nothing.
+    static void LogIgnoredNotification(const std::string& what);
 
   private:
     /// The SDK-initialised notification: marks the SDK started and starts the formats in order.

@@ -91,18 +91,31 @@ void AdController::InitializeAppOpenAds() {
 }
 
 void AdController::reloadAppOpen() {
-    // NOTE: one load at a time. A load in flight is not asked for again, and a retry still
-    // waiting is this load now (left alone, retry chains would run side by side).
-    if (isAppOpenAdisbeingLoaded) {
-        return;
-    }
     platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
     if (!sdk) {
         return;
     }
+    // NOTE: without the handlers no answer can clear an in-flight flag, so none is kept: each
+    // request loads.
+    if (!appOpenEventsRegistered) {
+        sdk->LoadAppOpenAd(AdsIds::AppOpenAdUnitId_MAX());
+        return;
+    }
+    // NOTE: with them, one load at a time. A load in flight is not asked for again, and a retry
+    // still waiting is this load now (left alone, retry chains would run side by side). The
+    // watchdog gives up a load whose answer is lost, which would otherwise end the format.
+    if (isAppOpenAdisbeingLoaded) {
+        return;
+    }
     CancelInvoke("reloadAppOpen");
     isAppOpenAdisbeingLoaded = true;
+    CancelInvoke("resetAppOpenAdisbeingLoaded");
+    Invoke("resetAppOpenAdisbeingLoaded", kLoadWatchdogSeconds);
     sdk->LoadAppOpenAd(AdsIds::AppOpenAdUnitId_MAX());
+}
+
+void AdController::resetAppOpenAdisbeingLoaded() {
+    isAppOpenAdisbeingLoaded = false;
 }
 
 void AdController::ShowAppLovinAppOpen() {
@@ -119,12 +132,6 @@ void AdController::ShowAppLovinAppOpen() {
     if (adpolicy::AdConstants::resumeFromAds) {
         return;
     }
-    // NOTE: nor without its handlers (the format was off at start-up and ads were switched on
-    // later): its close would never be heard, so nothing would free the screen for the other
-    // full-screen ads, and a load asked for here would never be answered.
-    if (!appOpenEventsRegistered) {
-        return;
-    }
     platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
     if (!sdk) {
         return;
@@ -136,9 +143,12 @@ void AdController::ShowAppLovinAppOpen() {
         }
         adpolicy::AdConstants::IsAdWasShowing = true;
         // NOTE: the app-open ad marks the screen taken, as the other full-screen ads do, so
-        // that no interstitial or rewarded ad is put over it.
-        adpolicy::AdConstants::resumeFromAds = true;
-        appOpenAdShowing = true;
+        // that no interstitial or rewarded ad is put over it. Only with its handlers attached
+        // (the format was on at start-up): without them no close would free the screen.
+        if (appOpenEventsRegistered) {
+            adpolicy::AdConstants::resumeFromAds = true;
+            BeginFullScreenShow(platform::AdFormat::AppOpen);
+        }
         sdk->ShowAppOpenAd(adUnit, std::nullopt, std::nullopt);
     } else {
         engine::Log::Info("Load App Open Ad");
@@ -163,6 +173,7 @@ void AdController::OnApplicationPause(bool paused) {
 void AdController::OnAppOpenLoadedEvent(const std::string& /*adUnitId*/,
                                         const platform::AdInfo& /*adInfo*/) {
     isAppOpenAdisbeingLoaded = false;
+    CancelInvoke("resetAppOpenAdisbeingLoaded");
     // From the second launch on, the first load that completes on the splash scene shows.
     if (engine().activeSceneIndex() == kSplashSceneIndex && showMaxOpenAdOnSplashSecondTime) {
         if (analytics::FbRemoteValues::openAdEnabled) {
@@ -176,6 +187,7 @@ void AdController::OnAppOpenLoadedEvent(const std::string& /*adUnitId*/,
 void AdController::OnAppOpenLoadFailedEvent(const std::string& /*adUnitId*/,
                                             const platform::MediationError& /*error*/) {
     isAppOpenAdisbeingLoaded = false;
+    CancelInvoke("resetAppOpenAdisbeingLoaded");
     LogAppOpen("Load Failed App Open Ads");
     // NOTE: the count is never set back, so the back-off grows over the whole run.
     CancelInvoke("reloadAppOpen");
@@ -184,22 +196,26 @@ void AdController::OnAppOpenLoadFailedEvent(const std::string& /*adUnitId*/,
 
 void AdController::OnAppOpenDisplayFailedEvent(const std::string& /*adUnitId*/,
                                                const platform::MediationError& /*error*/,
-                                               const platform::AdInfo& /*adInfo*/) {
+                                               const platform::AdInfo& adInfo) {
+    // NOTE: only the app-open ad we asked to show ends here; a stray report would free the
+    // screen under another full-screen ad and let the next resume show over it.
+    if (MatchShow(platform::AdFormat::AppOpen, adInfo) != FullScreenShow::Match::Current) {
+        LogAppOpen("Display Failed App Open Ads for no show of ours on screen: ignored");
+        return;
+    }
     LogAppOpen("Display Failed App Open Ads");
     adpolicy::AdConstants::IsAdWasShowing = false;
-    if (appOpenAdShowing) {
-        appOpenAdShowing = false;
-        adpolicy::AdConstants::resumeFromAds = false;
-    }
+    EndAppOpenShow();
 }
 
 void AdController::OnAppOpenDismissedEvent(const std::string& /*adUnitId*/,
-                                           const platform::AdInfo& /*adInfo*/) {
-    // The screen is free again whatever the reload rule says below.
-    if (appOpenAdShowing) {
-        appOpenAdShowing = false;
-        adpolicy::AdConstants::resumeFromAds = false;
+                                           const platform::AdInfo& adInfo) {
+    if (MatchShow(platform::AdFormat::AppOpen, adInfo) != FullScreenShow::Match::Current) {
+        LogAppOpen("Closed App Open Ads for no show of ours on screen: ignored");
+        return;
     }
+    // The screen is free again whatever the reload rule says below.
+    EndAppOpenShow();
     if (!IsAppOpenAdReadyToLoad()) {
         return;
     }
@@ -208,8 +224,16 @@ void AdController::OnAppOpenDismissedEvent(const std::string& /*adUnitId*/,
     reloadAppOpen();
 }
 
+void AdController::EndAppOpenShow() {
+    if (appOpenShow.showing()) {
+        appOpenShow.End();
+        adpolicy::AdConstants::resumeFromAds = false;
+    }
+}
+
 void AdController::OnAppOpenPaidEvent(const std::string& /*adUnitId*/,
                                       const platform::AdInfo& adInfo) {
+    MatchShow(platform::AdFormat::AppOpen, adInfo);
     LogAppOpen("App Open Ads Renevue Paid");
     TrackAdRevenue("App_Open", adInfo);
 }

@@ -65,9 +65,17 @@ void AdController::LoadInterstitial() {
     // retries beside the answer of this one.
     CancelInvoke("LoadInterstitial");
     isInterstitialAdisbeingLoaded = true;
+    // NOTE: the watchdog. A load whose answer is lost would otherwise block every later load,
+    // and with it the format, for the rest of the run.
+    CancelInvoke("resetInterstitialAdisbeingLoaded");
+    Invoke("resetInterstitialAdisbeingLoaded", kLoadWatchdogSeconds);
     if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
         sdk->LoadInterstitial(AdsIds::InterstitialAdUnitId());
     }
+}
+
+void AdController::resetInterstitialAdisbeingLoaded() {
+    isInterstitialAdisbeingLoaded = false;
 }
 
 void AdController::ShowInterstitial(const std::string& adPlacement) {
@@ -82,6 +90,7 @@ void AdController::ShowInterstitial(const std::string& adPlacement) {
         }
         UpdateGameSound(false);
         adpolicy::AdConstants::resumeFromAds = true;
+        BeginFullScreenShow(platform::AdFormat::Interstitial);
         if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
             sdk->ShowInterstitial(AdsIds::InterstitialAdUnitId(), adPlacement, std::nullopt);
         }
@@ -126,6 +135,7 @@ void AdController::OnInterstitialLoadedEvent(const std::string& /*adUnitId*/,
                                              const platform::AdInfo& /*adInfo*/) {
     engine::Log::Info("-------- Interstitial loaded --------");
     isInterstitialAdisbeingLoaded = false;
+    CancelInvoke("resetInterstitialAdisbeingLoaded");
     interstitialRetryAttempt = 0;
 }
 
@@ -135,25 +145,43 @@ void AdController::OnInterstitialFailedEvent(const std::string& /*adUnitId*/,
     engine::Log::Info(std::string("-------- Interstitial failed to load with error code: ") +
                       platform::ToString(error.code) + " --------");
     isInterstitialAdisbeingLoaded = false;
+    CancelInvoke("resetInterstitialAdisbeingLoaded");
     CancelInvoke("LoadInterstitial");
     Invoke("LoadInterstitial", delay);
 }
 
 void AdController::InterstitialFailedToDisplayEvent(const std::string& /*adUnitId*/,
                                                     const platform::MediationError& error,
-                                                    const platform::AdInfo& /*adInfo*/) {
+                                                    const platform::AdInfo& adInfo) {
+    const std::string what = std::string("Interstitial failed to display with error code: ") +
+                             platform::ToString(error.code);
+    // NOTE: only the interstitial we asked to show ends here. A stray or repeated report would
+    // turn the sound on and free the screen under whatever full-screen ad is up now.
+    if (MatchShow(platform::AdFormat::Interstitial, adInfo) != FullScreenShow::Match::Current) {
+        LogIgnoredNotification(what);
+        return;
+    }
+    interstitialShow.End();
     adpolicy::AdConstants::resumeFromAds = false;
-    engine::Log::Info(std::string("-------- Interstitial failed to display with error code: ") +
-                      platform::ToString(error.code) + " --------");
+    engine::Log::Info("-------- " + what + " --------");
     UpdateGameSound(true);
     LoadInterstitial();
 }
 
 void AdController::OnInterstitialDismissedEvent(const std::string& /*adUnitId*/,
-                                                const platform::AdInfo& /*adInfo*/) {
-    adpolicy::AdConstants::resumeFromAds = false;
+                                                const platform::AdInfo& adInfo) {
+    if (MatchShow(platform::AdFormat::Interstitial, adInfo) != FullScreenShow::Match::Current) {
+        LogIgnoredNotification("Interstitial dismissed");
+        return;
+    }
     adpolicy::AdConstants::IsAdWasShowing = true;
     engine::Log::Info("-------- Interstitial dismissed --------");
+    EndInterstitialShow();
+}
+
+void AdController::EndInterstitialShow() {
+    interstitialShow.End();
+    adpolicy::AdConstants::resumeFromAds = false;
     // Pacing counts from the close, not from the show.
     ResetInterstitialTime();
     UpdateGameSound(true);
@@ -162,6 +190,7 @@ void AdController::OnInterstitialDismissedEvent(const std::string& /*adUnitId*/,
 
 void AdController::OnInterstitialRevenuePaidEvent(const std::string& /*adUnitId*/,
                                                   const platform::AdInfo& adInfo) {
+    MatchShow(platform::AdFormat::Interstitial, adInfo);
     engine::Log::Info("-------- Interstitial revenue paid --------");
     adpolicy::AdConstants::IsAdWasShowing = true;
     TrackAdRevenue("Interstitial", adInfo);

@@ -14,13 +14,6 @@
 #include "platform/NativeAlert.h"
 
 namespace ads {
-namespace {
-
-/// Seconds of scaled game time after which a load without an answer is given up.
-constexpr double kRewardedLoadWatchdogSeconds = 60.0;
-
-}  // namespace
-
 // --- Readiness ---------------------------------------------------------------------------------
 
 bool AdController::IsRewardedAdReadyToLoad() const {
@@ -78,7 +71,7 @@ void AdController::LoadRewardedAd() {
     CancelInvoke("LoadRewardedAd");
     isRewardedAdisbeingLoaded = true;
     // The watchdog: a load whose answer never comes stops blocking new loads after a minute.
-    Invoke("resetRewardedAdisbeingLoaded", kRewardedLoadWatchdogSeconds);
+    Invoke("resetRewardedAdisbeingLoaded", kLoadWatchdogSeconds);
     if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
         sdk->LoadRewardedAd(AdsIds::RewardedAdUnitId());
     }
@@ -92,7 +85,7 @@ void AdController::ShowRewardedAd(const std::string& adPlacement) {
     // NOTE: a second request while our ad is on screen (a double tap on the reward button) is
     // the same request. Going on would clear a reward already earned and ask the SDK for a
     // second show, whose failure would turn the sound on over the ad on screen.
-    if (rewardedShowState == RewardedShowState::Showing) {
+    if (rewardedShow.showing()) {
         engine::Log::Info("-------- Rewarded Ad is already showing --------");
         return;
     }
@@ -101,9 +94,10 @@ void AdController::ShowRewardedAd(const std::string& adPlacement) {
     // while another full-screen ad is on screen this one would cover it.
     const bool canShow = IsRewardedAdAvailable() && rewardedEventsRegistered &&
                          !adpolicy::AdConstants::resumeFromAds;
-    // A close still waiting for a late reward is decided before a new ad takes the reward
-    // flag: one decision per close. A refused request leaves the wait alone.
-    if (canShow && rewardedShowState == RewardedShowState::Closing) {
+    // A close still waiting for a late reward is decided before a new ad is shown: one
+    // decision per close, in order. A refused request leaves the wait alone, and a show
+    // released by the lost-close guard keeps waiting for its own close.
+    if (canShow && openReward && openReward->closed) {
         SettleReward();
     }
     adpolicy::AdConstants::sawRewarded = false;
@@ -113,8 +107,7 @@ void AdController::ShowRewardedAd(const std::string& adPlacement) {
         }
         UpdateGameSound(false);
         adpolicy::AdConstants::resumeFromAds = true;
-        rewardedShowState = RewardedShowState::Showing;
-        NoteRewardedReport();
+        BeginFullScreenShow(platform::AdFormat::Rewarded);
         if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
             sdk->ShowRewardedAd(AdsIds::RewardedAdUnitId(), adPlacement, std::nullopt);
         }
@@ -185,123 +178,162 @@ void AdController::OnRewardedAdFailedEvent(const std::string& /*adUnitId*/,
 
 void AdController::OnRewardedAdFailedToDisplayEvent(const std::string& /*adUnitId*/,
                                                     const platform::MediationError& error,
-                                                    const platform::AdInfo& /*adInfo*/) {
+                                                    const platform::AdInfo& adInfo) {
+    const std::string what = std::string("Rewarded ad failed to display with error code: ") +
+                             platform::ToString(error.code);
     // NOTE: only the ad we asked to show ends here. A failure report for anything else (a
     // repeat, or one after the close) would turn the sound on and free the screen under
     // whatever full-screen ad is up now, and tell the game of a request it did not make.
-    const bool ours = rewardedShowState == RewardedShowState::Showing;
-    if (ours) {
-        adpolicy::AdConstants::resumeFromAds = false;
-        rewardedShowState = RewardedShowState::Idle;
+    if (MatchShow(platform::AdFormat::Rewarded, adInfo) != FullScreenShow::Match::Current) {
+        if (openReward && !openReward->closed && IsForOpenReward(adInfo.showId)) {
+            // The show the lost-close guard released never played: it earns nothing, and no
+            // decision is taken for a show that failed.
+            engine::Log::Info("-------- " + what + " --------");
+            openReward.reset();
+            return;
+        }
+        LogIgnoredNotification(what);
+        return;
     }
-    engine::Log::Info(std::string("-------- Rewarded ad failed to display with error code: ") +
-                      platform::ToString(error.code) + " --------");
-    if (ours) {
-        UpdateGameSound(true);
-        NoAdAvailable();
-    }
+    rewardedShow.End();
+    adpolicy::AdConstants::resumeFromAds = false;
+    engine::Log::Info("-------- " + what + " --------");
+    UpdateGameSound(true);
+    NoAdAvailable();
     LoadRewardedAd();
 }
 
 void AdController::OnRewardedAdDisplayedEvent(const std::string& /*adUnitId*/,
-                                              const platform::AdInfo& /*adInfo*/) {
+                                              const platform::AdInfo& adInfo) {
+    if (MatchShow(platform::AdFormat::Rewarded, adInfo) != FullScreenShow::Match::Current) {
+        LogIgnoredNotification("Rewarded ad displayed");
+        return;
+    }
     engine::Log::Info("-------- Rewarded ad displayed --------");
     adpolicy::AdConstants::IsAdWasShowing = true;
-    NoteRewardedReport();
 }
 
 void AdController::OnRewardedAdClickedEvent(const std::string& /*adUnitId*/,
-                                            const platform::AdInfo& /*adInfo*/) {
+                                            const platform::AdInfo& adInfo) {
+    MatchShow(platform::AdFormat::Rewarded, adInfo);
     engine::Log::Info("-------- Rewarded ad clicked --------");
-    NoteRewardedReport();
 }
 
 void AdController::OnRewardedAdDismissedEvent(const std::string& /*adUnitId*/,
-                                              const platform::AdInfo& /*adInfo*/) {
+                                              const platform::AdInfo& adInfo) {
     // NOTE: a close is decided once. A repeated close notification (or one with no show of
     // ours) is only logged: it must not decide again, nor turn the sound on under another ad.
-    engine::Log::Info("-------- Rewarded ad dismissed --------");
-    if (rewardedShowState == RewardedShowState::Showing) {
-        EndRewardedShow();
+    if (MatchShow(platform::AdFormat::Rewarded, adInfo) == FullScreenShow::Match::Current) {
+        engine::Log::Info("-------- Rewarded ad dismissed --------");
+        EndRewardedShow(true);
+        return;
     }
+    // The close of a show that the lost-close guard released: it decides that show's reward.
+    if (openReward && !openReward->closed && IsForOpenReward(adInfo.showId)) {
+        engine::Log::Info("-------- Rewarded ad dismissed --------");
+        CloseOpenReward();
+        return;
+    }
+    LogIgnoredNotification("Rewarded ad dismissed");
 }
 
-void AdController::EndRewardedShow() {
+void AdController::EndRewardedShow(bool closed) {
+    const std::uint64_t showId = rewardedShow.id();
+    rewardedShow.End();
     adpolicy::AdConstants::resumeFromAds = false;
     // Pacing counts from the close.
     ResetRewardedTime();
     UpdateGameSound(true);
-    adpolicy::AdConstants::IsAdWasShowing = true;
-    if (adpolicy::AdConstants::sawRewarded) {
+    if (closed) {
+        adpolicy::AdConstants::IsAdWasShowing = true;
+    }
+    // A show whose decision is still open is decided before this one takes its place.
+    if (openReward) {
         SettleReward();
-    } else {
-        // The reward notification may come just after the close: wait for it a moment before
-        // the reward is cancelled, so that a reward the user earned is not lost.
-        rewardedShowState = RewardedShowState::Closing;
-        ++rewardedCloseCount;
-        StartSequence(AwaitLateReward(rewardedCloseCount));
+    }
+    openReward = OpenReward{showId, adpolicy::AdConstants::sawRewarded, false, ++openRewardCount};
+    if (closed) {
+        CloseOpenReward();
     }
     LoadRewardedAd();
 }
 
+void AdController::CloseOpenReward() {
+    openReward->closed = true;
+    if (openReward->earned) {
+        SettleReward();
+        return;
+    }
+    // The reward notification may come just after the close: wait for it a moment before
+    // the reward is cancelled, so that a reward the user earned is not lost.
+    StartSequence(AwaitLateReward(openReward->serial));
+}
+
+bool AdController::IsForOpenReward(std::uint64_t showId) const {
+    if (!openReward) {
+        return false;
+    }
+    if (showId != 0 && openReward->showId == showId) {
+        return true;
+    }
+    // Without identifiers on both sides, only while no other show of ours is on screen.
+    return !rewardedShow.showing() && (showId == 0 || openReward->showId == 0);
+}
+
 void AdController::OnRewardedAdReceivedRewardEvent(const std::string& /*adUnitId*/,
                                                    const platform::AdReward& /*reward*/,
-                                                   const platform::AdInfo& /*adInfo*/) {
+                                                   const platform::AdInfo& adInfo) {
     engine::Log::Info("-------- Rewarded ad received reward --------");
-    adpolicy::AdConstants::sawRewarded = true;
-    if (rewardedShowState == RewardedShowState::Closing) {
-        SettleReward();
-    } else {
-        NoteRewardedReport();
+    const FullScreenShow::Match match = MatchShow(platform::AdFormat::Rewarded, adInfo);
+    if (match == FullScreenShow::Match::Current) {
+        adpolicy::AdConstants::sawRewarded = true;
+        return;
+    }
+    if (IsForOpenReward(adInfo.showId)) {
+        openReward->earned = true;
+        adpolicy::AdConstants::sawRewarded = true;
+        if (openReward->closed) {
+            SettleReward();
+        }
+        return;
+    }
+    // No show is waiting for it. With no ad of ours on screen the flag stays set until the
+    // next show request clears it; a report for another show leaves the one on screen alone.
+    if (!rewardedShow.showing()) {
+        adpolicy::AdConstants::sawRewarded = true;
     }
 }
 
 void AdController::OnRewardedAdRevenuePaidEvent(const std::string& /*adUnitId*/,
                                                 const platform::AdInfo& adInfo) {
+    MatchShow(platform::AdFormat::Rewarded, adInfo);
     engine::Log::Info("-------- Rewarded ad revenue paid --------");
     adpolicy::AdConstants::IsAdWasShowing = true;
-    NoteRewardedReport();
     TrackAdRevenue("Rewarded", adInfo);
-}
-
-void AdController::NoteRewardedReport() {
-    if (rewardedShowState != RewardedShowState::Showing) {
-        return;
-    }
-    ++rewardedReportCount;
-    // Once the reward is in, the close is due soon; before, the ad may play for a while.
-    StartSequence(AwaitRewardedClose(rewardedReportCount, adpolicy::AdConstants::sawRewarded
-                                                              ? kCloseAfterRewardSeconds
-                                                              : kSilentRewardedShowSeconds));
-}
-
-engine::Task AdController::AwaitRewardedClose(std::uint64_t report, double seconds) {
-    // NOTE: some networks never report the close: without this the game would stay muted, the
-    // earned reward would never be granted and no full-screen ad would show again.
-    co_await engine::WaitForSecondsRealtime{seconds};
-    if (rewardedShowState == RewardedShowState::Showing && rewardedReportCount == report) {
-        engine::Log::Info("-------- Rewarded ad left the screen without its close report --------");
-        EndRewardedShow();
-    }
 }
 
 // --- Reward outcome ---------------------------------------------------------------------------
 
 void AdController::SettleReward() {
-    rewardedShowState = RewardedShowState::Idle;
-    DecideForReward();
+    const bool earned = openReward->earned;
+    openReward.reset();
+    DecideReward(earned);
 }
 
-engine::Task AdController::AwaitLateReward(std::uint64_t close) {
+engine::Task AdController::AwaitLateReward(std::uint64_t decision) {
     // Real time: a game that stops its time scale while the ad is up still gets its answer.
     co_await engine::WaitForSecondsRealtime{kLateRewardGraceSeconds};
-    if (rewardedShowState == RewardedShowState::Closing && rewardedCloseCount == close) {
+    if (openReward && openReward->closed && openReward->serial == decision) {
         SettleReward();
     }
 }
 
 void AdController::DecideForReward() {
-    if (adpolicy::AdConstants::sawRewarded) {
+    DecideReward(adpolicy::AdConstants::sawRewarded);
+}
+
+void AdController::DecideReward(bool earned) {
+    if (earned) {
         GaveReward();
     } else {
         CancelReward();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -85,6 +86,10 @@ struct AdInfo {
     /// How the network knows the revenue: "exact", "estimated", "publisher_defined" (the
     /// price the publisher set for the network) or "undefined"; empty when not reported.
     std::string revenuePrecision;
+    /// The show this notification is for: a number the network gives each show call and
+    /// repeats in every notification of that show (displayed, clicked, revenue, reward, hidden,
+    /// display failed). 0 when the network names no show (loads, views).
+    std::uint64_t showId = 0;
     friend bool operator==(const AdInfo&, const AdInfo&) = default;
 };
 

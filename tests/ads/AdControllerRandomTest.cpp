@@ -60,8 +60,9 @@ using platform::sim::SimMediationSdk;
 
 constexpr double kFrame = 1.0 / 60.0;
 /// The longest a full-screen ad may keep the sound off after it left the screen: the controller
-/// takes a rewarded ad that reports nothing at all as closed after this much real time.
-constexpr double kQuietSeconds = AdController::kSilentRewardedShowSeconds + 1.0;
+/// frees the screen and the sound of a show that reports nothing at all (its close was lost)
+/// after this much real time.
+constexpr double kQuietSeconds = AdController::kLostCloseSeconds + 1.0;
 /// Loads that no user request and no close asked for, per format in any 60 seconds: the back-off
 /// of 2, 4, 8 ... 64 seconds allows six.
 constexpr int kMaxRetriesPerMinute = 8;
@@ -153,6 +154,8 @@ struct FormatTally {
     int answers = 0;
     int shows = 0;
     int displayFailed = 0;
+    /// Loads still unanswered when the format's handlers were attached.
+    int untracked = 0;
     /// Real seconds at which the last ad of this format left the screen; none yet.
     std::optional<double> leftAt;
     /// Times of the loads that neither a request nor a close asked for.
@@ -276,10 +279,11 @@ class Sequence {
         // The quiet tail: whatever is on screen leaves, every wait of the controller ends.
         step_ = steps + 1;
         history_.push_back("quiet tail");
-        const double limit = clock_.RealSeconds() + 600.0;
+        const double limit = clock_.RealSeconds() + kQuietSeconds + 60.0;
         while (clock_.RealSeconds() < limit &&
                !(Free() && clock_.RealSeconds() - freeSince_ > kQuietSeconds)) {
-            Tick(0.5);
+            // Longer steps once the screen is free: the wait for a lost close is long.
+            Tick(Free() ? 2.0 : 0.5);
         }
         CheckQuiet();
         stepsRun_ = steps;
@@ -450,6 +454,13 @@ class Sequence {
             const nlohmann::json record = nlohmann::json::parse(line);
             if (record.contains("call")) {
                 const std::string call = record["call"];
+                if (!appOpenHandlers_ && call == "SubscribeAdInfoEvent" &&
+                    record["format"] == "AppOpen") {
+                    appOpenHandlers_ = true;
+                    // Loads asked for before, with no handler to hear them, are not counted.
+                    FormatTally& t = tally_[kAppOpen];
+                    t.untracked = t.loads - t.answers;
+                }
                 for (int s = 0; s < kSlots; ++s) {
                     if (call == kLoadCalls[s]) {
                         OnLoad(s, now, byRequest || closedHere[s] || soundCameBack);
@@ -470,6 +481,9 @@ class Sequence {
                     closedHere[s] = true;
                 } else if (n == "Hidden") {
                     closedHere[s] = true;
+                    if (s == kRewarded) {
+                        rewardedClosed_.insert(record.value("showId", std::uint64_t{0}));
+                    }
                 }
             }
         }
@@ -488,7 +502,10 @@ class Sequence {
     void OnLoad(int s, double now, bool asked) {
         FormatTally& t = tally_[s];
         ++t.loads;
-        if (t.loads - t.answers > 1) {
+        // Without its handlers the app-open format keeps no in-flight mark that no answer could
+        // clear: each request loads.
+        const bool oneAtATime = s != kAppOpen || appOpenHandlers_;
+        if (oneAtATime && t.loads - t.answers - t.untracked > 1) {
             Fail(std::string(kFormatNames[s]) + " loads in flight",
                  std::string("a second ") + kFormatNames[s] + " load was asked for while " +
                      std::to_string(t.loads - t.answers - 1) + " was still unanswered");
@@ -512,7 +529,10 @@ class Sequence {
         ++t.shows;
         // A show asked for holds the sound until its answer, on screen or not.
         freeSince_ = now;
-        if (screenBefore) {
+        // An app-open ad shown without its handlers does not take the screen: no close of it
+        // would ever be heard to free it again.
+        const bool untracked = screenBefore && *screenBefore == kAppOpen && !appOpenHandlers_;
+        if (screenBefore && !untracked) {
             Fail(std::string(kFormatNames[s]) + " show over a full-screen ad",
                  std::string("a ") + kFormatNames[s] + " show was asked for while a " +
                      (*screenBefore >= 0 ? kFormatNames[*screenBefore] : "other") +
@@ -557,17 +577,18 @@ class Sequence {
 
     void CheckQuiet() {
         if (!Free()) {
-            Fail("ad stays on screen",
-                 "a full-screen ad is still on screen after ten minutes of quiet");
+            Fail("ad stays on screen", "a full-screen ad is still on screen after the quiet tail");
             return;
         }
         if (heard_.soundOff != heard_.soundOn) {
             Fail("sound off after the ad", "the sound stays off after the run");
         }
-        if (heard_.decisions != RewardedShown()) {
+        // Only a show's own close decides its reward: one whose close never came has none.
+        const int closed = static_cast<int>(rewardedClosed_.size());
+        if (heard_.decisions != closed) {
             Fail("reward decisions", std::to_string(heard_.decisions) + " reward decisions for " +
-                                         std::to_string(RewardedShown()) +
-                                         " rewarded ads shown, once all is quiet");
+                                         std::to_string(closed) +
+                                         " rewarded ads closed, once all is quiet");
         }
     }
 
@@ -602,6 +623,10 @@ class Sequence {
     std::array<FormatTally, kSlots> tally_{};
     double initializedAt_ = 1e18;
     double freeSince_ = 0.0;
+    /// The app-open handlers are attached to the network.
+    bool appOpenHandlers_ = false;
+    /// The rewarded shows whose close the network reported.
+    std::set<std::uint64_t> rewardedClosed_;
     std::ifstream reader_;
 };
 

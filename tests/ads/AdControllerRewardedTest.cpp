@@ -121,6 +121,8 @@ const std::string kSkipped = "-------- Reward Skipped --------";
 const std::string kSoundOff = "-------- Game Sound => OFF --------";
 const std::string kSoundOn = "-------- Game Sound => ON --------";
 const std::string kWatchdog = "resetRewardedAdisbeingLoaded";
+const std::string kIgnoredClose =
+    "-------- Rewarded ad dismissed for no show of ours on screen: ignored --------";
 
 /// The rewarded unit and the interstitial's, so that the two formats can meet.
 void SetUnits() {
@@ -359,8 +361,10 @@ TEST_F(RewardedTest, EachCloseDecidesTheRewardOnceWhateverTheOrderOfTheNotificat
         EXPECT_EQ(listener.calls.front(), "sound off");
         EXPECT_EQ(std::count(listener.calls.begin(), listener.calls.end(), "sound on"), 1);
         EXPECT_EQ(listener.calls.back(), k.decisions.back());
-        EXPECT_EQ(log_.Count(kDismissed),
-                  std::count(k.script, k.script + std::strlen(k.script), 'H'));
+        // The first close is the show's; a repeated one is only logged as ignored.
+        EXPECT_EQ(log_.Count(kDismissed), 1);
+        EXPECT_EQ(log_.Count(kIgnoredClose),
+                  std::count(k.script, k.script + std::strlen(k.script), 'H') - 1);
         EXPECT_FALSE(AdConstants::resumeFromAds);
         EXPECT_TRUE(AdConstants::IsAdWasShowing);
         Drop(c);
@@ -399,51 +403,6 @@ TEST_F(RewardedTest, CloseWithoutTheRewardCancelsOnceTheGraceIsOverEvenWithTheGa
     PastTheGrace();
     EXPECT_EQ(Decisions(), std::vector<std::string>{"cancelled"});
     EXPECT_TRUE(AdConstants::sawRewarded);
-}
-
-TEST_F(RewardedTest, CloseThatIsNeverReportedIsTakenSoonAfterTheReward) {
-    const std::string kUnannounced =
-        "-------- Rewarded ad left the screen without its close report --------";
-    AdController& c = Loaded();
-    Show(c);
-    RunFor(20.0);
-    Reward();
-    RunFor(AdController::kCloseAfterRewardSeconds - 0.2);
-    EXPECT_EQ(listener.calls, std::vector<std::string>{"sound off"});
-    EXPECT_TRUE(AdConstants::resumeFromAds);
-    log_.Clear();
-    RunFor(0.4);
-    EXPECT_EQ(log_.Texts(), (std::vector<std::string>{kUnannounced, kSoundOn, kGave}));
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"sound off", "sound on", "gave"}));
-    EXPECT_FALSE(AdConstants::resumeFromAds);
-    EXPECT_TRUE(AdConstants::IsAdWasShowing);
-    EXPECT_EQ(Loads(), 1);
-    // A close report that turns up after all decides nothing more.
-    Close();
-    PastTheGrace();
-    EXPECT_EQ(Decisions(), std::vector<std::string>{"gave"});
-    EXPECT_EQ(listener.calls.back(), "gave");
-}
-
-TEST_F(RewardedTest, AdThatFallsSilentIsTakenAsClosedWithoutItsReward) {
-    AdController& c = Loaded();
-    Show(c);
-    // Each report of the ad starts the silence over.
-    RunFor(100.0);
-    mediation.FireDisplayed(AdFormat::Rewarded, kUnit);
-    RunFor(AdController::kSilentRewardedShowSeconds - 1.0);
-    EXPECT_EQ(listener.calls, std::vector<std::string>{"sound off"});
-    RunFor(1.2);
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"sound off", "sound on"}));
-    // Taken as closed early: a reward may still come within the grace.
-    PastTheGrace();
-    EXPECT_EQ(Decisions(), std::vector<std::string>{"cancelled"});
-    EXPECT_FALSE(AdConstants::resumeFromAds);
-    // The format serves the next request.
-    LoadSucceeds();
-    RunFor(AdConstants::AdDelayReward + 0.5);
-    Show(c);
-    EXPECT_EQ(Shows(), 2);
 }
 
 TEST_F(RewardedTest, RequestWhileTheAdIsOnScreenIsTheSameRequest) {
@@ -590,7 +549,8 @@ TEST_F(RewardedTest, StrayFailureOrCloseReportLeavesAnotherFullScreenAdAlone) {
     EXPECT_TRUE(listener.calls.empty());
     EXPECT_TRUE(AdConstants::resumeFromAds);
     EXPECT_EQ(alerts.calls.Count("ShowAlert"), 0);
-    EXPECT_EQ(log_.Count(kDismissed), 1);
+    EXPECT_EQ(log_.Count(kDismissed), 0);
+    EXPECT_EQ(log_.Count(kIgnoredClose), 1);
 }
 
 // --- Other full-screen ads and detached handlers

@@ -19,6 +19,9 @@ void AddInfo(Json& record, const AdInfo& info) {
     record["revenue"] = info.revenue;
     record["revenuePrecision"] = info.revenuePrecision;
     record["placement"] = info.placement;
+    if (info.showId != 0) {
+        record["showId"] = info.showId;
+    }
 }
 
 Json OptionalText(const std::optional<std::string>& text) {
@@ -600,6 +603,8 @@ void SimMediationSdk::ShowFullScreen(AdFormat format, const char* call, const st
     std::optional<MediationError> error;
     AdInfo info = MakeAdInfo(format, adUnit);
     info.placement = placement.value_or("");
+    // Every show call is a show of its own, named in each of its notifications.
+    const std::uint64_t showId = nextId_++;
     auto ready = ready_.find({format, adUnit});
     if (!initialized_) {
         error =
@@ -620,6 +625,7 @@ void SimMediationSdk::ShowFullScreen(AdFormat format, const char* call, const st
             error = MediationError{s.displayError, s.networkName + " failed to show the ad"};
         }
     }
+    info.showId = showId;
     if (error) {
         Post([this, format, adUnit, error = *error, info] {
             NotifyDisplayFailed(format, adUnit, error, info);
@@ -628,7 +634,7 @@ void SimMediationSdk::ShowFullScreen(AdFormat format, const char* call, const st
     }
 
     OnScreen shown;
-    shown.id = nextId_++;
+    shown.id = showId;
     shown.format = format;
     shown.adUnit = adUnit;
     shown.info = info;

@@ -1,0 +1,46 @@
+#include "ads/FullScreenShow.h"
+
+#include <algorithm>
+
+namespace ads {
+
+void FullScreenShow::Begin(double realtime) {
+    showing_ = true;
+    ++serial_;
+    id_ = 0;
+    lastReport_ = realtime;
+}
+
+FullScreenShow::Match FullScreenShow::Classify(std::uint64_t showId) {
+    if (showId != 0 && WasEnded(showId)) {
+        return Match::Ended;
+    }
+    if (!showing_) {
+        return Match::None;
+    }
+    if (showId != 0) {
+        if (id_ == 0) {
+            id_ = showId;
+        } else if (showId != id_) {
+            return Match::None;
+        }
+    }
+    return Match::Current;
+}
+
+void FullScreenShow::End() {
+    if (!showing_) {
+        return;
+    }
+    showing_ = false;
+    if (id_ != 0) {
+        ended_[nextEnded_] = id_;
+        nextEnded_ = (nextEnded_ + 1) % ended_.size();
+    }
+}
+
+bool FullScreenShow::WasEnded(std::uint64_t showId) const {
+    return std::find(ended_.begin(), ended_.end(), showId) != ended_.end();
+}
+
+}  // namespace ads
