@@ -123,6 +123,9 @@ class AdController : public engine::Component {
     engine::DateTime currentTime_Rewarded = engine::DateTime::MinValue();
     engine::DateTime currentTime_AppOpenAd = engine::DateTime::MinValue();
     bool isBannerAdShowing = false;
+    /// A banner show asked for before the SDK was ready, to be carried out once it is; a hide
+    /// in between drops it.
+    bool isBannerShowAwaitingSdk = false;
     bool isMRECBannerAdShowing = false;
     // Loads and shows in flight.
     bool isBannerAdisbeingLoaded = false;
@@ -291,7 +294,8 @@ class AdController : public engine::Component {
     // on this object and starts the SDK. When the SDK reports that it is ready the formats start
     // in a fixed order: banner, MREC, app-open (on every launch after the first), interstitial,
     // rewarded, app-open (on the first launch), then maxSdkInitializationAddition fires. Until
-    // then no format loads and every show request is refused as not ready. Requests by kind
+    // then no format loads and every full-screen show request is refused as not ready; a banner
+    // show request is kept and carried out once the banner exists. Requests by kind
     // return at once and tell the caller nothing; kinds without a route do nothing and log
     // nothing. Destroying the controller detaches the banner, interstitial and rewarded handlers.
 

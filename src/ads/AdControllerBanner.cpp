@@ -87,6 +87,15 @@ void AdController::LoadBanner() {
 }
 
 void AdController::ShowBanner() {
+    if (!isSdkInitialized) {
+        // The menu asks for its banner once, often before a slow remote configuration has let
+        // the SDK start; the request waits for the SDK instead of going nowhere.
+        isBannerShowAwaitingSdk = true;
+        engine::Log::Info(
+            "-------- Banner ad requested before the SDK is ready: shown once it is "
+            "--------");
+        return;
+    }
     engine::Log::Info("-------- Showing Banner ad --------");
     isBannerAdisbeingLoaded = true;
     if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
@@ -96,6 +105,7 @@ void AdController::ShowBanner() {
 
 void AdController::HideBanner() {
     isBannerAdShowing = false;
+    isBannerShowAwaitingSdk = false;
     engine::Log::Info("-------- Hiding Banner ad --------");
     if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
         sdk->HideBanner(AdsIds::BannerAdUnitId());

@@ -94,6 +94,11 @@ void AdController::OnSdkInitialized(const platform::MediationSdkConfiguration& /
     isSdkInitialized = true;
     engine::Log::Info("MAX SDK Initialized");
     InitializeBannerAds();
+    if (isBannerShowAwaitingSdk) {
+        isBannerShowAwaitingSdk = false;
+        // Routed again, so the ads switch decides as for a request made now.
+        ShowBannerAd(BannerAdTypes::BANNER, false);
+    }
     InitializeMRecAds();
     // From the second launch on the app-open ad is asked for first, so that it can come up over
     // the splash scene; on the first launch it comes last.

@@ -122,11 +122,13 @@ PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem
     // A phone's profile names the packages installed on it; the settings' list serves otherwise.
     android_ = std::make_unique<SimAndroidBridge>(
         engine, *record_, profilePackages.value_or(settings.installedPackages));
-    mediation_ = std::make_unique<SimMediationSdk>(*timers_, *record_,
-                                                   MediationSettings::Load(dataDir), seed);
+    // The ad network and the remote backend are reached through the device's network: they
+    // see it go and come back as the game does (--device offline, --offline-at).
+    mediation_ = std::make_unique<SimMediationSdk>(
+        *timers_, *record_, MediationSettings::Load(dataDir), seed, network_.get());
     attribution_ = std::make_unique<SimAttributionSdk>(engine, *record_, mediation_.get());
-    remoteConfig_ =
-        std::make_unique<SimRemoteConfigService>(*timers_, *record_, sandbox.remoteConfig);
+    remoteConfig_ = std::make_unique<SimRemoteConfigService>(*timers_, *record_,
+                                                             sandbox.remoteConfig, network_.get());
 
     services.Set<platform::DeviceInfo>(network_.get());
     services.Set<platform::GarbageCollector>(collector_.get());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -199,6 +200,73 @@ TEST_F(StartupTest, WithoutTheSdksAnswerNothingLoadsAndRequestsAreRefused) {
     EXPECT_EQ(log_.Count("-------- Rewarded Ad is not ready yet --------"), 1);
     EXPECT_EQ(alerts.calls.Count("ShowAlert"), 1);
     EXPECT_EQ(mediation.calls.Count("InitializeSdk"), 0) << "no second attempt";
+}
+
+TEST_F(StartupTest, BannerAskedForBeforeTheSdkIsReadyShowsOnceItIsUnlessHiddenMeanwhile) {
+    // What the menu and the rest of the game ask for before the SDK's answer.
+    enum class Step { ShowBanner, ShowAdaptive, Hide, AdsOff };
+    struct Case {
+        const char* name;
+        std::vector<Step> before;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a show", {Step::ShowBanner}, true},
+        {"an adaptive show", {Step::ShowAdaptive}, true},
+        {"two shows", {Step::ShowBanner, Step::ShowBanner}, true},
+        {"a show, then a hide", {Step::ShowBanner, Step::Hide}, false},
+        {"a show, a hide and a show", {Step::ShowBanner, Step::Hide, Step::ShowBanner}, true},
+        {"a show, then ads switched off", {Step::ShowBanner, Step::AdsOff}, false},
+        {"nothing", {}, false},
+    };
+    const std::string showCall = std::string("ShowBanner(") + kBannerUnit + ")";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ResetAllStatics();
+        SetAllUnits();
+        prefs.SetInt("ADS_KEY", 1);
+        AdController& c = Started(/*sdkAnswers=*/false);
+        for (const Step step : k.before) {
+            switch (step) {
+                case Step::ShowBanner:
+                    c.ShowBannerAd(BannerAdTypes::BANNER, false);
+                    break;
+                case Step::ShowAdaptive:
+                    c.ShowBannerAd(BannerAdTypes::ADAPTIVE, false);
+                    break;
+                case Step::Hide:
+                    c.HideBannerAd(BannerAdTypes::BANNER);
+                    break;
+                case Step::AdsOff:
+                    prefs.SetInt("ADS_KEY", 0);
+                    break;
+            }
+        }
+        // The banner does not exist yet: nothing can be shown before the SDK's answer.
+        EXPECT_EQ(mediation.calls.Count("ShowBanner"), 0);
+
+        mediation.FireSdkInitialized();
+        RunFor(1.0, 0.1);
+
+        const std::vector<std::string> lines = mediation.calls.Lines();
+        const auto created = std::find(lines.begin(), lines.end(),
+                                       std::string("CreateBanner(") + kBannerUnit + ", TopLeft)");
+        const auto shown = std::find(lines.begin(), lines.end(), showCall);
+        if (k.shown) {
+            EXPECT_EQ(mediation.calls.Count("ShowBanner"), 1);
+            EXPECT_TRUE(created < shown) << testing::PrintToString(lines);
+        } else {
+            EXPECT_EQ(mediation.calls.Count("ShowBanner"), 0) << testing::PrintToString(lines);
+        }
+        // A show after the start goes straight to the SDK, once.
+        prefs.SetInt("ADS_KEY", 1);
+        c.HideBannerAd(BannerAdTypes::BANNER);
+        mediation.calls.Clear();
+        c.ShowBannerAd(BannerAdTypes::BANNER, false);
+        EXPECT_EQ(Requests(), std::vector<std::string>{showCall});
+        engine().Destroy(c.gameObject());
+        Frame();
+    }
 }
 
 // --- Routing ----------------------------------------------------------------------------------

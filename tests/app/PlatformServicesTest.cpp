@@ -37,6 +37,7 @@
 #include "platform/RenderBackend.h"
 #include "platform/ResourceLoader.h"
 #include "platform/ReviewApi.h"
+#include "platform/sim/NetworkSwitchDeviceInfo.h"
 #include "platform/sim/SimRecord.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -224,6 +225,62 @@ TEST_F(PlatformServicesTest, AProfileAndAVariantReplaceTheMachineAndTheDefault) 
                      std::runtime_error)
             << remote;
     }
+}
+
+TEST_F(PlatformServicesTest, TheAdNetworkAndTheRemoteBackendGoAndComeBackWithTheDevicesNetwork) {
+    app::Options options;
+    options.headless = true;
+    options.dataDir = data.Path();
+    options.device = "flagship";
+    auto game =
+        std::make_unique<app::Game>(options, clock, fs::path(WEBGRAB_SOURCE_DIR) / "assets");
+    // The switch the game's own connectivity check reads.
+    game->platformServices().network().SetOffline(true);
+    game->Boot();
+    RunFor(*game, 10.0);
+
+    const fs::path recordFile = data / platform::sim::SimRecord::kFileName;
+    const auto notifications = [&](std::size_t from) {
+        std::vector<nlohmann::json> out;
+        const std::vector<nlohmann::json> records = Records(recordFile);
+        for (std::size_t i = from; i < records.size(); ++i) {
+            if (records[i].value("service", "") == "MediationSdk" &&
+                records[i].contains("notification") &&
+                records[i]["notification"] != "SdkInitialized") {
+                out.push_back(records[i]);
+            }
+        }
+        return out;
+    };
+    std::vector<nlohmann::json> records = Records(recordFile);
+    int fetchAnswers = 0;
+    for (const auto& record : records) {
+        if (record.value("call", "") == "FetchAnswer") {
+            ++fetchAnswers;
+            EXPECT_EQ(record["lastFetchStatus"], "Failure");
+            EXPECT_EQ(record.value("lastFetchFailureReason", ""), "Error");
+        }
+    }
+    EXPECT_EQ(fetchAnswers, 1);
+    const std::vector<nlohmann::json> offline = notifications(0);
+    ASSERT_FALSE(offline.empty()) << "the ads started and asked for their first ads";
+    for (const auto& n : offline) {
+        EXPECT_EQ(n["notification"], "LoadFailed") << n.dump();
+        EXPECT_EQ(n.value("code", ""), "NoNetwork") << n.dump();
+    }
+
+    // Back online, the retries fill.
+    const std::size_t backAt = Records(recordFile).size();
+    game->platformServices().network().SetOffline(false);
+    RunFor(*game, 70.0);
+    std::set<std::string> filled;
+    for (const auto& n : notifications(backAt)) {
+        if (n["notification"] == "Loaded") {
+            filled.insert(n["format"].get<std::string>());
+        }
+    }
+    EXPECT_EQ(filled, (std::set<std::string>{"Banner", "Interstitial", "Rewarded", "AppOpen"}))
+        << testing::PrintToString(filled);
 }
 
 TEST_F(PlatformServicesTest, EachRunBeginsItsRecordsWithItsRunLine) {

@@ -28,13 +28,20 @@ Json OptionalText(const std::optional<std::string>& text) {
     return text ? Json(*text) : Json(nullptr);
 }
 
+MediationError NoNetworkError() {
+    return MediationError{MediationErrorCode::NoNetwork,
+                          "No network connection: the device is offline"};
+}
+
 }  // namespace
 
 SimMediationSdk::SimMediationSdk(SimTimers& timers, JsonLinesFile& file,
-                                 const MediationSettings& settings, std::uint64_t seed)
+                                 const MediationSettings& settings, std::uint64_t seed,
+                                 const DeviceInfo* network)
     : timers_(timers),
       file_(file),
       settings_(settings),
+      network_(network),
       random_(seed),
       mainThread_(std::this_thread::get_id()),
       alive_(std::make_shared<bool>(true)) {
@@ -142,6 +149,17 @@ double SimMediationSdk::Now() const {
     return timers_.engine().time().realtimeSinceStartup();
 }
 
+bool SimMediationSdk::Offline() const {
+    return network_ && network_->InternetReachability() == NetworkReachability::NotReachable;
+}
+
+std::optional<MediationError> SimMediationSdk::AnswerError(const LoadOutcome& outcome) const {
+    if (!outcome.error && Offline()) {
+        return NoNetworkError();
+    }
+    return outcome.error;
+}
+
 SimMediationSdk::LoadOutcome SimMediationSdk::DrawLoad(AdFormat format) {
     const AdUnitSettings& s = settings_.For(format);
     // Every load draws the same three numbers, so one load's outcome does not shift the
@@ -156,6 +174,8 @@ SimMediationSdk::LoadOutcome SimMediationSdk::DrawLoad(AdFormat format) {
         outcome.error = MediationError{MediationErrorCode::SdkNotInitialized,
                                        "The SDK is not initialised yet: load after the "
                                        "SDK-initialised notification"};
+    } else if (Offline()) {
+        outcome.error = NoNetworkError();
     } else if (errorDraw < s.loadErrorRate) {
         outcome.error = MediationError{s.loadError, s.networkName + " failed to load an ad"};
     } else if (!(fillDraw < s.fillRate)) {
@@ -461,9 +481,9 @@ void SimMediationSdk::StartViewLoad(AdFormat format, const std::string& adUnit, 
             return;
         }
         --answered->loadsInFlight;
-        if (outcome.error) {
+        if (const std::optional<MediationError> error = AnswerError(outcome)) {
             // A failed refresh leaves the previous ad on screen.
-            NotifyLoadFailed(format, adUnit, *outcome.error);
+            NotifyLoadFailed(format, adUnit, *error);
         } else {
             const AdInfo info = MakeAdInfo(format, adUnit);
             answered->ad = info;
@@ -507,7 +527,8 @@ void SimMediationSdk::ShowView(AdFormat format, const char* call, const std::str
         }
         return;
     }
-    if (!view->adPaid) {
+    // Offline, the impression cannot be counted: the ad pays when it is next shown online.
+    if (!view->adPaid && !Offline()) {
         view->adPaid = true;
         Post([this, format, adUnit, info = *view->ad] {
             NotifyAdInfo(format, AdInfoEvent::RevenuePaid, adUnit, info);
@@ -572,8 +593,8 @@ void SimMediationSdk::LoadFullScreen(AdFormat format, const char* call, const st
     Write(CallRecord(call, adUnit));
     const LoadOutcome outcome = DrawLoad(format);
     After(outcome.latency, [this, format, adUnit, outcome] {
-        if (outcome.error) {
-            NotifyLoadFailed(format, adUnit, *outcome.error);
+        if (const std::optional<MediationError> error = AnswerError(outcome)) {
+            NotifyLoadFailed(format, adUnit, *error);
             return;
         }
         const AdInfo info = MakeAdInfo(format, adUnit);
@@ -645,9 +666,13 @@ void SimMediationSdk::ShowFullScreen(AdFormat format, const char* call, const st
     }
     shown.closesAt = Now() + length;
     onScreen_ = shown;
-    Post([this, format, adUnit, info] {
+    // An ad loaded before the network went shows from its cache, but pays nothing offline.
+    const bool pays = !Offline();
+    Post([this, format, adUnit, info, pays] {
         NotifyAdInfo(format, AdInfoEvent::Displayed, adUnit, info);
-        NotifyAdInfo(format, AdInfoEvent::RevenuePaid, adUnit, info);
+        if (pays) {
+            NotifyAdInfo(format, AdInfoEvent::RevenuePaid, adUnit, info);
+        }
     });
     After(length, [this, id = shown.id] {
         if (onScreen_ && onScreen_->id == id) {

@@ -13,6 +13,7 @@
 #include "engine/CallbackList.h"
 #include "engine/Random.h"
 #include "engine/serialization/ReadContext.h"
+#include "platform/DeviceInfo.h"
 #include "platform/MediationSdk.h"
 #include "platform/sim/MediationSettings.h"
 
@@ -44,6 +45,12 @@ class SimTimers;
 /// when it has none and refreshes every refreshSeconds; a hidden view makes no requests. Each
 /// ad a user sees pays its revenue once.
 ///
+/// The network: the SDK reaches its ad network through the device's connection. While the
+/// device it was given reports no reachability, every load (a view's refresh included) fails
+/// with NoNetwork, at the request or, for a load already under way, at its answer, and no
+/// revenue is paid: a full-screen ad loaded before still shows, and a view keeps the ad it has
+/// on screen, without pay. Loads fill again once the device is back online.
+///
 /// Threads: the MediationSdk calls and the queries are main-thread only. Click and
 /// CloseShownAd are what the network or the user does and may come from any thread: they are
 /// posted to the main loop, where their notifications are delivered, like every other one,
@@ -74,8 +81,10 @@ class SimMediationSdk final : public MediationSdk {
         std::optional<AdColor> background;
     };
 
+    /// `network` is the device whose reachability the ad network is reached through; none:
+    /// always online. It outlives this SDK.
     SimMediationSdk(SimTimers& timers, JsonLinesFile& file, const MediationSettings& settings,
-                    std::uint64_t seed);
+                    std::uint64_t seed, const DeviceInfo* network = nullptr);
     ~SimMediationSdk() override;
     SimMediationSdk(const SimMediationSdk&) = delete;
     SimMediationSdk& operator=(const SimMediationSdk&) = delete;
@@ -195,6 +204,9 @@ class SimMediationSdk final : public MediationSdk {
 
     double Chance();
     double Now() const;
+    bool Offline() const;
+    // The outcome of a load at its answer: one that was to fill fails if the network is gone.
+    std::optional<MediationError> AnswerError(const LoadOutcome& outcome) const;
     LoadOutcome DrawLoad(AdFormat format);
     AdInfo MakeAdInfo(AdFormat format, const std::string& adUnit) const;
 
@@ -218,6 +230,7 @@ class SimMediationSdk final : public MediationSdk {
     SimTimers& timers_;
     JsonLinesFile& file_;
     MediationSettings settings_;
+    const DeviceInfo* network_;
     engine::Random random_;
     std::thread::id mainThread_;
     // Pending answers hold a weak reference and are dropped once this SDK is gone.

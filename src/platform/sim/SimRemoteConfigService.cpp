@@ -66,8 +66,12 @@ engine::serial::Json KeyList(const RemoteValueList& values) {
 }  // namespace
 
 struct SimRemoteConfigService::State {
-    State(SimTimers& t, JsonLinesFile& f, fs::path config)
-        : timers(t), file(f), configFile(std::move(config)) {}
+    State(SimTimers& t, JsonLinesFile& f, fs::path config, const DeviceInfo* device)
+        : timers(t), file(f), configFile(std::move(config)), network(device) {}
+
+    bool Offline() const {
+        return network && network->InternetReachability() == NetworkReachability::NotReachable;
+    }
 
     engine::serial::Json Record(const char* call) const {
         return SimRecord::Call(timers.engine(), "RemoteConfigService", call);
@@ -102,6 +106,7 @@ struct SimRemoteConfigService::State {
     SimTimers& timers;
     JsonLinesFile& file;
     fs::path configFile;
+    const DeviceInfo* network;
     RemoteConfigSettings settings;
     std::size_t valueCount = 0;
     std::optional<std::string> fileError;
@@ -166,9 +171,10 @@ class SimFetchTask final : public FetchTask, public std::enable_shared_from_this
     std::vector<std::function<void(const FetchTask&)>> continuations_;
 };
 
-/// The answer of fetch `task`, in the frame at which its latency has passed.
+/// The answer of fetch `task`, in the frame at which its latency has passed; one asked for
+/// offline (`offlineAtRequest`) or answered offline fails, whatever the file says.
 void Answer(SimRemoteConfigService::State& s, SimFetchTask& task, int number,
-            const std::shared_ptr<std::future<Reading>>& worker) {
+            const std::shared_ptr<std::future<Reading>>& worker, bool offlineAtRequest) {
     Reading reading;
     if (worker) {
         const auto wait = std::chrono::duration<double>(SimRemoteConfigService::kWorkerWaitSeconds);
@@ -183,7 +189,13 @@ void Answer(SimRemoteConfigService::State& s, SimFetchTask& task, int number,
     } else {
         reading.file = RemoteConfigFile{};
     }
-    s.LogReading(reading);
+    if (offlineAtRequest || s.Offline()) {
+        // The answer never came back: what the file says does not matter.
+        reading = Reading{};
+        reading.error = "no network connection: the device is offline";
+    } else {
+        s.LogReading(reading);
+    }
 
     const engine::DateTime now = s.timers.engine().time().Now();
     engine::serial::Json record = s.Record("FetchAnswer");
@@ -235,8 +247,9 @@ void Answer(SimRemoteConfigService::State& s, SimFetchTask& task, int number,
 }  // namespace
 
 SimRemoteConfigService::SimRemoteConfigService(SimTimers& timers, JsonLinesFile& file,
-                                               std::filesystem::path configFile)
-    : state_(std::make_shared<State>(timers, file, std::move(configFile))) {
+                                               std::filesystem::path configFile,
+                                               const DeviceInfo* network)
+    : state_(std::make_shared<State>(timers, file, std::move(configFile), network)) {
     if (state_->configFile.empty()) {
         return;
     }
@@ -267,20 +280,23 @@ std::shared_ptr<FetchTask> SimRemoteConfigService::FetchAsync(
     record["cacheExpirationSeconds"] = cacheExpiration.count();
     s.Write(record);
     s.info.lastFetchStatus = LastFetchStatus::Pending;
-    if (s.settings.outcomeAnswer == LastFetchStatus::Pending && !s.settings.pendingAnswers) {
+    // Offline, the request never reaches the backend: it fails, however the backend answers.
+    const bool offline = s.Offline();
+    if (!offline && s.settings.outcomeAnswer == LastFetchStatus::Pending &&
+        !s.settings.pendingAnswers) {
         // The backend never answers this one.
         return task;
     }
     std::shared_ptr<std::future<Reading>> worker;
-    if (!s.configFile.empty()) {
+    if (!offline && !s.configFile.empty()) {
         worker = std::make_shared<std::future<Reading>>(
             std::async(std::launch::async, ReadFile, s.configFile));
         s.workers.push_back(worker);
     }
     s.timers.After(s.settings.latencySeconds,
-                   [weak = std::weak_ptr<State>(state_), task, number, worker] {
+                   [weak = std::weak_ptr<State>(state_), task, number, worker, offline] {
                        if (const auto state = weak.lock()) {
-                           Answer(*state, *task, number, worker);
+                           Answer(*state, *task, number, worker, offline);
                        }
                    });
     return task;

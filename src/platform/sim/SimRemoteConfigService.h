@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/DeviceInfo.h"
 #include "platform/RemoteConfigService.h"
 #include "platform/sim/RemoteConfigFile.h"
 
@@ -38,6 +39,10 @@ class SimTimers;
 /// - ActivateAsync makes the values of the last successful fetch current at once (AllValues
 ///   answers them from then on) and answers after `activationSeconds`, in a later frame: true
 ///   when it changed the current values, false when there was nothing new to activate.
+/// - The backend is reached through the device's connection: a fetch asked for while the device
+///   it was given reports no reachability, or answered while it does, fails with reason Error
+///   after `latencySeconds`, whatever the file and its settings say (Pending included);
+///   fetches succeed again once the device is back online.
 /// - Nothing is kept between runs: every run starts without current values.
 ///
 /// Every call and answer is recorded in the record file (SimRecord), fetches numbered from 1:
@@ -60,9 +65,10 @@ class SimRemoteConfigService final : public RemoteConfigService {
     static constexpr double kWorkerWaitSeconds = 10.0;
 
     /// `configFile` is the file that stands in for the backend; empty: no file, and every
-    /// fetch succeeds with no values.
-    SimRemoteConfigService(SimTimers& timers, JsonLinesFile& file,
-                           std::filesystem::path configFile);
+    /// fetch succeeds with no values. `network` is the device whose reachability the backend
+    /// is reached through; none: always online. It outlives this service.
+    SimRemoteConfigService(SimTimers& timers, JsonLinesFile& file, std::filesystem::path configFile,
+                           const DeviceInfo* network = nullptr);
     ~SimRemoteConfigService() override;
     SimRemoteConfigService(const SimRemoteConfigService&) = delete;
     SimRemoteConfigService& operator=(const SimRemoteConfigService&) = delete;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/FakeDeviceInfo.h"
 #include "support/SimFixture.h"
 
 namespace {
@@ -50,8 +52,9 @@ class SimMediationSdkTest : public testing_support::SimFixture {
     platform::sim::AdUnitSettings& Unit(AdFormat format) { return mediation.For(format); }
 
     /// A simulator whose every notification is appended to `heard`.
-    std::unique_ptr<SimMediationSdk> Make(std::uint64_t seed = 11) {
-        auto sdk = std::make_unique<SimMediationSdk>(timers, file, mediation, seed);
+    std::unique_ptr<SimMediationSdk> Make(std::uint64_t seed = 11,
+                                          const platform::DeviceInfo* network = nullptr) {
+        auto sdk = std::make_unique<SimMediationSdk>(timers, file, mediation, seed, network);
         for (AdFormat format : kFormats) {
             for (AdInfoEvent event : kEvents) {
                 sdk->SubscribeAdInfoEvent(
@@ -94,8 +97,9 @@ class SimMediationSdkTest : public testing_support::SimFixture {
         return said;
     }
 
-    std::unique_ptr<SimMediationSdk> MakeInitialized(std::uint64_t seed = 11) {
-        auto sdk = Make(seed);
+    std::unique_ptr<SimMediationSdk> MakeInitialized(
+        std::uint64_t seed = 11, const platform::DeviceInfo* network = nullptr) {
+        auto sdk = Make(seed, network);
         sdk->InitializeSdk();
         RunFor(mediation.initializationSeconds + 0.1);
         return sdk;
@@ -468,6 +472,172 @@ TEST_F(SimMediationSdkTest, HiddenBannerAnswersItsLoadAndPaysWhenShown) {
     EXPECT_EQ(views[0].position, platform::BannerPosition::TopCenter);
     EXPECT_EQ(views[0].widthPixels, 320.0f);
     EXPECT_EQ(views[0].background, (platform::AdColor{0.0f, 0.0f, 0.0f, 1.0f}));
+}
+
+// --- The device's network ------------------------------------------------------------------
+
+class SimMediationSdkNetworkTest : public SimMediationSdkTest {
+  protected:
+    void SetOnline(bool online) {
+        phone.reachability = online ? platform::NetworkReachability::ReachableViaCarrierDataNetwork
+                                    : platform::NetworkReachability::NotReachable;
+    }
+    /// Shows the view of `format` (creating it first when asked) or loads the full-screen ad.
+    void Request(SimMediationSdk& sdk, AdFormat format, bool create) {
+        if (format == AdFormat::Banner) {
+            if (create) {
+                sdk.CreateBanner("unit", platform::BannerPosition::BottomCenter);
+            }
+            sdk.ShowBanner("unit");
+        } else if (format == AdFormat::MRec) {
+            if (create) {
+                sdk.CreateMRec("unit", platform::BannerPosition::Centered);
+            }
+            sdk.ShowMRec("unit");
+        } else {
+            Load(sdk, format, "unit");
+        }
+    }
+    void Hide(SimMediationSdk& sdk, AdFormat format) {
+        format == AdFormat::Banner ? sdk.HideBanner("unit") : sdk.HideMRec("unit");
+    }
+    static bool IsView(AdFormat format) {
+        return format == AdFormat::Banner || format == AdFormat::MRec;
+    }
+
+    fakes::FakeDeviceInfo phone;
+};
+
+TEST_F(SimMediationSdkNetworkTest, OfflineEveryLoadFailsWithNoNetworkAndFillsAgainOnceOnline) {
+    for (AdFormat format : kFormats) {
+        SCOPED_TRACE(ToString(format));
+        heard.clear();
+        const std::string name = ToString(format);
+        Unit(format).loadLatencyMinSeconds = 1.0;
+        Unit(format).loadLatencyMaxSeconds = 1.0;
+        SetOnline(false);
+        auto sdk = MakeInitialized(11, &phone);
+
+        Request(*sdk, format, /*create=*/true);
+        RunFor(1.1);
+        ASSERT_EQ(Said(), std::vector<std::string>{"LoadFailed " + name});
+        EXPECT_EQ(heard[0].code, MediationErrorCode::NoNetwork);
+        if (IsView(format)) {
+            ASSERT_EQ(sdk->VisibleViews().size(), 1u);
+            EXPECT_TRUE(sdk->VisibleViews()[0].networkName.empty()) << "no ad on the view";
+            Hide(*sdk, format);
+        } else {
+            EXPECT_FALSE(Ready(*sdk, format, "unit"));
+        }
+        heard.clear();
+
+        SetOnline(true);
+        Request(*sdk, format, /*create=*/false);
+        RunFor(1.1);
+        if (IsView(format)) {
+            EXPECT_EQ(Said(), (std::vector<std::string>{"Loaded " + name, "RevenuePaid " + name}));
+        } else {
+            EXPECT_EQ(Said(), std::vector<std::string>{"Loaded " + name});
+            EXPECT_TRUE(Ready(*sdk, format, "unit"));
+        }
+    }
+}
+
+TEST_F(SimMediationSdkNetworkTest, ALoadUnderWayWhenTheNetworkGoesFailsAtItsAnswer) {
+    for (AdFormat format : kFormats) {
+        SCOPED_TRACE(ToString(format));
+        heard.clear();
+        Unit(format).loadLatencyMinSeconds = 2.0;
+        Unit(format).loadLatencyMaxSeconds = 2.0;
+        SetOnline(true);
+        auto sdk = MakeInitialized(11, &phone);
+        Request(*sdk, format, /*create=*/true);
+        RunFor(1.0);
+        SetOnline(false);
+        RunFor(1.1);
+        ASSERT_EQ(Said(), std::vector<std::string>{std::string("LoadFailed ") + ToString(format)});
+        EXPECT_EQ(heard[0].code, MediationErrorCode::NoNetwork);
+    }
+}
+
+TEST_F(SimMediationSdkNetworkTest, ViewOnScreenKeepsItsAdOfflineAndNothingPaysUntilOnline) {
+    for (AdFormat format : {AdFormat::Banner, AdFormat::MRec}) {
+        SCOPED_TRACE(ToString(format));
+        heard.clear();
+        const std::string name = ToString(format);
+        Unit(format).refreshSeconds = 10.0;
+        Unit(format).loadLatencyMinSeconds = 1.0;
+        Unit(format).loadLatencyMaxSeconds = 1.0;
+        SetOnline(true);
+        auto sdk = MakeInitialized(11, &phone);
+        Request(*sdk, format, /*create=*/true);
+        RunFor(1.1);
+        ASSERT_EQ(Said(), (std::vector<std::string>{"Loaded " + name, "RevenuePaid " + name}));
+        heard.clear();
+
+        // Each refresh while offline fails; the ad on screen stays and pays nothing.
+        SetOnline(false);
+        RunFor(25.0);
+        EXPECT_EQ(Said(), (std::vector<std::string>{"LoadFailed " + name, "LoadFailed " + name}));
+        ASSERT_EQ(sdk->VisibleViews().size(), 1u);
+        EXPECT_EQ(sdk->VisibleViews()[0].networkName, "SandboxNetwork");
+        heard.clear();
+
+        SetOnline(true);
+        RunFor(11.0);
+        EXPECT_EQ(Said(), (std::vector<std::string>{"Loaded " + name, "RevenuePaid " + name}));
+        heard.clear();
+
+        // An ad loaded while hidden and shown offline is paid for at its first show online.
+        Hide(*sdk, format);
+        if (format == AdFormat::Banner) {
+            sdk->LoadBanner("unit");
+            RunFor(1.1);
+            ASSERT_EQ(Said(), std::vector<std::string>{"Loaded Banner"});
+            heard.clear();
+            SetOnline(false);
+            Request(*sdk, format, /*create=*/false);
+            RunFor(0.5);
+            EXPECT_TRUE(heard.empty()) << testing::PrintToString(Said());
+            Hide(*sdk, format);
+            SetOnline(true);
+            Request(*sdk, format, /*create=*/false);
+            Frame();
+            EXPECT_EQ(Said(), std::vector<std::string>{"RevenuePaid Banner"});
+        }
+    }
+}
+
+TEST_F(SimMediationSdkNetworkTest, FullScreenAdLoadedBeforeTheNetworkWentShowsWithoutPay) {
+    for (AdFormat format : kFullScreen) {
+        SCOPED_TRACE(ToString(format));
+        heard.clear();
+        const std::string name = ToString(format);
+        Unit(format).showSeconds = 5.0;
+        Unit(format).closesEarlyRate = 0.0;
+        SetOnline(true);
+        auto sdk = MakeInitialized(11, &phone);
+        LoadAndWait(*sdk, format, "unit");
+        heard.clear();
+
+        SetOnline(false);
+        Show(*sdk, format, "unit");
+        RunFor(5.5);
+        std::vector<std::string> said = Said();
+        EXPECT_EQ(std::count(said.begin(), said.end(), "Displayed " + name), 1);
+        EXPECT_EQ(std::count(said.begin(), said.end(), "RevenuePaid " + name), 0);
+        EXPECT_EQ(std::count(said.begin(), said.end(), "Hidden " + name), 1);
+        heard.clear();
+
+        // Online again: the next ad loads, shows and pays.
+        SetOnline(true);
+        LoadAndWait(*sdk, format, "unit");
+        Show(*sdk, format, "unit");
+        Frame();
+        said = Said();
+        EXPECT_EQ(std::count(said.begin(), said.end(), "RevenuePaid " + name), 1);
+        RunFor(5.5);
+    }
 }
 
 // Named for the thread-sanitiser run, which picks the concurrent tests.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FakeDeviceInfo.h"
 #include "support/SimFixture.h"
 
 namespace {
@@ -31,8 +32,9 @@ class SimRemoteConfigServiceTest : public testing_support::SimFixture {
             << "{\"_settings\": " << backend << ", " << values << "}";
         return path;
     }
-    std::unique_ptr<platform::sim::SimRemoteConfigService> Make(const fs::path& path) {
-        return std::make_unique<platform::sim::SimRemoteConfigService>(timers, file, path);
+    std::unique_ptr<platform::sim::SimRemoteConfigService> Make(
+        const fs::path& path, const platform::DeviceInfo* network = nullptr) {
+        return std::make_unique<platform::sim::SimRemoteConfigService>(timers, file, path, network);
     }
 
     /// The continuation's view of one fetch.
@@ -279,6 +281,73 @@ TEST_F(SimRemoteConfigServiceTest, RecordNamesEveryCallAndAnswer) {
     EXPECT_EQ(records[2]["throttledEndTime"], seen.info->throttledEndTime.ToString());
     EXPECT_GT(records[2]["frame"], records[0]["frame"]);
     EXPECT_EQ(records[4]["activated"], false);
+}
+
+TEST_F(SimRemoteConfigServiceTest, OfflineEveryFetchFailsWithReasonErrorAndSucceedsOnceOnline) {
+    // When the network is gone: for the whole fetch, or only by the time it answers.
+    enum class Offline { AtTheRequest, AtTheAnswer };
+    struct Case {
+        const char* settings;
+        Offline offline;
+    };
+    const Case cases[] = {
+        {R"({"latencySeconds": 0.5})", Offline::AtTheRequest},
+        {R"({"latencySeconds": 0.5})", Offline::AtTheAnswer},
+        {R"({"outcome": "Pending", "latencySeconds": 0.5})", Offline::AtTheRequest},
+        {R"({"outcome": "Pending", "pendingAnswers": true, "latencySeconds": 0.5})",
+         Offline::AtTheAnswer},
+        {R"({"outcome": "Failure", "failureReason": "Throttled", "latencySeconds": 0.5})",
+         Offline::AtTheRequest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.settings
+                     << (c.offline == Offline::AtTheRequest ? " offline" : " going offline"));
+        fakes::FakeDeviceInfo phone;
+        const auto setOnline = [&phone](bool online) {
+            phone.reachability = online
+                                     ? platform::NetworkReachability::ReachableViaLocalAreaNetwork
+                                     : platform::NetworkReachability::NotReachable;
+        };
+        setOnline(c.offline != Offline::AtTheRequest);
+        auto service = Make(WriteConfig(c.settings), &phone);
+        Seen seen;
+        auto task = Fetch(*service, seen);
+        RunFor(0.25);
+        setOnline(false);
+        RunFor(0.35);
+        ASSERT_EQ(seen.runs, 1);
+        EXPECT_EQ(task->Status(), RemoteTaskStatus::Faulted);
+        EXPECT_EQ(seen.info->lastFetchStatus, LastFetchStatus::Failure);
+        EXPECT_EQ(seen.info->lastFetchFailureReason, FetchFailureReason::Error);
+        for (const auto& record : Records()) {
+            if (record["call"] == "FetchAnswer") {
+                EXPECT_EQ(record["error"], "no network connection: the device is offline");
+            }
+        }
+        service->ActivateAsync(nullptr);
+        EXPECT_TRUE(service->AllValues().empty()) << "nothing was fetched";
+        RunFor(0.1);
+    }
+
+    // Back online, the backend answers as it is set up to.
+    fakes::FakeDeviceInfo phone;
+    phone.reachability = platform::NetworkReachability::NotReachable;
+    auto service = Make(WriteConfig(R"({"latencySeconds": 0.5})"), &phone);
+    Seen offline;
+    Fetch(*service, offline);
+    RunFor(0.6);
+    ASSERT_EQ(offline.runs, 1);
+    EXPECT_EQ(offline.info->lastFetchStatus, LastFetchStatus::Failure);
+    phone.reachability = platform::NetworkReachability::ReachableViaCarrierDataNetwork;
+    Seen online;
+    Fetch(*service, online);
+    RunFor(0.6);
+    ASSERT_EQ(online.runs, 1);
+    EXPECT_EQ(online.status, RemoteTaskStatus::Completed);
+    EXPECT_EQ(online.info->lastFetchStatus, LastFetchStatus::Success);
+    service->ActivateAsync(nullptr);
+    EXPECT_EQ(service->AllValues().size(), 4u);
 }
 
 /// Fetches one after another while earlier workers may still be reading: each answers in its
