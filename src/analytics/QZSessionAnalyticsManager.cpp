@@ -75,18 +75,22 @@ void QZSessionAnalyticsManager::Start() {
 }
 
 engine::Task QZSessionAnalyticsManager::CountSession() {
-    co_await engine::WaitForSecondsRealtime{0.5};
+    // Every wait ends on a deadline counted from the start, not from the frame the last wait
+    // ended in: frames seldom end exactly on a second, and a second counted from each late
+    // frame would put the 50-minute milestone half a minute late at 60 frames a second.
+    const double started = engine().time().frameRealtime();
+    co_await engine::WaitUntilRealtime{started + 0.5};
     currentMinutes = 0;
     // Logs the analytics manager's error line when it is missing.
     if (!QZAnalysisManager::instance()) {
         co_return;
     }
-    // The check for count i comes after i + 1 one-second waits: the 1-minute milestone about
-    // 61.5 s after the start.
+    // The check for count i comes after i + 1 one-second waits: the 1-minute milestone 61.5 s
+    // after the start (in the first frame at or after it), the 50-minute one 3001.5 s after.
     const Milestone* next = kMilestones;
     const Milestone* const end = kMilestones + std::size(kMilestones);
     for (int i = 0; i <= kLastCount; ++i) {
-        co_await engine::WaitForSecondsRealtime{1.0};
+        co_await engine::WaitUntilRealtime{started + 0.5 + (i + 1)};
         if (next == end || i != next->seconds) {
             continue;
         }

@@ -116,7 +116,8 @@ class QZSessionAnalyticsManager : public engine::Component {
     struct Milestone;
     static const Milestone kMilestones[14];
 
-    /// Half a second, the analytics manager's presence, then 3001 one-second steps.
+    /// Half a second, the analytics manager's presence, then 3001 one-second steps, each ending
+    /// on its deadline from the start.
     engine::Task CountSession();
     /// Sends `eventName` when the analytics manager is there and sending; a backend failure
     /// is logged and the milestone is not retried.

@@ -4,6 +4,7 @@
 
 #include "engine/Describe.h"
 #include "engine/Engine.h"
+#include "engine/Guard.h"
 #include "engine/Log.h"
 #include "platform/AnalyticsService.h"
 
@@ -91,7 +92,10 @@ void Self::Update() {
 engine::Task Self::AnalyzeSession() {
     co_await engine::WaitForSecondsRealtime{1.0};
     if (startSession) {
-        CalculateSession();
+        // A check whose send throws is logged and leaves its threshold in place, as the engine
+        // does for the per-frame tick: the next second's check tries it again. Left to end
+        // this sequence, one failed send would stop the timed checks for the rest of the run.
+        engine::RunGuarded("QZSessionTimeManager session check", [this] { CalculateSession(); });
         // A fresh sequence for the next second; this one ends here.
         StartSequence(AnalyzeSession());
     }

@@ -96,8 +96,9 @@ class QZSessionTimeManager : public engine::Component {
     engine::Task AnalyzeSession();
     /// One check: sends the threshold at currentThresholdIndex when it is due.
     void CalculateSession();
-    /// Logs and sends `eventName`. A backend failure is not caught: the threshold is not
-    /// passed and comes again at the next check.
+    /// Logs and sends `eventName`. A backend failure is not caught here: the threshold is not
+    /// passed, the driver of the check (the engine's tick or AnalyzeSession) logs it, and the
+    /// threshold comes again at the next check.
     void SendAnalytics(const std::string& eventName);
 };
 

@@ -39,6 +39,14 @@ void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<TaskPromise> h)
     BeginWait(h, TaskWait::Kind::RealSeconds, SchedulerOf(h).RealTime() + seconds);
 }
 
+bool WaitUntilRealtime::await_suspend(std::coroutine_handle<TaskPromise> h) const {
+    if (SchedulerOf(h).RealTime() >= until) {
+        return false;
+    }
+    BeginWait(h, TaskWait::Kind::RealSeconds, until);
+    return true;
+}
+
 void NextFrame::await_suspend(std::coroutine_handle<TaskPromise> h) const {
     BeginWait(h, TaskWait::Kind::NextFrame, 0.0);
 }

@@ -29,6 +29,7 @@ struct TaskWait {
 /// it belongs to that host: destroying the host ends it with its locals. Await:
 ///   co_await WaitForSeconds(s);          scaled game time, held while the time scale is 0
 ///   co_await WaitForSecondsRealtime(s);  real time
+///   co_await WaitUntilRealtime(t);       real time, to a deadline
 ///   co_await NextFrame();                one frame
 ///   co_await operation;                  an AsyncOperation, until it completes
 ///   co_await OtherTask();                a nested sequence, until it ends
@@ -99,6 +100,16 @@ struct WaitForSecondsRealtime {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<TaskPromise> h) const;
+    void await_resume() const noexcept {}
+};
+
+/// Awaitable: until the frame's real time since start-up reaches `until` (seconds). A deadline
+/// already reached goes on at once, in this frame: a sequence that counts against deadlines
+/// keeps its count through frames longer than its step.
+struct WaitUntilRealtime {
+    double until;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<TaskPromise> h) const;
     void await_resume() const noexcept {}
 };
 

@@ -101,11 +101,11 @@ class QZSessionAnalyticsManagerTest : public testing_support::SystemFixture {
         return *o->GetComponent<Self>();
     }
 
-    /// Runs in steps of kStep until `seconds` have passed since `from`, noting when each
+    /// Runs in frames of `step` until `seconds` have passed since `from`, noting when each
     /// event arrived (seconds since `from`).
-    void RunUntil(double from, double seconds) {
+    void RunUntil(double from, double seconds, double step = kStep) {
         while (clock_.RealSeconds() - from < seconds - 1e-9) {
-            Frame(kStep);
+            Frame(step);
             while (arrivals.size() < analytics.Events().size()) {
                 arrivals.push_back(clock_.RealSeconds() - from);
             }
@@ -147,6 +147,45 @@ TEST_F(QZSessionAnalyticsManagerTest, EveryMilestoneComesOnceAtItsSecondWithItsE
         expectedLines.push_back("QZ_" + kAllEvents[k]);
     }
     EXPECT_EQ(EventLines(), expectedLines);
+    EXPECT_EQ(session.currentMinutes, 50);
+    EXPECT_EQ(engine().scheduler().RunningCount(&session), 0u);
+}
+
+/// Frame lengths that seldom or never end on a whole second, and frames longer than one.
+struct FrameRateCase {
+    const char* name;
+    double step;
+};
+
+class QZSessionAnalyticsManagerFrameRateTest : public QZSessionAnalyticsManagerTest,
+                                               public ::testing::WithParamInterface<FrameRateCase> {
+};
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, QZSessionAnalyticsManagerFrameRateTest,
+                         ::testing::Values(FrameRateCase{"SixtyFps", 1.0 / 60.0},
+                                           FrameRateCase{"SevenFps", 1.0 / 7.0},
+                                           FrameRateCase{"FramesOfPointFourSeconds", 0.4},
+                                           FrameRateCase{"FramesOfTwoAndAHalfSeconds", 2.5}),
+                         [](const ::testing::TestParamInfo<FrameRateCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+TEST_P(QZSessionAnalyticsManagerFrameRateTest, EachMilestoneComesInTheFirstFrameFromItsTime) {
+    const double step = GetParam().step;
+    Analysis();
+    Self& session = Spawn({std::begin(kSwitches), std::end(kSwitches)});
+    Frame(step);
+    const double started = clock_.RealSeconds();
+
+    RunUntil(started, 3001.5 + step, step);
+    EXPECT_EQ(analytics.EventNames(), kAllEvents);
+    ASSERT_EQ(arrivals.size(), 14u);
+    for (std::size_t k = 0; k < 14; ++k) {
+        // Half a second and i + 1 seconds from the start, whatever the frames did meanwhile.
+        const double due = kAllSeconds[k] + 1.5;
+        EXPECT_GE(arrivals[k], due - 1e-6) << kAllEvents[k];
+        EXPECT_LT(arrivals[k], due + step) << kAllEvents[k];
+    }
     EXPECT_EQ(session.currentMinutes, 50);
     EXPECT_EQ(engine().scheduler().RunningCount(&session), 0u);
 }

@@ -155,18 +155,30 @@ TEST_P(QZSessionTimeManagerModeTest, ACreationSevenMinutesInSendsTheOverdueOnesO
     EXPECT_EQ(analytics.EventNames().back(), "Session_15_Minute");
 }
 
-TEST_F(QZSessionTimeManagerTest, AFailedSendDoesNotPassTheThreshold) {
+TEST_P(QZSessionTimeManagerModeTest, AFailedSendIsLoggedAndTriedAgainAtTheNextCheck) {
+    // A timed check every two frames of half a second, a per-frame one every frame.
+    const int framesPerCheck = GetParam() == kTimedSequence ? 2 : 1;
     FlakyAnalytics flaky;
     flaky.failures = 2;
     engine().services().Set<platform::AnalyticsService>(&flaky);
     Frame(3 * 60.0);
-    Spawn(kEveryFrame);
-    // Two failed frames, then the same threshold goes out, then the next when due.
-    Frames(3, kStep);
+    Spawn(GetParam());
+    // Two failed checks, each logged, then the same threshold goes out, then the next when due.
+    Frames(3 * framesPerCheck, kStep);
     EXPECT_EQ(flaky.sent, std::vector<std::string>{"Session_5_Minute"});
     EXPECT_EQ(log_.Count("QZ_Event Session_5_Minute"), 3);
-    Frames(3, kStep);
+    const std::vector<std::string> errors = log_.Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    for (const std::string& error : errors) {
+        EXPECT_NE(error.find("backend down"), std::string::npos) << error;
+    }
+    Frames(3 * framesPerCheck, kStep);
     EXPECT_EQ(flaky.sent, std::vector<std::string>{"Session_5_Minute"});
+    // The checks go on after the failures: the 5-minute threshold comes in its minute.
+    while (clock_.RealSeconds() < 5 * 60.0 + 1.0) {
+        Frame(kStep);
+    }
+    EXPECT_EQ(flaky.sent, (std::vector<std::string>{"Session_5_Minute", "Session_10_Minute"}));
 }
 
 TEST_F(QZSessionTimeManagerTest, TheTimedChecksRunWhileTheGameIsPausedOrInTheBackground) {

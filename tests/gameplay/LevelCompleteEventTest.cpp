@@ -5,11 +5,17 @@
 #include <vector>
 
 #include "LevelLoopFixture.h"
+#include "adpolicy/AdConstants.h"
+#include "ads/AdController.h"
+#include "ads/AdsIds.h"
 #include "ads/AdsTypes.h"
 #include "analytics/AnalyticsTypes.h"
 #include "analytics/FbRemoteValues.h"
 #include "analytics/QZAnalysisManager.h"
 #include "support/FakeAnalyticsService.h"
+#include "support/FakeDeviceInfo.h"
+#include "support/FakeEngineAnalytics.h"
+#include "support/FakeMediationSdk.h"
 
 namespace gameplay_test {
 namespace {
@@ -184,6 +190,97 @@ INSTANTIATE_TEST_SUITE_P(
                       AdBreakCase{"ElevenUsesTheSecondGap", 11, 10, {20}},
                       AdBreakCase{"LargestGaps", INT_MAX, INT_MAX, {}}),
     [](const ::testing::TestParamInfo<AdBreakCase>& p) { return std::string(p.param.name); });
+
+constexpr const char* kInterstitialUnit = "fedcba9876543210";
+constexpr const char* kInterstitialNotReady = "-------- Interstitial Ad is not ready yet --------";
+
+/// The level loop with a live ad controller over the scripted SDK, started as the game starts
+/// it: StartAdController, then the SDK's readiness, which sets up the interstitial and asks for
+/// its first ad. Only the interstitial unit is set; the pacing is the initial 1 second.
+class LiveAdBreakFixture : public LevelCompleteFixture {
+  protected:
+    LiveAdBreakFixture() {
+        adpolicy::AdConstants::ResetToInitialValues();
+        ads::AdsIds::Values ids;
+        ids.InterstitialAdUnitId = kInterstitialUnit;
+        ads::AdsIds::Set(ids);
+        engine().services().Set<platform::MediationSdk>(&mediation_);
+        // Each show's analysis event goes to the engine's analytics with the app's version.
+        engine().services().Set<platform::DeviceInfo>(&device_);
+        engine().services().Set<platform::EngineAnalytics>(&engineAnalytics_);
+        engine().CreateObject("AdController").AddComponent<ads::AdController>().StartAdController();
+        mediation_.FireSdkInitialized();
+    }
+
+    void TearDown() override {
+        LevelCompleteFixture::TearDown();
+        adpolicy::AdConstants::ResetToInitialValues();
+    }
+
+    void InterstitialLoads() {
+        mediation_.SetReady(platform::AdFormat::Interstitial, true);
+        mediation_.FireLoaded(platform::AdFormat::Interstitial, kInterstitialUnit);
+    }
+
+    fakes::FakeMediationSdk mediation_;
+    fakes::FakeDeviceInfo device_;
+    fakes::FakeEngineAnalytics engineAnalytics_;
+};
+
+struct LiveAdBreakCase {
+    const char* name;
+    /// Whether the SDK has an interstitial ready at each break (the player closes each one
+    /// shown, and the next loads); without one nothing ever loads.
+    bool adReady;
+    std::vector<int> shownAfter;
+    std::vector<int> refusedAfter;
+};
+
+class LiveAdBreakTest : public LiveAdBreakFixture,
+                        public ::testing::WithParamInterface<LiveAdBreakCase> {};
+
+TEST_P(LiveAdBreakTest, TheControllerGetsTheLevelCompleteRequestAfterLevelsFiveTenAndTwelve) {
+    const LiveAdBreakCase& c = GetParam();
+    ASSERT_EQ(mediation_.calls.LinesOf("LoadInterstitial"),
+              std::vector<std::string>{std::string("LoadInterstitial(") + kInterstitialUnit + ")"});
+    if (c.adReady) {
+        InterstitialLoads();
+    }
+    StartOnLevel(1, 5);
+    std::vector<int> shownAfter;
+    std::vector<int> refusedAfter;
+    for (int level = 1; level <= 13; ++level) {
+        const int shows = mediation_.calls.Count("ShowInterstitial");
+        const int refusals = log_.Count(kInterstitialNotReady);
+        const Completion done = Complete();
+        ASSERT_EQ(done.level, level);
+        if (mediation_.calls.Count("ShowInterstitial") > shows) {
+            shownAfter.push_back(level);
+            // The player closes the ad during the next level; the next one loads.
+            mediation_.SetReady(platform::AdFormat::Interstitial, false);
+            mediation_.FireHidden(platform::AdFormat::Interstitial, kInterstitialUnit);
+            InterstitialLoads();
+        }
+        if (log_.Count(kInterstitialNotReady) > refusals) {
+            refusedAfter.push_back(level);
+        }
+    }
+    EXPECT_EQ(shownAfter, c.shownAfter);
+    EXPECT_EQ(refusedAfter, c.refusedAfter);
+    // Every show went to the SDK with the break's placement.
+    EXPECT_EQ(mediation_.calls.LinesOf("ShowInterstitial"),
+              std::vector<std::string>(
+                  c.shownAfter.size(),
+                  std::string("ShowInterstitial(") + kInterstitialUnit + ", LevelComplete, none)"));
+    EXPECT_EQ(log_.Errors(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, LiveAdBreakTest,
+                         ::testing::Values(LiveAdBreakCase{"AdReady", true, {5, 10, 12}, {}},
+                                           LiveAdBreakCase{"NoneLoaded", false, {}, {5, 10, 12}}),
+                         [](const ::testing::TestParamInfo<LiveAdBreakCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(LevelAdBreakRule, ExtremeLevelNumbersNeverDivideByZero) {
     struct Case {
