@@ -5,6 +5,7 @@
 
 #include "adpolicy/AdConstants.h"
 #include "engine/Services.h"
+#include "gameplay/LevelManager.h"
 #include "platform/PrefsStore.h"
 
 namespace app {
@@ -51,7 +52,8 @@ void AdBreakLines::OnLog(const std::string& text, const std::string& /*stackTrac
 
 int AdBreakLines::CompletedLevel() const {
     platform::PrefsStore* prefs = services_.Get<platform::PrefsStore>();
-    return (prefs ? prefs->GetInt("CurrentLevel", 0) : 0) + 1;
+    return gameplay::LevelManager::PlayedLevelNum(
+        prefs ? prefs->GetInt(gameplay::LevelManager::kCurrentLevelKey, 0) : 0);
 }
 
 std::string AdBreakLines::RefusalReason() const {

@@ -1,5 +1,6 @@
 #include "app/Bot.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -101,8 +102,13 @@ std::int64_t Bot::FrameBudget() const {
 }
 
 bool Bot::Done() const {
-    return completed_ >= levels_ && startCompleted_ >= 0 &&
-           gameplay::LevelManager::CurrentLevelNum() >= startCompleted_ + levels_;
+    if (completed_ < levels_ || startCompleted_ < 0) {
+        return false;
+    }
+    // The counter stops at the largest int (LevelManager::PlayedLevelNum), and so does the
+    // count it has to reach.
+    const int target = startCompleted_ > INT_MAX - levels_ ? INT_MAX : startCompleted_ + levels_;
+    return gameplay::LevelManager::CurrentLevelNum() >= target;
 }
 
 void Bot::Wait(int minFrames, int maxFrames) {

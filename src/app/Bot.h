@@ -63,7 +63,8 @@ class Bot {
     void BeforeFrame();
     /// Looks at what the frame did: a new level, a grab, a completion.
     void AfterFrame();
-    /// True once the levels are complete and the counter of the last one has advanced.
+    /// True once the levels are complete and the counter of the last one has advanced (or
+    /// stands at the largest int, where it stops).
     bool Done() const;
     /// Frames after which a run that is not done counts as stuck.
     std::int64_t FrameBudget() const;

@@ -76,7 +76,9 @@ void LoadAdsIds(const std::filesystem::path& dataDir) {
 
 Game::Game(const Options& options, const engine::ClockSource& clock,
            const std::filesystem::path& assetsDir)
-    : dataDir_(app::PrepareDataDir(options.dataDir)), startScene_(options.scene) {
+    : dataDir_(app::PrepareDataDir(options.dataDir)),
+      folderLock_(dataDir_),
+      startScene_(options.scene) {
     engine::EngineConfig config;
     config.clock = &clock;
     config.seed = options.seed;

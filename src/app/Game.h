@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/DataDirLock.h"
 #include "app/Options.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
@@ -43,6 +44,10 @@ class PrefsFrameSaver;
 /// what the simulated remote-configuration backend answers (app::SandboxFiles). Throws
 /// std::runtime_error as well when the device profile or remote variant of `options` cannot be
 /// found or the profile cannot be read.
+///
+/// The game holds its data folder's lock (DataDirLock) from before the preferences open until
+/// after they close: a second Game on the same folder, in this process or another, throws
+/// DataFolderInUse from its constructor.
 class Game {
   public:
     /// The scenes of the build, in order: the splash first, the gameplay scene at index 1, the
@@ -52,7 +57,8 @@ class Game {
     static constexpr const char* kMenuScene = "MainMenu";
     static constexpr const char* kAdsTestScene = "AdsTest";
 
-    /// `clock` outlives the game. Throws std::runtime_error when the data folder cannot be made.
+    /// `clock` outlives the game. Throws std::runtime_error when the data folder cannot be made,
+    /// DataFolderInUse when another game holds it.
     Game(const Options& options, const engine::ClockSource& clock,
          const std::filesystem::path& assetsDir);
     ~Game();
@@ -83,6 +89,8 @@ class Game {
 
   private:
     std::filesystem::path dataDir_;
+    // Declared before the preferences, so it goes after them.
+    DataDirLock folderLock_;
     std::string startScene_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<platform::SqlitePrefsStore> prefs_;

@@ -10,6 +10,7 @@
 #include "app/AdFigures.h"
 #include "app/BackgroundSchedule.h"
 #include "app/Bot.h"
+#include "app/DataDirLock.h"
 #include "app/Game.h"
 #include "app/OfflineSchedule.h"
 #include "app/PlatformServices.h"
@@ -141,6 +142,8 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                                " frames; the level loop is stuck (see the lines above)");
             return 3;
         }
+    } catch (const DataFolderInUse& refusal) {
+        return RefuseRun(refusal);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("webgrab could not run: ") + e.what());
         return 1;

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/DataDirLock.h"
 #include "app/Game.h"
 #include "engine/serialization/JsonError.h"
 #include "platform/sim/SandboxName.h"
@@ -300,6 +301,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
         ->type_name("SECONDS[:DURATION]")
         ->expected(1)
         ->take_all();
+    cli.footer(
+        "One data folder, one game: a copy started on a data folder that another copy "
+        "plays on does not start; it says so in one line and exits with code " +
+        std::to_string(kDataFolderInUseExitCode) + ". Give each copy its own --data-dir.");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <thread>
 
+#include "app/DataDirLock.h"
 #include "app/HeadlessRunner.h"
 #include "app/NumberedFile.h"
 #include "app/PlatformServices.h"
@@ -286,6 +287,8 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
     std::unique_ptr<WindowedGame> windowed;
     try {
         windowed = WindowedGame::Open(options, assetsDir, settings, error);
+    } catch (const DataFolderInUse& refusal) {
+        return RefuseRun(refusal);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("webgrab could not run: ") + e.what());
         return 1;

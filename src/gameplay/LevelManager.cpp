@@ -79,7 +79,10 @@ int LevelManager::MendedLevelIndex() const {
 }
 
 int LevelManager::PlayedLevelNum() {
-    const int completed = CurrentLevelNum();
+    return PlayedLevelNum(CurrentLevelNum());
+}
+
+int LevelManager::PlayedLevelNum(int completed) {
     return completed == INT_MAX ? INT_MAX : completed + 1;
 }
 

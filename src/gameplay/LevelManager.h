@@ -43,6 +43,8 @@ class LevelManager : public engine::Component {
     /// The one-based number of the level being played: CurrentLevelNum + 1, held at the largest
     /// int so that a tampered store cannot overflow it.
     static int PlayedLevelNum();
+    /// The one-based number of the level that follows `completed` levels, held as above.
+    static int PlayedLevelNum(int completed);
 
     /// The asset index that `completed` levels lead to among `levels` packaged ones:
     /// `completed` mod `levels`, with a negative count read as 0 (0 when `levels` is below 1).

@@ -2,12 +2,15 @@
 
 #include <sys/wait.h>
 
+#include <climits>
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/sqlite/SqlitePrefsStore.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -144,6 +147,45 @@ TEST(HeadlessBotTest, SameSeedPlaysTheSameGame) {
         return out;
     };
     EXPECT_EQ(progress(one), progress(two));
+}
+
+// A saved level at the top of the int range: the level number stops there, and the bot, the
+// ad break's lines (an interstitial asked for after every level) and the counter all stay
+// there without overflowing, level after level.
+TEST(HeadlessBotTest, PlaysOnFromTheLargestSavedLevel) {
+    for (const int saved : {INT_MAX - 1, INT_MAX}) {
+        SCOPED_TRACE("saved level " + std::to_string(saved));
+        test::TempFolder data;
+        {
+            platform::SqlitePrefsStore prefs(data / platform::SqlitePrefsStore::kFileName);
+            prefs.SetInt("CurrentLevel", saved);
+            prefs.SetInt("ActualLevel", 0);
+        }
+        std::ofstream(data / "remote-config.json") << R"({"interGap10Onward": 1})";
+        const BotRun run = RunBot(3, 1, data.Path());
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto levels = run.Levels();
+        ASSERT_EQ(levels.size(), 3u) << run.output;
+        for (const auto& level : levels) {
+            EXPECT_EQ(level.level, INT_MAX) << run.output;
+        }
+        EXPECT_NE(run.Summary().find("summary: levels 3, "), std::string::npos) << run.output;
+        const std::regex adBreak(R"(^ad break: level (\d+) asks for an interstitial: .*$)");
+        std::istringstream in(run.output);
+        int adBreaks = 0;
+        std::smatch m;
+        for (std::string text; std::getline(in, text);) {
+            if (std::regex_match(text, m, adBreak)) {
+                ++adBreaks;
+                EXPECT_EQ(m[1], std::to_string(INT_MAX)) << text;
+            }
+        }
+        // The last level's ad break would come after the run's end.
+        EXPECT_EQ(adBreaks, 2) << run.output;
+        EXPECT_EQ(platform::SqlitePrefsStore(data / platform::SqlitePrefsStore::kFileName)
+                      .GetInt("CurrentLevel"),
+                  INT_MAX);
+    }
 }
 
 }  // namespace

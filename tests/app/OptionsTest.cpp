@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/DataDirLock.h"
 #include "app/Game.h"
 #include "app/Options.h"
 #include "support/TempFolder.h"
@@ -228,6 +229,11 @@ TEST(OptionsTest, HelpGoesToTheOutputWithCodeZero) {
           "--bot", "--stats", "--level", "--device", "--remote", "--offline-at"}) {
         EXPECT_NE(parsed.output.find(option), std::string::npos) << option;
     }
+    // What a second copy on the same data folder does, and its exit code.
+    EXPECT_NE(
+        parsed.output.find("exits with code " + std::to_string(app::kDataFolderInUseExitCode)),
+        std::string::npos)
+        << parsed.output;
 }
 
 /// Sets or unsets an environment variable for the scope, then puts the old value back.
