@@ -208,6 +208,8 @@ class LiveAdBreakFixture : public LevelCompleteFixture {
         // Each show's analysis event goes to the engine's analytics with the app's version.
         engine().services().Set<platform::DeviceInfo>(&device_);
         engine().services().Set<platform::EngineAnalytics>(&engineAnalytics_);
+        // The controller's delayed calls (retries, load watchdogs) are found by name.
+        ads::RegisterTypes(engine().types());
         engine().CreateObject("AdController").AddComponent<ads::AdController>().StartAdController();
         mediation_.FireSdkInitialized();
     }
