@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "adpolicy/AdConstants.h"
+#include "adpolicy/AdSwitchesInForce.h"
 #include "adpolicy/DeviceSettingsDocument.h"
 #include "engine/Describe.h"
 #include "engine/Engine.h"
@@ -137,7 +138,15 @@ void DeviceSettingsManager::ApplyDeviceSettings() {
     _adsSettings->deviceSettings = std::move(*read);
     CheckDevice();
     if (applyLowEndDevicesAtStart) {
+        // The report above shows the classification; when the model list then changes the
+        // switches, one more line says which are in force.
+        const AdSwitchesInForce classified = AdSwitchesInForce::Now();
         ApplyDeviceModelSettings(WriteLowEndDevices(_adsSettings->lowEndDevices));
+        const AdSwitchesInForce inForce = AdSwitchesInForce::Now();
+        if (inForce != classified) {
+            engine::Log::Info(Framed("Ad switches now in force after the low-end device list: " +
+                                     inForce.Text()));
+        }
     }
 }
 

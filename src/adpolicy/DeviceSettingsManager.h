@@ -43,7 +43,8 @@ class DeviceSettingsManager : public engine::Component {
     std::string deviceSettingsJson;
     /// Scene setting: at the end of ApplyDeviceSettings, also apply the live copy's low-end
     /// model list (ApplyDeviceModelSettings), so that a listed phone gets the low-end set at
-    /// start. Off by default: then nothing at start applies the list.
+    /// start. Off by default: then nothing at start applies the list. The report stays the
+    /// classification's; when the list changes the switches, one more line lists those in force.
     bool applyLowEndDevicesAtStart = false;
 
     // The report: a read-only mirror of the switches for display, filled at the end of

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,63 @@ TEST_F(DeviceClassificationTest, DeviceModelInTheLowEndListIsLowEndInAnyLetterCa
     log_.Clear();
     manager.ApplyDeviceModelSettings("");
     EXPECT_TRUE(log_.Texts().empty());
+}
+
+// At start the report is written by the classification, before the model list applies; when
+// the list changes the switches one more line says which are in force.
+TEST_F(DeviceClassificationTest, ModelListAtStartLogsTheSwitchesItPutsInForce) {
+    const std::string inForce = Line(
+        "Ad switches now in force after the low-end device list: isLowEndDevice True, "
+        "limitAds False, showBannerAd False, showAdaptiveBannerAd False, showNativeBannerAd "
+        "False, showStaticAd True, showInterstitialAd True, showRewardedAd True, "
+        "showRewardedInterstitialAd True, showApplovinAppOpen False, showAdmobAppOpen False, "
+        "adDelay 60");
+    struct StartCase {
+        const char* name;
+        std::string model;
+        int systemMb;
+        bool reportLowEnd;
+        bool changed;
+    };
+    const std::vector<StartCase> cases = {
+        {"listed model on an ordinary phone", "OPPO CPH1853", 4096, false, true},
+        {"listed model already low-end", "OPPO CPH1853", 1024, true, false},
+        {"model not listed", "Generic Phone", 4096, false, false},
+    };
+    const DeviceSettings policy = Policy({Entry(AndroidOS::Any, 2048, 512, 20)});
+    loader.AddTemplate("AdsSettingsWithList",
+                       R"({"kind": "template", "root": {"name": "AdsSettings", "components": [)"
+                       R"({"type": "AdsSettings", "fields": {"deviceSettings": )" +
+                           adpolicy::WriteDeviceSettings(policy) +
+                           R"(, "lowEndDevices": {"Devices": ["Vivo 2007", "OPPO CPH1853"]}}}]}})");
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdConstants::ResetToInitialValues();
+        log_.Clear();
+        device.deviceModel = c.model;
+        device.systemMemoryMb = c.systemMb;
+        DeviceSettingsManager& manager = MakeManager(policy, "");
+        manager._adsSettingsTemplate = loader.LoadTemplate("AdsSettingsWithList");
+        manager.applyLowEndDevicesAtStart = true;
+
+        manager.ApplyDeviceSettings();
+
+        const std::vector<std::string> texts = log_.Texts();
+        const auto report = std::find_if(texts.begin(), texts.end(), [](const std::string& t) {
+            return t.rfind("<================ Current Ads Settings", 0) == 0;
+        });
+        ASSERT_NE(report, texts.end());
+        EXPECT_NE(report->find(std::string("Is Low End: ") + (c.reportLowEnd ? "True" : "False")),
+                  std::string::npos);
+        const auto listed = std::find(
+            texts.begin(), texts.end(),
+            Line("Current Device: " + c.model + R"({"Devices":["Vivo 2007","OPPO CPH1853"]})"));
+        EXPECT_LT(report, listed) << "the report stays before the model list";
+        EXPECT_EQ(log_.Count(inForce), c.changed ? 1 : 0);
+        if (c.changed) {
+            EXPECT_EQ(texts.back(), inForce);
+        }
+    }
 }
 
 // The shipped start-up applies the template's own model list after the classification when
