@@ -78,6 +78,35 @@ TEST_F(DeviceSettingsManagerTest, GetJsonTextKeepsTheLiveAllDevicesSetAndClassif
     EXPECT_TRUE(log_.Texts().empty());
 }
 
+TEST_F(DeviceSettingsManagerTest, GetJsonTextReadsEveryAndroidEntryInOrderAndNamesTheFirst) {
+    DeviceSettingsManager& manager = Applied(Policy({}));
+    const DeviceSettings other = Policy(
+        {Entry(AndroidOS::Android_9_0, 3000, 700, 35), Entry(AndroidOS::Android_12, 1500, 300, 5)});
+    log_.Clear();
+
+    manager.GetJsonText(Document(other));
+
+    EXPECT_EQ(log_.Texts(), std::vector<std::string>{"Device settings are: Android_9_0"});
+    const std::vector<AndroidDevice>& entries =
+        manager._adsSettings->deviceSettings.androidSettings;
+    ASSERT_EQ(entries.size(), 2u);
+    struct Expected {
+        AndroidOS os;
+        int systemMb, graphicsMb, batteryPercent;
+    };
+    const Expected expected[] = {{AndroidOS::Android_9_0, 3000, 700, 35},
+                                 {AndroidOS::Android_12, 1500, 300, 5}};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        EXPECT_EQ(entries[i].os, expected[i].os);
+        ASSERT_TRUE(entries[i].deviceHardware);
+        EXPECT_EQ(entries[i].deviceHardware->threshold_SystemMemory, expected[i].systemMb);
+        EXPECT_EQ(entries[i].deviceHardware->threshold_GraphicsMemory, expected[i].graphicsMb);
+        EXPECT_EQ(entries[i].deviceHardware->threshold_BatteryLevel, expected[i].batteryPercent);
+    }
+    EXPECT_NE(entries[0].deviceHardware, entries[1].deviceHardware);
+}
+
 // A document that does not read changes nothing and says so once, naming the member.
 struct BadDocument {
     const char* name;
