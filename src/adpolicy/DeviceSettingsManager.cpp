@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "adpolicy/AdConstants.h"
+#include "adpolicy/AdSwitchesInForce.h"
 #include "adpolicy/DeviceSettingsDocument.h"
 #include "engine/Describe.h"
 #include "engine/Engine.h"
@@ -58,11 +59,25 @@ void CopyIntoSwitches(const AdsControl& set, bool allDevicesSet) {
 }
 
 /// The error line for a document that did not read; nothing has changed.
-void LogNotApplied(const std::string& what, const serial::JsonError& error) {
+void LogNotApplied(const std::string& what, const std::string& problem) {
     engine::Log::Error(Framed(what +
                               " not applied, the live policy and the ad switches keep "
                               "their values: " +
-                              error.what() + "; correct the document"));
+                              problem + "; correct the document"));
+}
+
+/// The policy that `text` describes, over `current`; nothing for a text without a document
+/// (empty or white space only) and, with `problem` set to the reader's message, for one that
+/// does not read.
+std::optional<DeviceSettings> TryReadDocument(const std::string& text,
+                                              const DeviceSettings& current, PolicySets sets,
+                                              std::string& problem) {
+    try {
+        return ReadDeviceSettings(text, current, sets, kDocumentName);
+    } catch (const serial::JsonError& error) {
+        problem = error.what();
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -89,33 +104,49 @@ void DeviceSettingsManager::ApplyDeviceSettings() {
         return;
     }
     // An earlier copy stays where it is; the new one is the live policy from here on, unless
-    // the document does not read (below).
+    // the document does not read after an earlier call has read one (below).
     engine::Ref<AdsSettings> previous = _adsSettings;
     _adsSettings = settings;
+    const std::string templateDocument = WriteDeviceSettings(_adsSettings->deviceSettings);
     if (deviceSettingsJson.empty()) {
-        deviceSettingsJson = WriteDeviceSettings(_adsSettings->deviceSettings);
+        deviceSettingsJson = templateDocument;
     }
 
-    std::optional<DeviceSettings> read;
-    try {
-        read = ReadDeviceSettings(deviceSettingsJson, _adsSettings->deviceSettings, PolicySets::All,
-                                  kDocumentName);
-    } catch (const serial::JsonError& error) {
-        LogNotApplied("Device settings document", error);
-        // A policy that an earlier call read stays the live one.
+    std::string problem;
+    std::optional<DeviceSettings> read =
+        TryReadDocument(deviceSettingsJson, _adsSettings->deviceSettings, PolicySets::All, problem);
+    if (!read) {
+        if (problem.empty()) {
+            problem = std::string("'") + kDocumentName + "' holds only white space, no document";
+        }
         if (previous) {
+            // The policy an earlier call read stays the live one, with the switches it set.
+            LogNotApplied("Device settings document", problem);
             _adsSettings = previous;
             engine().Destroy(copy);
+            return;
         }
-        return;
-    }
-    if (!read) {
-        return;
+        // Never leave the device with the initial switches (every format, the shortest pause):
+        // the template's own policy classifies it, read as it is when there is no document.
+        engine::Log::Error(Framed("Device settings document not applied: " + problem +
+                                  "; the device is classified with the policy of the template '" +
+                                  _adsSettingsTemplate->path() +
+                                  "' instead; correct the document"));
+        read = ReadDeviceSettings(templateDocument, _adsSettings->deviceSettings, PolicySets::All,
+                                  kDocumentName);
     }
     _adsSettings->deviceSettings = std::move(*read);
     CheckDevice();
     if (applyLowEndDevicesAtStart) {
+        // The report above shows the classification; when the model list then changes the
+        // switches, one more line says which are in force.
+        const AdSwitchesInForce classified = AdSwitchesInForce::Now();
         ApplyDeviceModelSettings(WriteLowEndDevices(_adsSettings->lowEndDevices));
+        const AdSwitchesInForce inForce = AdSwitchesInForce::Now();
+        if (inForce != classified) {
+            engine::Log::Info(Framed("Ad switches now in force after the low-end device list: " +
+                                     inForce.Text()));
+        }
     }
 }
 
@@ -272,14 +303,13 @@ void DeviceSettingsManager::GetJsonText(const std::string& documentText) {
     if (!policy) {
         return;
     }
-    std::optional<DeviceSettings> read;
-    try {
-        read = ReadDeviceSettings(documentText, *policy, PolicySets::KeepAllDevices, kDocumentName);
-    } catch (const serial::JsonError& error) {
-        LogNotApplied("Device settings document", error);
-        return;
-    }
+    std::string problem;
+    std::optional<DeviceSettings> read =
+        TryReadDocument(documentText, *policy, PolicySets::KeepAllDevices, problem);
     if (!read) {
+        if (!problem.empty()) {
+            LogNotApplied("Device settings document", problem);
+        }
         return;
     }
     *policy = std::move(*read);
@@ -293,7 +323,7 @@ void DeviceSettingsManager::ApplyDeviceModelSettings(const std::string& json) {
     try {
         read = ReadLowEndDevices(json, kLowEndListName);
     } catch (const serial::JsonError& error) {
-        LogNotApplied("Low-end device list", error);
+        LogNotApplied("Low-end device list", error.what());
         return;
     }
     if (!read) {

@@ -23,9 +23,11 @@ namespace adpolicy {
 /// before the mediation SDK starts. The device facts come from platform::DeviceInfo, asked at
 /// each test. Main thread only.
 ///
-/// A document that does not read (not JSON, a member of the wrong kind, an unknown enumerator)
-/// changes nothing: the live policy and the switches keep their values and one error line
-/// names the problem and where it is. No operation raises for a bad document.
+/// A document that does not read (not JSON, a member of the wrong kind, an unknown enumerator,
+/// white space only) gets one error line naming the problem and where it is. At the first
+/// ApplyDeviceSettings the template's own policy then classifies the device, so that a bad
+/// remote document never leaves a weak phone with every format; otherwise the live policy and
+/// the switches keep their values. No operation raises for a bad document.
 class DeviceSettingsManager : public engine::Component {
   public:
     // --- Fields, in declaration order ---------------------------------------------------
@@ -41,7 +43,8 @@ class DeviceSettingsManager : public engine::Component {
     std::string deviceSettingsJson;
     /// Scene setting: at the end of ApplyDeviceSettings, also apply the live copy's low-end
     /// model list (ApplyDeviceModelSettings), so that a listed phone gets the low-end set at
-    /// start. Off by default: then nothing at start applies the list.
+    /// start. Off by default: then nothing at start applies the list. The report stays the
+    /// classification's; when the list changes the switches, one more line lists those in force.
     bool applyLowEndDevicesAtStart = false;
 
     // The report: a read-only mirror of the switches for display, filled at the end of
@@ -62,8 +65,9 @@ class DeviceSettingsManager : public engine::Component {
 
     /// Makes a new live copy of the template, writes the copy's policy into
     /// deviceSettingsJson when that is empty, reads deviceSettingsJson into the copy (all four
-    /// policy sets) and classifies the device (CheckDevice). Empty text stops after the
-    /// reading; so does a document that does not read, with an error line.
+    /// policy sets) and classifies the device (CheckDevice). A document that does not read is
+    /// replaced by the template's policy, with an error line; when an earlier call has read one,
+    /// that stays the live policy instead and nothing is classified.
     void ApplyDeviceSettings();
     /// Classifies the device against the live policy's Android entries (version pass, then the
     /// Any entries when no rule fired), applies the all-devices set when no flag is raised and

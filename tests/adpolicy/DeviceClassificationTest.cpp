@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,57 @@ TEST_F(DeviceClassificationTest, AllDevicesSetLeavesAdaptiveBannerAndSecondAppOp
     EXPECT_EQ(AdConstants::adDelay, kAllDevicesDelay);
 }
 
+// Each app-open switch comes from its own member of the set that is applied: a set whose two
+// flags differ tells them apart, through the document and into the switches and the report.
+TEST_F(DeviceClassificationTest, EachAppOpenSwitchComesFromItsOwnMemberOfTheAppliedSet) {
+    enum class Set { AllDevices, LowEnd, LimitAds, LowMemory };
+    struct SetCase {
+        const char* name;
+        Set set;
+        std::vector<AndroidDevice> entries;
+    };
+    // The fixture's phone: 4096 MB, 1024 MB of graphics memory, 80 % charge.
+    const std::vector<SetCase> cases = {
+        {"all devices", Set::AllDevices, {}},
+        {"low-end", Set::LowEnd, {Entry(AndroidOS::Any, 4096, 0, 0)}},
+        {"limit ads", Set::LimitAds, {Entry(AndroidOS::Any, 0, 0, 100)}},
+        {"low memory", Set::LowMemory, {}},
+    };
+    for (const SetCase& c : cases) {
+        for (const bool applovin : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (applovin ? ", applovin only" : ", admob only"));
+            AdConstants::ResetToInitialValues();
+            // Both switches start on; each case turns them the other way first, so that a switch
+            // the set leaves alone is seen.
+            AdConstants::showApplovinAppOpen = !applovin;
+            AdConstants::showAdmobAppOpen = applovin;
+            DeviceSettings policy = Policy(c.entries);
+            const std::shared_ptr<AdsControl> sets[] = {
+                policy.allDevicesSettings, policy.lowEndDeviceSettings, policy.limitadsettings,
+                policy.lowMemorySettings};
+            AdsControl& set = *sets[static_cast<int>(c.set)];
+            set.ApplovinAppOpenAd = applovin;
+            set.AdmobAppOpenAd = !applovin;
+
+            DeviceSettingsManager& manager = Applied(policy);
+            if (c.set == Set::LowMemory) {
+                manager.ApplyLowMemorySettings();
+            }
+
+            EXPECT_EQ(AdConstants::adDelay, set.AdDelay);
+            EXPECT_EQ(AdConstants::showApplovinAppOpen, applovin);
+            // The all-devices set does not write the second app-open switch.
+            EXPECT_EQ(AdConstants::showAdmobAppOpen,
+                      c.set == Set::AllDevices ? applovin : !applovin);
+            if (c.set != Set::LowMemory) {
+                EXPECT_EQ(manager.showAppOpenAd, applovin);
+                EXPECT_TRUE(log_.Contains(std::string("\nShow App Open Ad: ") +
+                                          (applovin ? "True" : "False") + "\n"));
+            }
+        }
+    }
+}
+
 TEST_F(DeviceClassificationTest, ReportLineMirrorsTheSwitchesCharacterForCharacter) {
     DeviceSettingsManager& manager = Applied(Policy({Entry(AndroidOS::Any, 2048, 512, 20)}));
     EXPECT_EQ(log_.Count("<================ Current Ads Settings ================>\n"
@@ -319,6 +371,119 @@ TEST_F(DeviceClassificationTest, DeviceModelInTheLowEndListIsLowEndInAnyLetterCa
     log_.Clear();
     manager.ApplyDeviceModelSettings("");
     EXPECT_TRUE(log_.Texts().empty());
+}
+
+TEST_F(DeviceClassificationTest, ModelListWithTwoMatchingEntriesClassifiesOnce) {
+    DeviceSettingsManager& manager = Applied(Policy({}));
+    device.deviceModel = "OPPO CPH1853";
+    const std::string list = R"({"Devices":["oppo","CPH1853","Vivo 2007"]})";
+    log_.Clear();
+    manager.ApplyDeviceModelSettings(list);
+    EXPECT_EQ(log_.Texts(), (std::vector<std::string>{Line("Current Device: OPPO CPH1853" + list),
+                                                      Line("OPPO CPH1853 Falls in low End Devices"),
+                                                      Line("Applying Low End Settings")}));
+    EXPECT_TRUE(AdConstants::isLowEndDevice);
+    EXPECT_EQ(AdConstants::adDelay, kLowEndDelay);
+}
+
+// The model list is matched against the device model on Android and against the OS description
+// on iOS, by the live policy's platform: the start-up classification sets it to Android whatever
+// the document says; a document loaded without classifying keeps the document's.
+TEST_F(DeviceClassificationTest, ModelListFollowsThePlatformOfTheLivePolicy) {
+    struct PlatformCase {
+        const char* name;
+        bool classified;  // read by ApplyDeviceSettings, else by GetJsonText after it
+        std::string list;
+        bool lowEnd;
+        std::string deviceText;
+    };
+    const std::vector<PlatformCase> cases = {
+        {"classified: the model", true, R"({"Devices":["SM-X200"]})", true, "samsung SM-X200"},
+        {"classified: not the OS", true, R"({"Devices":["iPadOS"]})", false, "samsung SM-X200"},
+        {"loaded: the OS", false, R"({"Devices":["iPadOS"]})", true, "iPadOS 16.1"},
+        {"loaded: not the model", false, R"({"Devices":["SM-X200"]})", false, "iPadOS 16.1"},
+    };
+    DeviceSettings iosDocument = Policy({});
+    iosDocument.platform = adpolicy::DeviceType::Ios;
+    for (const PlatformCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdConstants::ResetToInitialValues();
+        device.operatingSystem = "iPadOS 16.1";
+        device.deviceModel = "samsung SM-X200";
+        DeviceSettingsManager& manager = Applied(c.classified ? iosDocument : Policy({}));
+        if (!c.classified) {
+            manager.GetJsonText(Document(iosDocument));
+        }
+        log_.Clear();
+
+        manager.ApplyDeviceModelSettings(c.list);
+
+        EXPECT_EQ(AdConstants::isLowEndDevice, c.lowEnd);
+        std::vector<std::string> expected = {Line("Current Device: " + c.deviceText + c.list)};
+        if (c.lowEnd) {
+            // The device model on both platforms.
+            expected.push_back(Line("samsung SM-X200 Falls in low End Devices"));
+            expected.push_back(Line("Applying Low End Settings"));
+        }
+        EXPECT_EQ(log_.Texts(), expected);
+    }
+}
+
+// At start the report is written by the classification, before the model list applies; when
+// the list changes the switches one more line says which are in force.
+TEST_F(DeviceClassificationTest, ModelListAtStartLogsTheSwitchesItPutsInForce) {
+    const std::string inForce = Line(
+        "Ad switches now in force after the low-end device list: isLowEndDevice True, "
+        "limitAds False, showBannerAd False, showAdaptiveBannerAd False, showNativeBannerAd "
+        "False, showStaticAd True, showInterstitialAd True, showRewardedAd True, "
+        "showRewardedInterstitialAd True, showApplovinAppOpen False, showAdmobAppOpen False, "
+        "adDelay 60");
+    struct StartCase {
+        const char* name;
+        std::string model;
+        int systemMb;
+        bool reportLowEnd;
+        bool changed;
+    };
+    const std::vector<StartCase> cases = {
+        {"listed model on an ordinary phone", "OPPO CPH1853", 4096, false, true},
+        {"listed model already low-end", "OPPO CPH1853", 1024, true, false},
+        {"model not listed", "Generic Phone", 4096, false, false},
+    };
+    const DeviceSettings policy = Policy({Entry(AndroidOS::Any, 2048, 512, 20)});
+    loader.AddTemplate("AdsSettingsWithList",
+                       R"({"kind": "template", "root": {"name": "AdsSettings", "components": [)"
+                       R"({"type": "AdsSettings", "fields": {"deviceSettings": )" +
+                           adpolicy::WriteDeviceSettings(policy) +
+                           R"(, "lowEndDevices": {"Devices": ["Vivo 2007", "OPPO CPH1853"]}}}]}})");
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdConstants::ResetToInitialValues();
+        log_.Clear();
+        device.deviceModel = c.model;
+        device.systemMemoryMb = c.systemMb;
+        DeviceSettingsManager& manager = MakeManager(policy, "");
+        manager._adsSettingsTemplate = loader.LoadTemplate("AdsSettingsWithList");
+        manager.applyLowEndDevicesAtStart = true;
+
+        manager.ApplyDeviceSettings();
+
+        const std::vector<std::string> texts = log_.Texts();
+        const auto report = std::find_if(texts.begin(), texts.end(), [](const std::string& t) {
+            return t.rfind("<================ Current Ads Settings", 0) == 0;
+        });
+        ASSERT_NE(report, texts.end());
+        EXPECT_NE(report->find(std::string("Is Low End: ") + (c.reportLowEnd ? "True" : "False")),
+                  std::string::npos);
+        const auto listed = std::find(
+            texts.begin(), texts.end(),
+            Line("Current Device: " + c.model + R"({"Devices":["Vivo 2007","OPPO CPH1853"]})"));
+        EXPECT_LT(report, listed) << "the report stays before the model list";
+        EXPECT_EQ(log_.Count(inForce), c.changed ? 1 : 0);
+        if (c.changed) {
+            EXPECT_EQ(texts.back(), inForce);
+        }
+    }
 }
 
 // The shipped start-up applies the template's own model list after the classification when

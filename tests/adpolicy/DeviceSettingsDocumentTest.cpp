@@ -113,6 +113,32 @@ TEST(DeviceSettingsDocumentTest, EntryLevelBatteryThresholdReplacesTheHardwareOn
     EXPECT_FALSE(read.allDevicesSettings->banner);
 }
 
+// Each entry's own battery threshold (not the default 20) is what SaveJson writes, beside and
+// inside its hardware record, so that the written document reads back to the same policy.
+TEST(DeviceSettingsDocumentTest, SaveJsonWritesBackEachEntrysBatteryThreshold) {
+    const DeviceSettings policy =
+        Read(R"({"platform":"Android","androidSettings":[{"os":"Android_8_0",)"
+             R"("deviceHardware":{"threshold_BatteryLevel":10},"threshold_BatteryLevel":35},)"
+             R"({"os":"Any","threshold_BatteryLevel":5}]})");
+    testing_support::LogCapture log;
+    AdsSettings settings;
+    DeviceSettingsManager manager;
+    for (const std::string& written : {settings.SaveJson(policy), manager.SaveJson(policy)}) {
+        SCOPED_TRACE(written);
+        const auto document = engine::serial::Json::parse(written);
+        const int expected[] = {35, 5};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto& entry = document["androidSettings"][i];
+            EXPECT_EQ(entry["threshold_BatteryLevel"], expected[i]);
+            EXPECT_EQ(entry["deviceHardware"]["threshold_BatteryLevel"], expected[i]);
+        }
+        const DeviceSettings back = Read(written);
+        ASSERT_EQ(back.androidSettings.size(), 2u);
+        EXPECT_EQ(back.androidSettings[0].deviceHardware->threshold_BatteryLevel, 35);
+        EXPECT_EQ(back.androidSettings[1].deviceHardware->threshold_BatteryLevel, 5);
+    }
+}
+
 TEST(DeviceSettingsDocumentTest, EnumeratorTextIsAnExactNameOrADecimalInteger) {
     struct Case {
         std::string os;

@@ -78,6 +78,35 @@ TEST_F(DeviceSettingsManagerTest, GetJsonTextKeepsTheLiveAllDevicesSetAndClassif
     EXPECT_TRUE(log_.Texts().empty());
 }
 
+TEST_F(DeviceSettingsManagerTest, GetJsonTextReadsEveryAndroidEntryInOrderAndNamesTheFirst) {
+    DeviceSettingsManager& manager = Applied(Policy({}));
+    const DeviceSettings other = Policy(
+        {Entry(AndroidOS::Android_9_0, 3000, 700, 35), Entry(AndroidOS::Android_12, 1500, 300, 5)});
+    log_.Clear();
+
+    manager.GetJsonText(Document(other));
+
+    EXPECT_EQ(log_.Texts(), std::vector<std::string>{"Device settings are: Android_9_0"});
+    const std::vector<AndroidDevice>& entries =
+        manager._adsSettings->deviceSettings.androidSettings;
+    ASSERT_EQ(entries.size(), 2u);
+    struct Expected {
+        AndroidOS os;
+        int systemMb, graphicsMb, batteryPercent;
+    };
+    const Expected expected[] = {{AndroidOS::Android_9_0, 3000, 700, 35},
+                                 {AndroidOS::Android_12, 1500, 300, 5}};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        EXPECT_EQ(entries[i].os, expected[i].os);
+        ASSERT_TRUE(entries[i].deviceHardware);
+        EXPECT_EQ(entries[i].deviceHardware->threshold_SystemMemory, expected[i].systemMb);
+        EXPECT_EQ(entries[i].deviceHardware->threshold_GraphicsMemory, expected[i].graphicsMb);
+        EXPECT_EQ(entries[i].deviceHardware->threshold_BatteryLevel, expected[i].batteryPercent);
+    }
+    EXPECT_NE(entries[0].deviceHardware, entries[1].deviceHardware);
+}
+
 // A document that does not read changes nothing and says so once, naming the member.
 struct BadDocument {
     const char* name;
@@ -100,18 +129,26 @@ std::vector<BadDocument> BadDocuments() {
     };
 }
 
-TEST_F(DeviceSettingsManagerTest, BadDocumentAtStartUpLeavesThePolicyAndTheSwitchesAlone) {
-    const DeviceSettings configured = Policy({Entry(AndroidOS::Any, 99999, 99999, 100)});
-    for (const BadDocument& bad : BadDocuments()) {
+// At start-up a document that does not read must not leave the device with every format and the
+// initial pause: the template's own policy classifies it, after one error line.
+TEST_F(DeviceSettingsManagerTest, BadDocumentAtStartUpClassifiesWithTheTemplatesPolicy) {
+    // By the template's policy the fixture's phone (4096 MB) is low-end.
+    const DeviceSettings configured = Policy({Entry(AndroidOS::Any, 4096, 512, 20)});
+    std::vector<BadDocument> documents = BadDocuments();
+    documents.push_back({"white space only", " \n\t ", "white space"});
+    for (const BadDocument& bad : documents) {
         SCOPED_TRACE(bad.name);
         AdConstants::ResetToInitialValues();
         log_.Clear();
         DeviceSettingsManager& manager = MakeManager(configured, bad.text);
-        const auto switchesBefore = Now();
 
         EXPECT_NO_THROW(manager.ApplyDeviceSettings());
 
-        EXPECT_EQ(Now(), switchesBefore);
+        EXPECT_TRUE(AdConstants::isLowEndDevice);
+        EXPECT_FALSE(AdConstants::limitAds);
+        EXPECT_EQ(AdConstants::adDelay, kLowEndDelay);
+        EXPECT_FALSE(AdConstants::showBannerAd);
+        EXPECT_FALSE(AdConstants::showApplovinAppOpen);
         ASSERT_TRUE(manager._adsSettings);
         EXPECT_EQ(WriteDeviceSettings(manager._adsSettings->deviceSettings),
                   WriteDeviceSettings(configured));
@@ -119,8 +156,8 @@ TEST_F(DeviceSettingsManagerTest, BadDocumentAtStartUpLeavesThePolicyAndTheSwitc
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(bad.where), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find("deviceSettingsJson"), std::string::npos) << errors[0];
-        EXPECT_FALSE(log_.Contains("Current Ads Settings"));
-        EXPECT_FALSE(log_.Contains("applying all settings"));
+        EXPECT_NE(errors[0].find(kTemplatePath), std::string::npos) << errors[0];
+        EXPECT_TRUE(log_.Contains("Current Ads Settings ================>\nIs Low End: True"));
     }
 }
 
@@ -143,6 +180,14 @@ TEST_F(DeviceSettingsManagerTest, BadDocumentLaterKeepsThePolicyReadBefore) {
         EXPECT_EQ(Now(), switchesBefore);
         EXPECT_EQ(log_.Errors().size(), 2u) << "one line for each of the two readings";
     }
+
+    // White space only is no document either.
+    log_.Clear();
+    manager.deviceSettingsJson = " \n ";
+    manager.ApplyDeviceSettings();
+    EXPECT_EQ(manager._adsSettings.Get(), live.Get());
+    EXPECT_EQ(Now(), switchesBefore);
+    EXPECT_EQ(log_.Errors().size(), 1u);
 }
 
 TEST_F(DeviceSettingsManagerTest, OutsideTextInTheErrorLineIsEscapedAndShort) {
