@@ -188,7 +188,6 @@ void SqlitePrefsStore::SetInt(const std::string& key, int value) {
         values_.emplace(key, value);
     }
     pending_.insert(key);
-    flushFailed_ = false;
 }
 
 std::string SqlitePrefsStore::GetString(const std::string& key, const std::string& defaultValue) {
@@ -212,7 +211,6 @@ void SqlitePrefsStore::SetString(const std::string& key, const std::string& valu
         values_.emplace(key, value);
     }
     pending_.insert(key);
-    flushFailed_ = false;
 }
 
 bool SqlitePrefsStore::HasKey(const std::string& key) {
@@ -225,7 +223,6 @@ void SqlitePrefsStore::DeleteKey(const std::string& key) {
     // skipped as unreadable, and a delete must remove it too (and lets it be written again).
     held_.erase(key);
     pending_.insert(key);
-    flushFailed_ = false;
 }
 
 std::optional<int> SqlitePrefsStore::SavedInt(const std::string& key) const {
@@ -263,7 +260,7 @@ bool SqlitePrefsStore::Write(bool wait) {
         ++failedSaves_;
         ++failedSinceSuccess_;
         saveFailing_ = true;
-        flushFailed_ = wait;
+        flushFailed_ = flushFailed_ || wait;
         return false;
     }
     if (access_ != Access::Writable || db_ == nullptr) {
@@ -310,7 +307,7 @@ bool SqlitePrefsStore::Write(bool wait) {
     if (sqlite3_get_autocommit(db_) == 0) {
         Exec(db_, "ROLLBACK");
     }
-    flushFailed_ = wait;
+    flushFailed_ = flushFailed_ || wait;
     SaveFailed(error, lastResult_);
     return false;
 }

@@ -96,8 +96,9 @@ class SqlitePrefsStore final : public PrefsStore {
     /// for any change, without a log line. A change to a key whose row could not be read is
     /// never written and is left out of the answer (HasPending still tells of it).
     bool Commit();
-    /// Commit, waiting up to `flushWait` for another program that holds the write lock (a
-    /// second Flush with no change since one that failed does not wait again).
+    /// Commit, waiting up to `flushWait` for another program that holds the write lock. A Flush
+    /// after one that failed, with no save succeeding since, does not wait again: a quit waits
+    /// once, whatever it flushes.
     bool Flush();
 
     Access access() const { return access_; }
@@ -187,7 +188,7 @@ class SqlitePrefsStore final : public PrefsStore {
     bool reopenWhenRoom_ = false;
     // A Save has failed and no Save has succeeded since.
     bool saveFailing_ = false;
-    // The last Flush failed and nothing changed since.
+    // A Flush has failed and no save has succeeded since.
     bool flushFailed_ = false;
     int failedSaves_ = 0;
     int failedSinceSuccess_ = 0;
