@@ -159,10 +159,10 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                                std::to_string(savedExitCode));
         }
         if (!bot) {
-            std::printf("summary: frames %lld, game time %.2f s, wall time %.3f s, scene %s, %s\n",
+            std::printf("summary: frames %lld, game time %.2f s, wall time %.3f s, %s, scene %s\n",
                         static_cast<long long>(game.engine().time().frameCount()),
-                        game.engine().time().time(), wall, game.engine().activeSceneName().c_str(),
-                        savedPart.c_str());
+                        game.engine().time().time(), wall, savedPart.c_str(),
+                        game.engine().activeSceneName().c_str());
             std::fflush(stdout);
             PrintAdLines(figures.get());
             return StopSignal::Received() != 0 ? StopSignal::ExitCode() : savedExitCode;
