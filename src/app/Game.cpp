@@ -137,8 +137,9 @@ Game::~Game() {
     engine_->RemoveFrameListener(physics_.get());
     engine_->RemoveFrameListener(uiEvents_.get());
     engine_->RemoveFrameListener(pointer_.get());
-    // The orderly quit: what the game set reaches the file now.
-    prefs_->Save();
+    // The orderly quit: what the game set reaches the file now, waiting a bounded time for a
+    // lock that another program holds.
+    prefs_->Flush();
 }
 
 void Game::Boot() {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/AdBreakLines.h"
 #include "app/AdFigures.h"
@@ -21,6 +23,7 @@
 #include "platform/MediationSdk.h"
 #include "platform/sim/NetworkSwitchDeviceInfo.h"
 #include "platform/sim/SimMediationSdk.h"
+#include "platform/sqlite/SqlitePrefsStore.h"
 
 namespace app {
 namespace {
@@ -33,6 +36,35 @@ void PrintLine(const std::string& line) {
     std::printf("%s\n", line.c_str());
     // The log goes to stderr unbuffered; keep the two in order when both go to one place.
     std::fflush(stdout);
+}
+
+// What a progress line says of the level counter: the value, and whether it is what the file
+// holds.
+std::string ProgressLine(int level, std::optional<int> saved) {
+    std::string line = "progress: CurrentLevel " + std::to_string(level);
+    if (saved != level) {
+        line += " not saved";
+        if (saved) {
+            line += " (the file holds " + std::to_string(*saved) + ")";
+        }
+    }
+    return line;
+}
+
+// The end of the summary line: whether the last save reached the file.
+std::string SavedPart(const platform::SqlitePrefsStore& prefs) {
+    if (!prefs.HasPending()) {
+        return "prefs saved";
+    }
+    std::string why;
+    if (prefs.FailedSaves() > 0) {
+        why = std::to_string(prefs.FailedSaves()) + " failed saves";
+    } else if (!prefs.IsOpen()) {
+        why = "kept in memory";
+    } else {
+        why = "a key the file holds unreadable";
+    }
+    return "prefs not saved (" + why + ")";
 }
 
 void PrintAdLines(const AdFigures* figures) {
@@ -72,7 +104,12 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
         const std::int64_t frames = options.frames ? *options.frames
                                     : bot          ? bot->FrameBudget()
                                                    : kDefaultFrames;
-        int savedLevel = gameplay::LevelManager::CurrentLevelNum();
+        platform::SqlitePrefsStore& prefs = game.prefs();
+        const auto savedLevel = [&prefs] {
+            return prefs.SavedInt(gameplay::LevelManager::kCurrentLevelKey);
+        };
+        int shownLevel = gameplay::LevelManager::CurrentLevelNum();
+        std::optional<int> shownSaved = savedLevel();
         BackgroundSchedule background(options.backgrounds);
         OfflineSchedule offline(options.offlines);
         for (std::int64_t i = 0; i < frames; ++i) {
@@ -94,11 +131,15 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             if (bot) {
                 bot->AfterFrame();
             }
-            // The frame has saved its changes by now (to a store that can save): a line for
-            // each change of the counter tells how far the saved progress has come.
-            if (const int level = gameplay::LevelManager::CurrentLevelNum(); level != savedLevel) {
-                savedLevel = level;
-                PrintLine("progress: CurrentLevel " + std::to_string(level));
+            // The frame has saved its changes by now, when the store could: a line for each
+            // change of the counter, or of what the file holds of it, tells how far the saved
+            // progress has come.
+            const int level = gameplay::LevelManager::CurrentLevelNum();
+            const std::optional<int> saved = savedLevel();
+            if (level != shownLevel || saved != shownSaved) {
+                shownLevel = level;
+                shownSaved = saved;
+                PrintLine(ProgressLine(level, saved));
             }
         }
         const double wall =
@@ -108,24 +149,39 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                                  std::to_string(game.engine().time().frameCount()) +
                                  " frames; the preferences are saved on the way out");
         }
+        // The last save of the run, waiting a bounded time for a lock, so that the summary can
+        // say whether it reached the file.
+        prefs.Flush();
+        const std::string savedPart = SavedPart(prefs);
+        const int savedExitCode = prefs.HasPending() ? kPrefsNotSavedExitCode : 0;
+        if (savedExitCode != 0) {
+            engine::Log::Error("The last save of this run did not reach '" + prefs.File().string() +
+                               "' (see the lines above); exit code " +
+                               std::to_string(savedExitCode));
+        }
         if (!bot) {
-            std::printf("summary: frames %lld, game time %.2f s, wall time %.3f s, scene %s\n",
+            std::printf("summary: frames %lld, game time %.2f s, wall time %.3f s, %s, scene %s\n",
                         static_cast<long long>(game.engine().time().frameCount()),
-                        game.engine().time().time(), wall, game.engine().activeSceneName().c_str());
+                        game.engine().time().time(), wall, savedPart.c_str(),
+                        game.engine().activeSceneName().c_str());
             std::fflush(stdout);
             PrintAdLines(figures.get());
-            return StopSignal::ExitCode();
+            return StopSignal::Received() != 0 ? StopSignal::ExitCode() : savedExitCode;
         }
         const Bot::Summary s = bot->Summarise();
         std::printf(
             "summary: levels %d, grabs %d, releases %d, game time %.2f s, wall time %.3f s, "
-            "frames %lld, state hash %016" PRIx64 "\n",
+            "frames %lld, state hash %016" PRIx64 ", %s\n",
             s.levels, s.grabs, s.releases, s.gameSeconds, wall, static_cast<long long>(s.frames),
-            s.stateHash);
+            s.stateHash, savedPart.c_str());
         std::fflush(stdout);
         PrintAdLines(figures.get());
         if (StopSignal::Received() != 0) {
             return StopSignal::ExitCode();
+        }
+        // Progress that did not reach the file weighs more than a bot that could not finish.
+        if (savedExitCode != 0) {
+            return savedExitCode;
         }
         if (!bot->Done() && options.frames) {
             engine::Log::Error("The bot completed " + std::to_string(s.levels) + " of " +

@@ -1,23 +1,49 @@
 #include "app/PrefsFrameSaver.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
-#include "platform/PrefsStore.h"
+#include "platform/sqlite/SqlitePrefsStore.h"
 
 namespace app {
 
 void PrefsFrameSaver::EarlyFrame(engine::Engine&) {
-    prefs_.Save();
+    if (framesToWait_ > 0) {
+        --framesToWait_;
+    }
+    Save();
 }
 
 void PrefsFrameSaver::LateFrame(engine::Engine& engine) {
     // NOTE: the callback runs later in this same frame, while this saver is still registered.
-    engine.AfterRelease([this] { prefs_.Save(); });
+    engine.AfterRelease([this] { Save(); });
 }
 
 void PrefsFrameSaver::ApplicationPaused(engine::Engine&, bool paused) {
     // A paused app may be ended by the system without another frame.
     if (paused) {
-        prefs_.Save();
+        prefs_.Flush();
+        Settle();
+    }
+}
+
+void PrefsFrameSaver::Save() {
+    if (framesToWait_ > 0) {
+        return;
+    }
+    prefs_.Commit();
+    Settle();
+}
+
+void PrefsFrameSaver::Settle() {
+    if (!prefs_.SaveFailing()) {
+        framesToWait_ = 0;
+        gap_ = 0;
+        return;
+    }
+    if (framesToWait_ == 0) {
+        gap_ = std::clamp(gap_ * 2, 1, kMaxRetryFrames);
+        framesToWait_ = gap_;
     }
 }
 

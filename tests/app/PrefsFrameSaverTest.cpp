@@ -195,4 +195,66 @@ TEST_F(PrefsFrameSaverTest, FramesThatChangeNothingWriteNothing) {
     EXPECT_EQ(reader.Int("CurrentLevel"), 4);
 }
 
+// Another program's write lock, as `sqlite3` holds it inside BEGIN IMMEDIATE.
+class WriteLock {
+  public:
+    explicit WriteLock(const std::filesystem::path& file) {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteLock() { Release(); }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    bool Ok() const { return ok_; }
+    void Release() {
+        if (db_ != nullptr) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+        }
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+// A save that cannot take the lock is not tried twice a frame for as long as the lock lasts:
+// the tries space out, up to kMaxRetryFrames apart, and the first one after the lock goes saves.
+TEST_F(PrefsFrameSaverTest, SavesBlockedByALockSpaceOutAndSaveOnceItGoes) {
+    WriteLock lock(file_);
+    ASSERT_TRUE(lock.Ok());
+    prefs_.SetInt("CurrentLevel", 7);
+    constexpr int kFrames = 300;
+    Frames(kFrames);
+    EXPECT_TRUE(prefs_.HasPending());
+    // 1 + 2 + 4 + ... + 64 frames, then one try every 64 frames.
+    EXPECT_GE(prefs_.FailedSaves(), 5);
+    EXPECT_LE(prefs_.FailedSaves(), 12);
+
+    lock.Release();
+    Frames(app::PrefsFrameSaver::kMaxRetryFrames + 1);
+    Reader reader(file_);
+    EXPECT_EQ(reader.Int("CurrentLevel"), 7);
+    EXPECT_FALSE(prefs_.HasPending());
+
+    // Saved again: the next change goes to the file in its own frame.
+    prefs_.SetInt("CurrentLevel", 8);
+    Frame();
+    EXPECT_EQ(reader.Int("CurrentLevel"), 8);
+}
+
+// A pause does not wait for the next try: it flushes at once.
+TEST_F(PrefsFrameSaverTest, APauseFlushesASaveThatIsWaitingForItsNextTry) {
+    WriteLock lock(file_);
+    ASSERT_TRUE(lock.Ok());
+    prefs_.SetInt("CurrentLevel", 7);
+    Frames(40);
+    lock.Release();
+    engine().SetApplicationPaused(true);
+    Reader reader(file_);
+    EXPECT_EQ(reader.Int("CurrentLevel"), 7);
+}
+
 }  // namespace

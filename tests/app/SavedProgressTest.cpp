@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessRunner.h"
 #include "platform/sqlite/SqlitePrefsStore.h"
 #include "support/RunningGame.h"
 #include "support/TempFolder.h"
@@ -160,7 +161,12 @@ TEST(SavedProgressTest, AStoreLockedAtStartKeepsTheLevelOfTheFile) {
         ASSERT_TRUE(game.Started());
         const int code = game.Finish();
         sqlite3_close_v2(lock);
-        ASSERT_EQ(code, 0) << game.Text();
+        // Its progress never reached the file, and the run says so.
+        ASSERT_EQ(code, app::kPrefsNotSavedExitCode) << game.Text();
+        EXPECT_NE(game.Text().find("progress: CurrentLevel 2 not saved\n"), std::string::npos)
+            << game.Text();
+        EXPECT_NE(game.Text().find(", prefs not saved (kept in memory)\n"), std::string::npos)
+            << game.Text();
         // It played from the start, since it could not read the file.
         EXPECT_EQ(game.LastPrintedLevel(), 2) << game.Text();
     }
@@ -171,6 +177,100 @@ TEST(SavedProgressTest, AStoreLockedAtStartKeepsTheLevelOfTheFile) {
     ASSERT_EQ(next.Finish(), 0) << next.Text();
     EXPECT_EQ(next.LastPrintedLevel(), 181) << next.Text();
     EXPECT_EQ(ReadStore(file).currentLevel, 181);
+}
+
+// A connection of another program that holds the file's write lock (as `sqlite3` does inside
+// BEGIN IMMEDIATE) until it is released.
+class WriteLock {
+  public:
+    explicit WriteLock(const fs::path& file) {
+        ok_ = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteLock() { Release(); }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    bool Ok() const { return ok_; }
+    void Release() {
+        if (db_ != nullptr) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+        }
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+void WriteLevel(const fs::path& file, int level) {
+    platform::SqlitePrefsStore earlier(file);
+    earlier.SetInt("CurrentLevel", level);
+    earlier.SetInt("ActualLevel", 0);
+}
+
+// While another program holds the write lock the game plays on at its pace (a frame never waits
+// for the lock), each progress line says the level is not saved yet and what the file holds,
+// and once the lock goes the level is saved and said so.
+TEST(SavedProgressTest, ALockHeldDuringPlayNeitherStallsTheGameNorLosesItsProgress) {
+    test::TempFolder data;
+    const fs::path file = data / platform::SqlitePrefsStore::kFileName;
+    WriteLevel(file, 40);
+    WriteLock lock(file);
+    ASSERT_TRUE(lock.Ok());
+    RunningGame game(data.Path(), {"--levels", "100000"});
+    ASSERT_TRUE(game.Started());
+    // With a wait for the lock in every frame these lines would take minutes to come.
+    ASSERT_TRUE(game.ReadUntil(RunningGame::kProgress, 2)) << game.Text();
+    EXPECT_NE(game.Text().find("progress: CurrentLevel 41 not saved (the file holds 40)\n"),
+              std::string::npos)
+        << game.Text();
+    EXPECT_NE(game.Text().find("progress: CurrentLevel 42 not saved (the file holds 40)\n"),
+              std::string::npos)
+        << game.Text();
+    EXPECT_EQ(ReadStore(file).currentLevel, 40);
+
+    lock.Release();
+    const int unsavedLines = 2;
+    // The next line of the counter is a saved one, within a second of frames or a level.
+    for (int lines = unsavedLines + 1;; ++lines) {
+        ASSERT_TRUE(game.ReadUntil(RunningGame::kProgress, lines)) << game.Text();
+        const std::vector<std::string> all = game.Lines();
+        const auto last = std::find_if(all.rbegin(), all.rend(), [](const std::string& line) {
+            return line.rfind(RunningGame::kProgress, 0) == 0;
+        });
+        if (last->find("not saved") == std::string::npos) {
+            break;
+        }
+        ASSERT_LT(lines, 6) << game.Text();
+    }
+    ASSERT_EQ(game.Stop(SIGTERM), 143) << game.Text();
+    const std::optional<int> printed = game.LastPrintedLevel();
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(ReadStore(file).currentLevel, *printed);
+    EXPECT_NE(game.Text().find(", prefs saved\n"), std::string::npos) << game.Text();
+}
+
+// A lock that outlasts the run: the last save waits a bounded time, fails, and the run ends with
+// its own exit code and a summary that says the progress did not reach the file.
+TEST(SavedProgressTest, ARunWhoseLastSaveFailsSaysSoAndEndsWithItsExitCode) {
+    test::TempFolder data;
+    const fs::path file = data / platform::SqlitePrefsStore::kFileName;
+    WriteLevel(file, 40);
+    WriteLock lock(file);
+    ASSERT_TRUE(lock.Ok());
+    RunningGame game(data.Path(), {"--levels", "2"});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Finish(), app::kPrefsNotSavedExitCode) << game.Text();
+    EXPECT_NE(game.Text().find("progress: CurrentLevel 42 not saved (the file holds 40)\n"),
+              std::string::npos)
+        << game.Text();
+    EXPECT_NE(game.Text().find(" failed saves)\n"), std::string::npos) << game.Text();
+    EXPECT_EQ(game.Text().find(", prefs saved"), std::string::npos) << game.Text();
+    lock.Release();
+    EXPECT_EQ(ReadStore(file).currentLevel, 40);
 }
 
 }  // namespace

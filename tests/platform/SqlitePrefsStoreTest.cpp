@@ -21,6 +21,7 @@
 
 #include "engine/Log.h"
 #include "platform/sqlite/SqlitePrefsStore.h"
+#include "support/FaultVfs.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -664,6 +665,320 @@ TEST_F(SqlitePrefsStoreTest, TheFileIsOnePlainTableInWalMode) {
     EXPECT_EQ(raw.Query("SELECT name FROM sqlite_schema WHERE type = 'table'"), (Rows{{"prefs"}}));
     EXPECT_EQ(raw.Query("SELECT key, kind, int_value, text_value FROM prefs ORDER BY key"),
               (Rows{{"GameSession", "int", "3", "NULL"}, {"name", "string", "NULL", "web"}}));
+}
+
+// A store saved by an earlier run: level 180, closed in order (no -wal, no -shm left).
+void WriteEarlierRun(const std::filesystem::path& file) {
+    SqlitePrefsStore earlier(file);
+    earlier.SetInt("CurrentLevel", 180);
+    earlier.SetString("name", "saved");
+}
+
+bool NoCopyAside(const std::filesystem::path& file) {
+    return !std::filesystem::exists(file.string() + ".corrupt-1");
+}
+
+using Fault = test::FaultVfs::Fault;
+using Op = test::FaultVfs::Op;
+using FileKind = test::FaultVfs::File;
+
+// A read of the disk that fails once, wherever it falls in the open (the header, the schema,
+// a page of the quick check, a row of the load), costs nothing: the open is tried again and the
+// file is neither moved nor given up.
+TEST_F(SqlitePrefsStoreTest, OneFailedReadAtTheOpenIsTriedAgainAndTheProgressKept) {
+    WriteEarlierRun(file);
+    const std::optional<std::string> before = ReadFile(file);
+    int reads = 0;
+    {
+        test::FaultVfs counter;
+        SqlitePrefsStore store(file);
+        reads = counter.Calls(Op::Read, FileKind::Database);
+    }
+    ASSERT_GT(reads, 1);
+    for (int skip = 0; skip < reads; ++skip) {
+        SCOPED_TRACE("reads before the failed one: " + std::to_string(skip));
+        LogCapture log;
+        test::FaultVfs faults;
+        faults.Add({Op::Read, FileKind::Database, SQLITE_IOERR_READ, EIO, skip, 1});
+        {
+            SqlitePrefsStore store(file);
+            EXPECT_EQ(faults.Injected(), 1);
+            EXPECT_TRUE(store.IsOpen());
+            EXPECT_EQ(store.GetInt("CurrentLevel"), 180);
+            EXPECT_EQ(store.GetString("name"), "saved");
+        }
+        EXPECT_EQ(log.Count(engine::LogType::Error), 0);
+        EXPECT_TRUE(NoCopyAside(file));
+        EXPECT_TRUE(ReadFile(file) == before);
+    }
+}
+
+// Reads that keep failing are no damage either: the run uses what it could read, says which
+// way it goes on in one line, saves nothing, and leaves the file where it is for the next run.
+TEST_F(SqlitePrefsStoreTest, ReadsThatKeepFailingLeaveTheFileWhereItIsAndSaveNothing) {
+    struct Case {
+        const char* name;
+        Fault fault;
+        SqlitePrefsStore::Access access;
+        int level;             // As the run reads it.
+        const char* expected;  // In the one error line.
+    };
+    const Case cases[] = {
+        // Both writable opens fail; the read-only one that follows reads everything.
+        {"the writable opens fail",
+         {Op::Read, FileKind::Database, SQLITE_IOERR_READ, EIO, 0, 2},
+         SqlitePrefsStore::Access::ReadOnly,
+         180,
+         "its saved values are used"},
+        {"every read fails",
+         {Op::Read, FileKind::Database, SQLITE_IOERR_READ, EIO, 0, -1},
+         SqlitePrefsStore::Access::MemoryOnly,
+         0,
+         "cannot be read (I/O error"},
+    };
+    WriteEarlierRun(file);
+    const std::optional<std::string> before = ReadFile(file);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        {
+            test::FaultVfs faults;
+            faults.Add(c.fault);
+            SqlitePrefsStore store(file);
+            EXPECT_EQ(store.access(), c.access);
+            EXPECT_EQ(store.GetInt("CurrentLevel"), c.level);
+            store.SetInt("CurrentLevel", c.level + 1);
+            EXPECT_FALSE(store.Commit());
+            EXPECT_EQ(store.SavedInt("CurrentLevel"),
+                      c.level == 0 ? std::nullopt : std::optional<int>(c.level));
+        }
+        EXPECT_EQ(log.Count(engine::LogType::Error), 1);
+        EXPECT_TRUE(log.Has(engine::LogType::Error, c.expected));
+        EXPECT_TRUE(log.Has(engine::LogType::Error, "left where it is"));
+        EXPECT_TRUE(NoCopyAside(file));
+        EXPECT_TRUE(ReadFile(file) == before);
+    }
+    SqlitePrefsStore next(file);
+    EXPECT_TRUE(next.IsOpen());
+    EXPECT_EQ(next.GetInt("CurrentLevel"), 180);
+}
+
+// A full disk at the open (no room for the -shm file) reads the saved values, says "disk full",
+// and saves as soon as there is room again; every save that failed until then is counted.
+TEST_F(SqlitePrefsStoreTest, AFullDiskAtTheOpenReadsTheValuesAndSavesOnceThereIsRoom) {
+    WriteEarlierRun(file);
+    LogCapture log;
+    test::FaultVfs faults;
+    faults.Add({Op::ShmMap, FileKind::Any, SQLITE_IOERR_SHMSIZE, ENOSPC, 0, -1});
+    SqlitePrefsStore store(file);
+    EXPECT_EQ(store.access(), SqlitePrefsStore::Access::ReadOnly);
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 180);
+    EXPECT_EQ(log.Count(engine::LogType::Error), 1);
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "disk full"));
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "folder"));
+
+    store.SetInt("CurrentLevel", 181);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(store.Commit());
+    }
+    EXPECT_EQ(store.FailedSaves(), 3);
+    EXPECT_EQ(log.Count(engine::LogType::Error), 1);
+
+    faults.Clear();
+    EXPECT_TRUE(store.Commit());
+    EXPECT_TRUE(store.IsOpen());
+    EXPECT_EQ(store.SavedInt("CurrentLevel"), 181);
+    EXPECT_TRUE(log.Has(engine::LogType::Info, "after 3 failed saves"));
+    RawDb raw(file);
+    EXPECT_EQ(raw.Query("SELECT int_value FROM prefs WHERE key = 'CurrentLevel'"), (Rows{{"181"}}));
+}
+
+// The file read at a full disk's open may not be the file found once there is room (another
+// program wrote it meanwhile): the run's changes are then not written over values it never saw.
+TEST_F(SqlitePrefsStoreTest, AFileChangedWhileTheDiskWasFullIsNotWrittenOver) {
+    WriteEarlierRun(file);
+    LogCapture log;
+    test::FaultVfs faults;
+    faults.Add({Op::ShmMap, FileKind::Any, SQLITE_IOERR_SHMSIZE, ENOSPC, 0, -1});
+    SqlitePrefsStore store(file);
+    ASSERT_EQ(store.access(), SqlitePrefsStore::Access::ReadOnly);
+    faults.Clear();
+    {
+        RawDb other(file);
+        ASSERT_EQ(other.Exec("UPDATE prefs SET int_value = 200 WHERE key = 'CurrentLevel'"),
+                  SQLITE_OK);
+    }
+    store.SetInt("CurrentLevel", 181);
+    EXPECT_FALSE(store.Commit());
+    EXPECT_FALSE(store.Commit());
+    EXPECT_EQ(store.access(), SqlitePrefsStore::Access::ReadOnly);
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "other values"));
+    RawDb raw(file);
+    EXPECT_EQ(raw.Query("SELECT int_value FROM prefs WHERE key = 'CurrentLevel'"), (Rows{{"200"}}));
+}
+
+// A full disk or a failing write during a save: the save is rolled back whole, the line names
+// the cause, every later failure is counted, and the next success writes every change kept.
+TEST_F(SqlitePrefsStoreTest, AFailedWriteOfASaveIsSaidWithItsCauseCountedAndTriedAgain) {
+    struct Case {
+        const char* name;
+        Fault fault;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no room in the WAL", {Op::Write, FileKind::Wal, SQLITE_FULL, ENOSPC, 0, -1}, "disk full"},
+        {"an I/O error on the WAL",
+         {Op::Write, FileKind::Wal, SQLITE_IOERR_WRITE, EIO, 0, -1},
+         "disk I/O error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder data;
+        const std::filesystem::path prefs = data / SqlitePrefsStore::kFileName;
+        LogCapture log;
+        test::FaultVfs faults;
+        SqlitePrefsStore store(prefs);
+        store.SetInt("CurrentLevel", 5);
+        ASSERT_TRUE(store.Commit());
+
+        faults.Add(c.fault);
+        store.SetInt("CurrentLevel", 6);
+        store.SetInt("ActualLevel", 6);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FALSE(store.Commit());
+        }
+        EXPECT_TRUE(store.SaveFailing());
+        EXPECT_EQ(store.FailedSaves(), 4);
+        EXPECT_EQ(store.SavedInt("CurrentLevel"), 5);
+        EXPECT_EQ(log.Count(engine::LogType::Error), 1);
+        EXPECT_TRUE(log.Has(engine::LogType::Error, c.expected));
+        EXPECT_FALSE(log.Has(engine::LogType::Error, "not an error"));
+
+        faults.Clear();
+        EXPECT_TRUE(store.Commit());
+        EXPECT_FALSE(store.SaveFailing());
+        EXPECT_EQ(store.SavedInt("CurrentLevel"), 6);
+        EXPECT_TRUE(log.Has(engine::LogType::Info, "after 4 failed saves"));
+        RawDb raw(prefs);
+        EXPECT_EQ(raw.Query("SELECT key, int_value FROM prefs ORDER BY key"),
+                  (Rows{{"ActualLevel", "6"}, {"CurrentLevel", "6"}}));
+    }
+}
+
+// Another program holds the write lock: a save gives up at once, without a single wait; only a
+// flush (pause, quit) waits for it, a bounded time, and a second flush with nothing new does not
+// wait again. Once the lock goes, the next save writes everything.
+TEST_F(SqlitePrefsStoreTest, ASaveNeverWaitsForAnotherProgramsLockAndAFlushWaitsOnce) {
+    test::FaultVfs faults;
+    SqlitePrefsStore store(file, std::chrono::milliseconds(30));
+    store.SetInt("CurrentLevel", 1);
+    ASSERT_TRUE(store.Commit());
+
+    RawDb other(file);
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    LogCapture log;
+    store.SetInt("CurrentLevel", 2);
+    const int sleeps = faults.Sleeps();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(store.Commit());
+    }
+    EXPECT_EQ(faults.Sleeps(), sleeps);
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "locked by another program"));
+
+    EXPECT_FALSE(store.Flush());
+    const int flushSleeps = faults.Sleeps();
+    EXPECT_GT(flushSleeps, sleeps);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(faults.Sleeps(), flushSleeps);
+    EXPECT_EQ(store.FailedSaves(), 7);
+
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(other.Query("SELECT int_value FROM prefs WHERE key = 'CurrentLevel'"), (Rows{{"2"}}));
+}
+
+// A prefs table of another shape belongs to someone else: its values are used where they can
+// be read, and the file is left exactly as it was, in its own journal mode.
+TEST_F(SqlitePrefsStoreTest, AForeignPrefsTableIsReadButTheFileLeftAsItIs) {
+    struct Case {
+        const char* name;
+        const char* schema;
+        SqlitePrefsStore::Access access;
+        int level;
+    };
+    const Case cases[] = {
+        {"no primary key",
+         "CREATE TABLE prefs (key TEXT, kind TEXT, int_value INTEGER, text_value TEXT);"
+         "INSERT INTO prefs VALUES ('CurrentLevel', 'int', 7, NULL)",
+         SqlitePrefsStore::Access::ReadOnly, 7},
+        {"other columns",
+         "CREATE TABLE prefs (name TEXT PRIMARY KEY, value);"
+         "INSERT INTO prefs VALUES ('CurrentLevel', 7)",
+         SqlitePrefsStore::Access::MemoryOnly, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder data;
+        const std::filesystem::path prefs = data / SqlitePrefsStore::kFileName;
+        {
+            RawDb raw(prefs, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            ASSERT_EQ(raw.Exec(c.schema), SQLITE_OK);
+        }
+        const std::optional<std::string> before = ReadFile(prefs);
+        LogCapture log;
+        {
+            SqlitePrefsStore store(prefs);
+            EXPECT_EQ(store.access(), c.access);
+            EXPECT_EQ(store.GetInt("CurrentLevel"), c.level);
+            store.SetInt("CurrentLevel", c.level + 1);
+            EXPECT_FALSE(store.Commit());
+        }
+        EXPECT_EQ(log.Count(engine::LogType::Error), 1);
+        EXPECT_TRUE(log.Has(engine::LogType::Error, "prefs table"));
+        EXPECT_FALSE(log.Has(engine::LogType::Error, "not an error"));
+        EXPECT_TRUE(ReadFile(prefs) == before);
+        EXPECT_FALSE(std::filesystem::exists(prefs.string() + "-wal"));
+        RawDb raw(prefs);
+        EXPECT_EQ(raw.Query("PRAGMA journal_mode"), (Rows{{"delete"}}));
+    }
+}
+
+// A level counter that an outside edit left unreadable (text where the number goes) is said
+// once; the run plays on from the default, saves its other keys, and never writes its own
+// counter over the file's.
+TEST_F(SqlitePrefsStoreTest, AnUnreadableLevelIsSaidOnceAndNeverWrittenOver) {
+    {
+        SqlitePrefsStore store(file);
+        store.SetInt("ActualLevel", 3);
+    }
+    {
+        RawDb raw(file);
+        ASSERT_EQ(raw.Exec("INSERT INTO prefs VALUES ('CurrentLevel', 'int', 'level 12', NULL)"),
+                  SQLITE_OK);
+    }
+    LogCapture log;
+    {
+        SqlitePrefsStore store(file);
+        ASSERT_TRUE(store.IsOpen());
+        EXPECT_EQ(store.GetInt("CurrentLevel"), 0);
+        for (int level = 1; level <= 3; ++level) {
+            store.SetInt("CurrentLevel", level);
+            store.SetInt("ActualLevel", level + 3);
+            // Every change that may be written is.
+            EXPECT_TRUE(store.Commit());
+            EXPECT_EQ(store.GetInt("CurrentLevel"), level);
+        }
+        EXPECT_TRUE(store.HasPending());
+        EXPECT_FALSE(store.SaveFailing());
+        EXPECT_EQ(store.SavedInt("CurrentLevel"), std::nullopt);
+        EXPECT_EQ(store.SavedInt("ActualLevel"), 6);
+    }
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 1);
+    EXPECT_TRUE(log.Has(engine::LogType::Warning, "'CurrentLevel'"));
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0);
+    RawDb raw(file);
+    EXPECT_EQ(raw.Query("SELECT key, int_value FROM prefs ORDER BY key"),
+              (Rows{{"ActualLevel", "6"}, {"CurrentLevel", "level 12"}}));
 }
 
 }  // namespace

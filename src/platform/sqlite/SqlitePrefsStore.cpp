@@ -3,9 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <map>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -110,6 +113,30 @@ bool IsLock(int result) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// A fault that may pass: a read or write that the system refused, a full disk.
+bool IsIoFault(int result) {
+    const int primary = result & 0xFF;
+    return primary == SQLITE_IOERR || primary == SQLITE_FULL;
+}
+
+bool IsDiskFull(int result, int sysErrno) {
+    return (result & 0xFF) == SQLITE_FULL || sysErrno == ENOSPC || sysErrno == EDQUOT;
+}
+
+// The SQLite result codes that a quick check's verdict names ("unable to get the page. error
+// code=266"): a page that could not be read is an I/O error, not damage of the file.
+int ReadFailureIn(const std::string& verdict) {
+    static constexpr std::string_view kMarker = "error code=";
+    for (std::size_t at = verdict.find(kMarker); at != std::string::npos;
+         at = verdict.find(kMarker, at + 1)) {
+        const int code = std::atoi(verdict.c_str() + at + kMarker.size());
+        if (IsIoFault(code) || (code & 0xFF) == SQLITE_NOMEM) {
+            return code;
+        }
+    }
+    return SQLITE_OK;
+}
+
 bool IsNoWriteAccess(int result) {
     const int primary = result & 0xFF;
     return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
@@ -121,9 +148,9 @@ std::string WithSuffix(const std::filesystem::path& file, const char* suffix) {
 
 }  // namespace
 
-SqlitePrefsStore::SqlitePrefsStore(std::filesystem::path file, std::chrono::milliseconds saveWait,
+SqlitePrefsStore::SqlitePrefsStore(std::filesystem::path file, std::chrono::milliseconds flushWait,
                                    std::chrono::milliseconds openWait)
-    : file_(std::move(file)), saveWait_(saveWait), openWait_(openWait) {
+    : file_(std::move(file)), flushWait_(flushWait), openWait_(openWait) {
     Open();
 }
 
@@ -131,7 +158,7 @@ SqlitePrefsStore::~SqlitePrefsStore() {
     // NOTE: nothing may escape a destructor; a log line that cannot be written must not end the
     // process during its orderly quit.
     try {
-        Commit();
+        Flush();
     } catch (...) {
     }
     try {
@@ -193,8 +220,18 @@ bool SqlitePrefsStore::HasKey(const std::string& key) {
 void SqlitePrefsStore::DeleteKey(const std::string& key) {
     values_.erase(key);
     // Pending even when the key was absent in memory: the file may hold a row that the load
-    // skipped as unreadable, and a delete must remove it too.
+    // skipped as unreadable, and a delete must remove it too (and lets it be written again).
+    held_.erase(key);
     pending_.insert(key);
+}
+
+std::optional<int> SqlitePrefsStore::SavedInt(const std::string& key) const {
+    auto it = saved_.find(key);
+    if (it == saved_.end()) {
+        return std::nullopt;
+    }
+    const int* value = std::get_if<int>(&it->second);
+    return value ? std::optional<int>(*value) : std::nullopt;
 }
 
 void SqlitePrefsStore::Save() {
@@ -202,28 +239,67 @@ void SqlitePrefsStore::Save() {
 }
 
 bool SqlitePrefsStore::Commit() {
-    if (pending_.empty()) {
+    return Write(false);
+}
+
+bool SqlitePrefsStore::Flush() {
+    return Write(!flushFailed_);
+}
+
+bool SqlitePrefsStore::HasWritable() const {
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [this](const std::string& key) { return !held_.contains(key); });
+}
+
+bool SqlitePrefsStore::Write(bool wait) {
+    if (!HasWritable()) {
+        // Nothing pending, or only keys whose rows are kept from being written over.
         return true;
+    }
+    if (access_ == Access::ReadOnly && reopenWhenRoom_ && !Reopen()) {
+        ++failedSaves_;
+        ++failedSinceSuccess_;
+        saveFailing_ = true;
+        flushFailed_ = flushFailed_ || wait;
+        return false;
     }
     if (access_ != Access::Writable || db_ == nullptr) {
         // Said once, when the store opened.
         return false;
     }
+    if (wait) {
+        sqlite3_busy_timeout(db_, BusyMilliseconds(flushWait_));
+    }
     std::string error;
     if (Step(kBeginSlot, error)) {
-        if (WritePending()) {
+        if (WritePending(error)) {
             Step(kCommitSlot, error);
-        } else {
-            error = sqlite3_errmsg(db_);
         }
     }
+    if (wait) {
+        sqlite3_busy_timeout(db_, 0);
+    }
     if (error.empty()) {
-        pending_.clear();
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            if (held_.contains(*it)) {
+                ++it;
+                continue;
+            }
+            if (auto value = values_.find(*it); value != values_.end()) {
+                saved_.insert_or_assign(*it, value->second);
+            } else {
+                saved_.erase(*it);
+            }
+            it = pending_.erase(it);
+        }
+        flushFailed_ = false;
         if (saveFailing_) {
             saveFailing_ = false;
-            engine::Log::Info("PrefsStore: '" + file_.string() +
-                              "' is saved again, with every change kept since the failure.");
+            engine::Log::Info("PrefsStore: '" + file_.string() + "' is saved again, after " +
+                              std::to_string(failedSinceSuccess_) +
+                              " failed saves, with every change kept since the first.");
         }
+        failedSinceSuccess_ = 0;
         return true;
     }
     // A failed statement or COMMIT can leave the transaction open; some errors (a full disk)
@@ -231,16 +307,34 @@ bool SqlitePrefsStore::Commit() {
     if (sqlite3_get_autocommit(db_) == 0) {
         Exec(db_, "ROLLBACK");
     }
-    if (!saveFailing_) {
-        // The game saves every frame that changes something: one line until a save succeeds.
-        saveFailing_ = true;
-        engine::Log::Error("PrefsStore: could not save " + std::to_string(pending_.size()) +
-                           " changed keys to '" + file_.string() + "': " + error +
-                           ". Nothing of this save was written; the changes stay in memory and "
-                           "later saves try again. Free disk space, or close any other program "
-                           "using the file.");
-    }
+    flushFailed_ = flushFailed_ || wait;
+    SaveFailed(error, lastResult_);
     return false;
+}
+
+void SqlitePrefsStore::SaveFailed(const std::string& error, int result) {
+    ++failedSaves_;
+    ++failedSinceSuccess_;
+    if (saveFailing_) {
+        // The game saves every frame that changes something: one line until a save succeeds,
+        // which gives the count.
+        return;
+    }
+    saveFailing_ = true;
+    std::string cause = error;
+    std::string advice;
+    if (IsDiskFull(result, lastErrno_)) {
+        cause = "disk full (" + error + ")";
+        advice = " Free disk space.";
+    } else if (IsLock(result)) {
+        cause = "locked by another program (" + error + ")";
+        advice = " Close the other program using the file.";
+    }
+    engine::Log::Error("PrefsStore: could not save " + std::to_string(pending_.size()) +
+                       " changed keys to '" + file_.string() + "': " + cause +
+                       ". Nothing of this save was written; the changes stay in memory and later "
+                       "saves try again." +
+                       advice);
 }
 
 sqlite3_stmt* SqlitePrefsStore::Prepared(int slot) {
@@ -254,24 +348,39 @@ sqlite3_stmt* SqlitePrefsStore::Prepared(int slot) {
 bool SqlitePrefsStore::Step(int slot, std::string& error) {
     sqlite3_stmt* stmt = Prepared(slot);
     if (stmt == nullptr) {
-        error = sqlite3_errmsg(db_);
+        NoteError(error);
         return false;
     }
     const int result = sqlite3_step(stmt);
     if (result != SQLITE_DONE) {
-        error = sqlite3_errmsg(db_);
+        NoteError(error);
     }
     sqlite3_reset(stmt);
     return result == SQLITE_DONE;
 }
 
-bool SqlitePrefsStore::WritePending() {
+void SqlitePrefsStore::NoteError(std::string& error) {
+    error = sqlite3_errmsg(db_);
+    lastResult_ = sqlite3_extended_errcode(db_);
+    lastErrno_ = sqlite3_system_errno(db_);
+}
+
+bool SqlitePrefsStore::WritePending(std::string& error) {
     sqlite3_stmt* const upsert = Prepared(kUpsertSlot);
+    // The message of a failed prepare, before the next one replaces it.
+    if (upsert == nullptr) {
+        NoteError(error);
+        return false;
+    }
     sqlite3_stmt* const erase = Prepared(kDeleteSlot);
-    if (upsert == nullptr || erase == nullptr) {
+    if (erase == nullptr) {
+        NoteError(error);
         return false;
     }
     for (const std::string& key : pending_) {
+        if (held_.contains(key)) {
+            continue;
+        }
         auto it = values_.find(key);
         sqlite3_stmt* stmt = it == values_.end() ? erase : upsert;
         int result = BindText(stmt, 1, key);
@@ -290,6 +399,9 @@ bool SqlitePrefsStore::WritePending() {
             }
         }
         const bool done = result == SQLITE_OK && sqlite3_step(stmt) == SQLITE_DONE;
+        if (!done) {
+            NoteError(error);
+        }
         // A kept statement is left reset and unbound, failed or not, for the next save.
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
@@ -306,9 +418,17 @@ void SqlitePrefsStore::Open() {
         "preferences start from their defaults and are kept in memory for this run; nothing "
         "is saved over the file";
     std::string reason;
-    const int result = OpenWritable(reason);
+    Snapshot snapshot;
+    int result = OpenWritable(reason, snapshot);
+    if (IsIoFault(result) || IsDamage(result)) {
+        // A read that failed once (which also fails the quick check) is not yet damage.
+        reason.clear();
+        snapshot = {};
+        result = OpenWritable(reason, snapshot);
+    }
     if (result == SQLITE_OK) {
         access_ = Access::Writable;
+        Adopt(std::move(snapshot), true);
         return;
     }
     if (IsDamage(result)) {
@@ -321,7 +441,8 @@ void SqlitePrefsStore::Open() {
             return;
         }
         std::string freshReason;
-        if (OpenWritable(freshReason) != SQLITE_OK) {
+        Snapshot fresh;
+        if (OpenWritable(freshReason, fresh) != SQLITE_OK) {
             engine::Log::Error("PrefsStore: " + name + " was damaged (" + reason +
                                "); it was moved to '" + target.string() +
                                "', but a fresh store cannot be made (" + freshReason +
@@ -329,6 +450,7 @@ void SqlitePrefsStore::Open() {
             return;
         }
         access_ = Access::Writable;
+        Adopt(std::move(fresh), true);
         engine::Log::Error("PrefsStore: " + name + " was damaged (" + reason +
                            "): it was moved to '" + target.string() +
                            "' and a fresh store started, so the saved progress starts again "
@@ -341,11 +463,33 @@ void SqlitePrefsStore::Open() {
                            inMemory + ". Close the other program and start the game again.");
         return;
     }
-    std::error_code ec;
-    if (IsNoWriteAccess(result) && std::filesystem::is_regular_file(file_, ec)) {
-        std::string readReason;
-        if (OpenReadOnly(readReason)) {
+    if (result == kForeignTable) {
+        if (snapshot.complete) {
             access_ = Access::ReadOnly;
+            Adopt(std::move(snapshot), true);
+            engine::Log::Error("PrefsStore: " + name +
+                               " holds a prefs table that this game does "
+                               "not write (" +
+                               reason +
+                               "): its values are used, but the file "
+                               "is left as it is and what this run changes is not saved.");
+        } else {
+            engine::Log::Error("PrefsStore: " + name +
+                               " holds a prefs table that this game "
+                               "cannot read (" +
+                               reason + "): " + inMemory + ", and the file is left as it is.");
+        }
+        return;
+    }
+    std::error_code ec;
+    const bool isFile = std::filesystem::is_regular_file(file_, ec);
+    // No room for the -wal or -shm file may show as a file that cannot be opened.
+    const bool diskFull = IsDiskFull(result, lastErrno_);
+    if (IsNoWriteAccess(result) && isFile && !diskFull) {
+        std::string readReason;
+        if (OpenReadOnly(readReason, snapshot, true)) {
+            access_ = Access::ReadOnly;
+            Adopt(std::move(snapshot), true);
             engine::Log::Error("PrefsStore: " + name + " is not writable (" + reason +
                                "): its saved values are used, but what this run changes is "
                                "kept in memory and not saved. Make the file and its folder "
@@ -354,11 +498,81 @@ void SqlitePrefsStore::Open() {
         }
         reason += "; reading it: " + readReason;
     }
-    engine::Log::Error("PrefsStore: cannot open the preferences file " + name + " (" + reason +
-                       "): " + inMemory + ". Check that the folder exists and is writable.");
+    if ((IsIoFault(result) || diskFull) && isFile) {
+        const std::string cause = diskFull ? "disk full: " + reason : "I/O error: " + reason;
+        std::string readReason;
+        snapshot = {};
+        OpenReadOnly(readReason, snapshot, false);
+        if (!snapshot.values.empty() || snapshot.complete) {
+            access_ = Access::ReadOnly;
+            reopenWhenRoom_ = diskFull && snapshot.complete;
+            const std::string part = snapshot.complete
+                                         ? "its saved values are used"
+                                         : "only part of its saved values could be read (" +
+                                               readReason + ") and are used";
+            Adopt(std::move(snapshot), true);
+            engine::Log::Error(
+                "PrefsStore: " + name + " cannot be opened for writing (" + cause +
+                ", twice): " + part + "; the file is left where it is and what this run " +
+                (reopenWhenRoom_ ? "changes is kept in memory until there is room to save it. "
+                                   "Free disk space."
+                                 : "changes is kept in memory and not saved. Check the disk."));
+            return;
+        }
+        engine::Log::Error("PrefsStore: " + name + " cannot be read (" + cause +
+                           ", twice; reading it: " + readReason + "): " + inMemory +
+                           ", and the file is left where it is. " +
+                           (diskFull ? "Free disk space." : "Check the disk."));
+        return;
+    }
+    engine::Log::Error(
+        "PrefsStore: cannot open the preferences file " + name + " (" +
+        (diskFull ? "disk full: " : "") + reason + "): " + inMemory + ". " +
+        (diskFull ? "Free disk space." : "Check that the folder exists and is writable."));
 }
 
-int SqlitePrefsStore::OpenWritable(std::string& reason) {
+void SqlitePrefsStore::Adopt(Snapshot snapshot, bool warn) {
+    for (const auto& [key, problem] : snapshot.unreadable) {
+        held_.insert(key);
+        if (warn) {
+            engine::Log::Warning("PrefsStore: ignoring key '" + key + "' in '" + file_.string() +
+                                 "': " + problem +
+                                 ". It reads as its default; what this run sets under it is "
+                                 "kept in memory and not written over the file's value.");
+        }
+    }
+    saved_ = snapshot.values;
+    values_ = std::move(snapshot.values);
+}
+
+bool SqlitePrefsStore::Reopen() {
+    std::string reason;
+    Snapshot snapshot;
+    const int result = OpenWritable(reason, snapshot);
+    if (result != SQLITE_OK) {
+        lastResult_ = result;
+        return false;
+    }
+    std::set<std::string> unreadable;
+    for (const auto& entry : snapshot.unreadable) {
+        unreadable.insert(entry.first);
+    }
+    if (snapshot.values != saved_ || unreadable != held_) {
+        // Read without its write-ahead log, or changed by another program since: this run's
+        // changes would go over values it never saw.
+        Close();
+        reopenWhenRoom_ = false;
+        engine::Log::Error("PrefsStore: '" + file_.string() +
+                           "' can be written again, but it holds other values than the ones "
+                           "read at the start: nothing of this run is saved over them.");
+        return false;
+    }
+    access_ = Access::Writable;
+    reopenWhenRoom_ = false;
+    return true;
+}
+
+int SqlitePrefsStore::OpenWritable(std::string& reason, Snapshot& snapshot) {
     sqlite3* db = nullptr;
     const int result =
         sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -374,18 +588,27 @@ int SqlitePrefsStore::OpenWritable(std::string& reason) {
         return SQLITE_READONLY;
     }
     sqlite3_busy_timeout(db_, BusyMilliseconds(openWait_));
-    // The check comes before anything writes, so that a damaged file is moved aside as it was.
+    // The checks come before anything writes, so that a damaged file is moved aside as it was
+    // and a foreign one is left as it is.
     int step = Check(reason);
+    step = step == SQLITE_OK ? CheckTable(reason) : step;
+    if (step == kForeignTable) {
+        std::string ignored;
+        Load(snapshot);
+        Fail(step, ignored);
+        return kForeignTable;
+    }
     step = step == SQLITE_OK ? Configure() : step;
-    step = step == SQLITE_OK ? Load() : step;
+    step = step == SQLITE_OK ? Load(snapshot) : step;
     if (step != SQLITE_OK) {
         return Fail(step, reason);
     }
-    sqlite3_busy_timeout(db_, BusyMilliseconds(saveWait_));
+    // The saves of the frames never wait for another program's lock; a Flush sets its own wait.
+    sqlite3_busy_timeout(db_, 0);
     return SQLITE_OK;
 }
 
-bool SqlitePrefsStore::OpenReadOnly(std::string& reason) {
+bool SqlitePrefsStore::OpenReadOnly(std::string& reason, Snapshot& snapshot, bool check) {
     // First as any reader would; then, for a folder where SQLite may not make its -shm file,
     // as an immutable file (which a read-only folder keeps it).
     const std::string plain = file_.string();
@@ -394,8 +617,10 @@ bool SqlitePrefsStore::OpenReadOnly(std::string& reason) {
         {plain.c_str(), SQLITE_OPEN_READONLY},
         {uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI},
     };
+    Snapshot best;
     for (const auto& [name, flags] : ways) {
         reason.clear();
+        Snapshot attempt;
         sqlite3* db = nullptr;
         const int result = sqlite3_open_v2(name, &db, flags, nullptr);
         db_ = db;
@@ -404,15 +629,22 @@ bool SqlitePrefsStore::OpenReadOnly(std::string& reason) {
             continue;
         }
         sqlite3_busy_timeout(db_, BusyMilliseconds(openWait_));
-        int step = Check(reason);
-        step = step == SQLITE_OK ? Load() : step;
+        int step = check ? Check(reason) : SQLITE_OK;
+        step = step == SQLITE_OK ? Load(attempt) : step;
         if (step != SQLITE_OK) {
             Fail(step, reason);
+            if (attempt.values.size() > best.values.size()) {
+                best = std::move(attempt);
+            }
             continue;
         }
         // Nothing is ever written through this connection.
         Close();
+        snapshot = std::move(attempt);
         return true;
+    }
+    if (!check) {
+        snapshot = std::move(best);
     }
     return false;
 }
@@ -445,24 +677,58 @@ int SqlitePrefsStore::Check(std::string& reason) {
     if (!check.Ok()) {
         return check.Result();
     }
-    const int step = sqlite3_step(check.Get());
-    if (step != SQLITE_ROW) {
+    std::string verdict;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(check.Get())) == SQLITE_ROW) {
+        verdict += (verdict.empty() ? "" : "; ") + ColumnText(check.Get(), 0);
+    }
+    if (step != SQLITE_DONE) {
         return step;
     }
-    const std::string verdict = ColumnText(check.Get(), 0);
     if (verdict != "ok") {
         reason = "quick check: " + verdict;
-        return SQLITE_CORRUPT;
+        // A page the check could not read says nothing about the file's bytes.
+        const int failure = ReadFailureIn(verdict);
+        return failure != SQLITE_OK ? failure : SQLITE_CORRUPT;
     }
     return SQLITE_OK;
 }
 
-int SqlitePrefsStore::Load() {
+int SqlitePrefsStore::CheckTable(std::string& reason) {
+    const Statement table(db_,
+                          "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'");
+    if (!table.Ok()) {
+        return table.Result();
+    }
+    const int step = sqlite3_step(table.Get());
+    if (step == SQLITE_DONE) {
+        return SQLITE_OK;
+    }
+    if (step != SQLITE_ROW) {
+        return step;
+    }
+    // The table is there: the statements of the load and of a save compile on it only when it
+    // has this store's columns and a unique key (compiling them reads nothing and writes
+    // nothing).
+    for (const char* sql : {kSelectAll, kUpsert, kDelete}) {
+        const Statement statement(db_, sql);
+        if (!statement.Ok()) {
+            const int result = statement.Result();
+            if ((result & 0xFF) != SQLITE_ERROR) {
+                return result;
+            }
+            reason = sqlite3_errmsg(db_);
+            return kForeignTable;
+        }
+    }
+    return SQLITE_OK;
+}
+
+int SqlitePrefsStore::Load(Snapshot& snapshot) {
     const Statement select(db_, kSelectAll);
     if (!select.Ok()) {
         return select.Result();
     }
-    std::map<std::string, Value> loaded;
     sqlite3_stmt* stmt = select.Get();
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -477,27 +743,25 @@ int SqlitePrefsStore::Load() {
                        number > std::numeric_limits<int>::max()) {
                 problem = "its int_value " + std::to_string(number) + " is out of the int range";
             } else {
-                loaded.emplace(key, static_cast<int>(number));
+                snapshot.values.emplace(key, static_cast<int>(number));
             }
         } else if (kind == kStringKind) {
             if (sqlite3_column_type(stmt, 3) != SQLITE_TEXT) {
                 problem = "its text_value is not text";
             } else {
-                loaded.emplace(key, ColumnText(stmt, 3));
+                snapshot.values.emplace(key, ColumnText(stmt, 3));
             }
         } else {
             problem = "its kind '" + kind + "' is neither 'int' nor 'string'";
         }
         if (!problem.empty()) {
-            engine::Log::Warning("PrefsStore: ignoring key '" + key + "' in '" + file_.string() +
-                                 "': " + problem +
-                                 ". It reads as its default until it is set again.");
+            snapshot.unreadable.emplace(key, problem);
         }
     }
     if (result != SQLITE_DONE) {
         return result;
     }
-    values_ = std::move(loaded);
+    snapshot.complete = true;
     return SQLITE_OK;
 }
 
@@ -539,6 +803,8 @@ int SqlitePrefsStore::Fail(int result, std::string& reason) {
     if (reason.empty()) {
         reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
     }
+    lastResult_ = result;
+    lastErrno_ = db_ ? sqlite3_system_errno(db_) : 0;
     Close();
     return result;
 }
