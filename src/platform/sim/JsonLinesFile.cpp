@@ -113,7 +113,8 @@ bool JsonLinesFile::WriteAll(const std::string& line) {
             // NOTE: a line cut short by a full disk would run into the next one; the file goes
             // back to its last whole line.
             if (done > 0) {
-                (void)::ftruncate(fd_, static_cast<off_t>(bytes_));
+                const int truncated = ::ftruncate(fd_, static_cast<off_t>(bytes_));
+                (void)truncated;
             }
             Fail("write a record to", error);
             return false;
