@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/OutsideText.h"
 #include "engine/serialization/JsonError.h"
 #include "engine/serialization/JsonRecord.h"
 #include "platform/DeviceInfo.h"
@@ -347,14 +348,16 @@ void DeviceSettingsManager::ApplyDeviceModelSettings(const std::string& json) {
         default:
             return;
     }
-    engine::Log::Info(Framed("Current Device: " + deviceText + json));
+    engine::Log::Info(Framed("Current Device: " + engine::OutsideText::ForLog(deviceText) +
+                             engine::OutsideText::ForLog(json)));
 
     const std::string lowerDevice = Lower(deviceText);
     for (const std::string& entry : lowendDevices.Devices) {
         if (lowerDevice.find(Lower(entry)) == std::string::npos) {
             continue;
         }
-        engine::Log::Info(Framed(device.DeviceModel() + " Falls in low End Devices"));
+        engine::Log::Info(Framed(engine::OutsideText::ForLog(device.DeviceModel()) +
+                                 " Falls in low End Devices"));
         DeviceLowMemorySettings flags;
         flags.lowEndDevice = true;
         flags.limitAds = false;
@@ -378,7 +381,8 @@ std::string DeviceSettingsManager::GetIOSOSName(const IOSDevice& iosDevice) cons
         Lower(engine().services().Require<platform::DeviceInfo>().OperatingSystem());
     const std::string iPadOS = Lower("iPadOS");
     if (iosDevice.os == IOSOS::IOS_15) {
-        engine::Log::Info("Device Checking : " + description + " with " + iPadOS);
+        engine::Log::Info("Device Checking : " + engine::OutsideText::ForLog(description) +
+                          " with " + iPadOS);
     }
     return IOSMatchText(iosDevice.os, description.find(iPadOS) != std::string::npos);
 }

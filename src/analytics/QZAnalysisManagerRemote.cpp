@@ -18,6 +18,7 @@
 #include "engine/GameObject.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
+#include "engine/OutsideText.h"
 #include "engine/Template.h"
 #include "engine/serialization/JsonError.h"
 #include "platform/RemoteConfigService.h"
@@ -198,8 +199,8 @@ void QZAnalysisManager::SetupPluginRemoteData() {
 }
 
 void QZAnalysisManager::OnFetchAdsSettings(FirebaseRemoteData& data) {
-    engine::Log::Info(
-        Green("Android Ads Settings Fetched Sucessfully Data: " + data.DefaultValue_Json));
+    engine::Log::Info(Green("Android Ads Settings Fetched Sucessfully Data: " +
+                            engine::OutsideText::ForLog(data.DefaultValue_Json)));
     // Read when the policy is next applied (at ad start-up); nothing is parsed here.
     if (const engine::Ref<adpolicy::DeviceSettingsManager> policy =
             gameObject().GetComponent<adpolicy::DeviceSettingsManager>()) {
@@ -209,8 +210,8 @@ void QZAnalysisManager::OnFetchAdsSettings(FirebaseRemoteData& data) {
 
 void QZAnalysisManager::OnFetchLowEndDevicesSettings(FirebaseRemoteData& data) {
     // The fetched list is neither stored nor applied.
-    engine::Log::Info(
-        Green("Low End Devices Ads Settings Fetched Sucessfully Data: " + data.DefaultValue_Json));
+    engine::Log::Info(Green("Low End Devices Ads Settings Fetched Sucessfully Data: " +
+                            engine::OutsideText::ForLog(data.DefaultValue_Json)));
 }
 
 // --- The fetch ---------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "app/Game.h"
 #include "app/OfflineSchedule.h"
 #include "app/PlatformServices.h"
+#include "app/RecordLossLine.h"
 #include "app/SessionLines.h"
 #include "app/StopSignal.h"
 #include "engine/Log.h"
@@ -81,7 +82,10 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
     const auto wallStart = std::chrono::steady_clock::now();
     engine::VirtualClock clock;
     try {
+        // Made before the game: it speaks after the game's teardown has written its records.
+        RecordLossLine recordLoss(PrintLine);
         Game game(options, clock, assetsDir);
+        recordLoss.Watch(game.platformServices().record());
         engine::Log::Info("webgrab headless: seed " + std::to_string(options.seed) +
                           ", data folder " + game.dataDir().string());
         const SessionLines sessionLines(clock, PrintLine);

@@ -9,6 +9,7 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/OutsideText.h"
 #include "platform/desktop/AllocatorGarbageCollector.h"
 #include "platform/desktop/DesktopDeviceInfo.h"
 #include "platform/sim/DeviceProfile.h"
@@ -42,9 +43,11 @@ std::string DeviceLine(const platform::DeviceInfo& device, const SandboxFiles& s
     if (sandbox.deviceProfile.empty()) {
         return "Device: this machine's own figures (--device PROFILE emulates a phone)";
     }
-    return "Device: profile " + sandbox.deviceProfile.string() + ": " + device.OperatingSystem() +
-           ", model " + device.DeviceModel() + ", " + std::to_string(device.SystemMemorySizeMb()) +
-           " MB, graphics " + std::to_string(device.GraphicsMemorySizeMb()) + " MB, battery " +
+    return "Device: profile " + sandbox.deviceProfile.string() + ": " +
+           engine::OutsideText::ForLog(device.OperatingSystem()) + ", model " +
+           engine::OutsideText::ForLog(device.DeviceModel()) + ", " +
+           std::to_string(device.SystemMemorySizeMb()) + " MB, graphics " +
+           std::to_string(device.GraphicsMemorySizeMb()) + " MB, battery " +
            Fixed(device.BatteryLevel(), "%.2f") + ", screen " +
            std::to_string(device.ScreenWidth()) + "x" + std::to_string(device.ScreenHeight()) +
            " " + platform::ToString(device.Orientation()) + ", " +
@@ -105,7 +108,7 @@ PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem
     const bool settingsFromFile = std::filesystem::exists(dataDir / SimSettings::kFileName, ec);
     const SimSettings settings = SimSettings::Load(dataDir);
     timers_ = std::make_unique<SimTimers>(engine);
-    record_ = std::make_unique<JsonLinesFile>(dataDir / SimRecord::kFileName);
+    record_ = std::make_shared<JsonLinesFile>(dataDir / SimRecord::kFileName);
     // The run is named by the machine's time: on the virtual clock every run would start at
     // the same moment.
     SimRecord::WriteRunLine(*record_,

@@ -60,6 +60,9 @@ class PlatformServices {
     platform::sim::SimNativeAlert& alerts() { return *alerts_; }
     /// The switch in front of the device's network (the DeviceInfo service).
     platform::sim::NetworkSwitchDeviceInfo& network() { return *network_; }
+    /// The record file the simulators write to, shared so that its count of lost lines can
+    /// be read after the simulators' last records, written as they go.
+    std::shared_ptr<const platform::sim::JsonLinesFile> record() const { return record_; }
 
   private:
     // One of the two devices is made; the switch in front of it is the service.
@@ -69,7 +72,7 @@ class PlatformServices {
     std::unique_ptr<platform::desktop::AllocatorGarbageCollector> collector_;
     // The timers and the record file outlive the simulators that use them.
     std::unique_ptr<platform::sim::SimTimers> timers_;
-    std::unique_ptr<platform::sim::JsonLinesFile> record_;
+    std::shared_ptr<platform::sim::JsonLinesFile> record_;
     std::unique_ptr<platform::sim::SimAnalyticsService> analytics_;
     std::unique_ptr<platform::sim::SimEngineAnalytics> engineAnalytics_;
     std::unique_ptr<platform::sim::SimNativeAlert> alerts_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,53 @@ TEST(HeadlessRunTest, WithoutTheBotTheRunStaysOnTheSplashAndThenTheMenu) {
         EXPECT_NE(log.find(std::string(", scene ") + c.scene + "\n"), std::string::npos) << log;
         EXPECT_EQ(log.find("level 1"), std::string::npos) << "nobody pressed PLAY";
     }
+}
+
+/// How often `fragment` occurs in `text`.
+int Occurrences(const std::string& text, const std::string& fragment) {
+    int count = 0;
+    for (std::size_t at = text.find(fragment); at != std::string::npos;
+         at = text.find(fragment, at + fragment.size())) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(HeadlessRunTest, ARecordOnAFullDiskIsOneErrorLineAndACountAtTheEnd) {
+    test::TempFolder data;
+    fs::create_symlink("/dev/full", data / platform::sim::SimRecord::kFileName);
+    std::string log;
+    ASSERT_EQ(RunGame(data.Path(), 5, log), 0) << log;
+    EXPECT_EQ(Occurrences(log, "Cannot write a record to"), 1) << log;
+    EXPECT_EQ(Occurrences(log, "No space left on device"), 2) << log;
+    // Every line was lost, and the summary says how many.
+    const std::size_t at = log.find("\nrecord: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    int failed = 0;
+    int tried = 0;
+    ASSERT_EQ(
+        std::sscanf(log.c_str() + at, "\nrecord: %d of %d lines not written", &failed, &tried), 2)
+        << log.substr(at, 200);
+    EXPECT_GT(failed, 10);
+    EXPECT_EQ(failed, tried);
+}
+
+TEST(HeadlessRunTest, AHugeRemoteValueWithEscapeSequencesIsLoggedBoundedAndEscaped) {
+    test::TempFolder data;
+    // A policy document of ten megabytes that sets the terminal's title and clears its screen.
+    const std::string value = "\x1B]0;owned\x07\x1B[2J" + std::string(10 << 20, 'x');
+    std::ofstream(data / "remote-config.json")
+        << nlohmann::json({{"interstitialLevelGap", 5}, {"Device_Settings", value}}).dump();
+    std::string log;
+    ASSERT_EQ(RunGame(data.Path(), 5, log), 0) << log.substr(0, 4000);
+    EXPECT_NE(log.find(R"(Android Ads Settings Fetched Sucessfully Data: \u001B]0;owned\u0007)"
+                       R"(\u001B[2Jxxx)"),
+              std::string::npos)
+        << log.substr(0, 4000);
+    EXPECT_NE(log.find(" more bytes)"), std::string::npos);
+    EXPECT_EQ(log.find('\x1B'), std::string::npos);
+    EXPECT_EQ(log.find('\x07'), std::string::npos);
+    EXPECT_LT(log.size(), 256u * 1024u);
 }
 
 }  // namespace

@@ -25,9 +25,8 @@ class JsonError : public std::runtime_error {
     std::string memberPath_;
 };
 
-/// A piece of outside text made fit for a message: at most about `limit` bytes (cut at a
-/// character boundary, with "..." and the full length in bytes after it), and control
-/// characters written as \u00XX so that a value cannot break or forge a log line.
+/// A short piece of outside text made fit for a message, such as a name from a document:
+/// OutsideText::ForLog with a limit of `limit` bytes.
 std::string Excerpt(std::string_view text, std::size_t limit = 64);
 
 }  // namespace engine::serial

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/OutsideText.h"
 #include "engine/serialization/JsonRecord.h"
 #include "platform/sim/JsonLinesFile.h"
 #include "platform/sim/SimTimers.h"
@@ -70,7 +71,8 @@ Json SimMediationSdk::CallRecord(const char* call, const std::string& adUnit) co
 
 void SimMediationSdk::Write(const Json& record) {
     file_.Append(record);
-    engine::Log::Info("SimMediationSdk: " + engine::serial::DumpJson(record));
+    engine::Log::Info("SimMediationSdk: " +
+                      engine::OutsideText::ForLog(engine::serial::DumpJson(record)));
 }
 
 void SimMediationSdk::NotifyAdInfo(AdFormat format, AdInfoEvent event, const std::string& adUnit,

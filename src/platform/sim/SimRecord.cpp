@@ -17,7 +17,7 @@ void SimRecord::WriteRunLine(JsonLinesFile& file, const Run& run, const SimSetti
         run.settingsFromFile ? engine::serial::Json(SimSettings::kFileName) : nullptr;
     engine::serial::WriteContext context;
     line["settings"] = engine::serial::ToJsonValue(settings, context);
-    file.Append(line);
+    file.AppendHeading(line);
 }
 
 engine::serial::Json SimRecord::Call(const engine::Engine& engine, const char* service,

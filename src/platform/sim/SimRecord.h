@@ -17,7 +17,10 @@ struct SimSettings;
 
 /// The record file of the simulated SDKs, "sim-record.jsonl" in the data folder: every call a
 /// simulator receives and every answer it gives later, one compact JSON object per line,
-/// appended run after run. A run's lines begin with its run line, which names the run:
+/// appended run after run and rotated at a bounded size ("sim-record.1.jsonl" and
+/// "sim-record.2.jsonl" hold the older lines; see JsonLinesFile). A run's lines begin with its
+/// run line, which names the run, and a file that rotation begins within a run starts with it
+/// again:
 ///
 ///   {"run":"12/23/2026
 ///   20:31:07","product":"webgrab","version":"0.1.0","seed":9,"settingsFile":"sim-settings.json","settings":{"dependencyStatus":"Available",...}}
@@ -47,7 +50,8 @@ class SimRecord {
         bool settingsFromFile = false;
     };
 
-    /// Appends the run line of `run` with `settings` (the values in effect) to `file`.
+    /// Appends the run line of `run` with `settings` (the values in effect) to `file`, as its
+    /// heading.
     static void WriteRunLine(JsonLinesFile& file, const Run& run, const SimSettings& settings);
 
     /// The start of a call record: {"frame":F,"service":S,"call":C}; the simulator adds the

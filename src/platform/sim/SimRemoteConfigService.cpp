@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
+#include "engine/OutsideText.h"
 #include "engine/serialization/JsonRecord.h"
 #include "platform/sim/JsonLinesFile.h"
 #include "platform/sim/SimRecord.h"
@@ -78,7 +79,8 @@ struct SimRemoteConfigService::State {
     }
     void Write(const engine::serial::Json& record) {
         file.Append(record);
-        engine::Log::Info("SimRemoteConfigService: " + engine::serial::DumpJson(record));
+        engine::Log::Info("SimRemoteConfigService: " +
+                          engine::OutsideText::ForLog(engine::serial::DumpJson(record)));
     }
     /// Logs `text` unless the run has logged it already.
     void LogOnce(engine::LogType type, const std::string& text) {
