@@ -256,6 +256,7 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(
         if (kind == "material") {
             serial::ReadContext context;
             context.strict = true;
+            context.numbersAsText = false;
             context.fileName = json.string();
             MaterialFile file;
             serial::ReadInto(*document, file, context);
