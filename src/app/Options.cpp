@@ -16,6 +16,7 @@
 
 #include "app/DataDirLock.h"
 #include "app/Game.h"
+#include "app/LevelFiles.h"
 #include "engine/serialization/JsonError.h"
 #include "platform/sim/SandboxName.h"
 
@@ -246,6 +247,24 @@ std::string AssetsProblem(const fs::path& dir, const std::string& from) {
            " of the scene list";
 }
 
+/// Empty when `dir` holds every level template of its gameplay scene; else which it lacks and
+/// how to mend it.
+std::string LevelFilesProblem(const fs::path& dir) {
+    const std::vector<std::string> missing = MissingLevelFiles(dir);
+    if (missing.empty()) {
+        return {};
+    }
+    std::string list;
+    for (const std::string& file : missing) {
+        list += (list.empty() ? "" : ", ") + ("\"" + (dir / file).string() + "\"");
+    }
+    return "the level template" + std::string(missing.size() == 1 ? " " : "s ") + list +
+           (missing.size() == 1 ? " is" : " are") +
+           " missing, and the game cannot play a level without its template; restore the "
+           "file from the game's assets, or make the LevelManager's maxLevels in "
+           "Scenes/Gameplay.json the number of level templates";
+}
+
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
@@ -412,6 +431,9 @@ std::filesystem::path FindAssetsDir(const Options& options, const char* argv0, s
     error.clear();
     if (!options.assetsDir.empty()) {
         error = AssetsProblem(options.assetsDir, "--assets");
+        if (error.empty()) {
+            error = LevelFilesProblem(options.assetsDir);
+        }
         if (!error.empty()) {
             error += "; pass --assets with the game's assets folder";
             return {};
@@ -420,6 +442,9 @@ std::filesystem::path FindAssetsDir(const Options& options, const char* argv0, s
     }
     if (const char* env = std::getenv("WEBGRAB_ASSETS"); env && *env) {
         error = AssetsProblem(env, "WEBGRAB_ASSETS");
+        if (error.empty()) {
+            error = LevelFilesProblem(env);
+        }
         if (!error.empty()) {
             error += "; set WEBGRAB_ASSETS to the game's assets folder, or unset it";
             return {};
@@ -437,7 +462,8 @@ std::filesystem::path FindAssetsDir(const Options& options, const char* argv0, s
     }
     for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
         if (holdsAssets(dir / "assets")) {
-            return dir / "assets";
+            error = LevelFilesProblem(dir / "assets");
+            return error.empty() ? dir / "assets" : fs::path();
         }
         if (dir == dir.root_path()) {
             break;
@@ -445,7 +471,8 @@ std::filesystem::path FindAssetsDir(const Options& options, const char* argv0, s
     }
 #ifdef WEBGRAB_SOURCE_DIR
     if (holdsAssets(fs::path(WEBGRAB_SOURCE_DIR) / "assets")) {
-        return fs::path(WEBGRAB_SOURCE_DIR) / "assets";
+        error = LevelFilesProblem(fs::path(WEBGRAB_SOURCE_DIR) / "assets");
+        return error.empty() ? fs::path(WEBGRAB_SOURCE_DIR) / "assets" : fs::path();
     }
 #endif
     error = "no assets folder with the scene list (" + SceneFile(Game::kSceneList[0]).string() +

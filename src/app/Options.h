@@ -82,7 +82,8 @@ std::string LeftOutWhenHeadless(const Options& options);
 /// The assets folder: the option, $WEBGRAB_ASSETS, an "assets" folder next to the program or up
 /// the folders above it, then the source tree's. Empty, with `error` set (what is wrong and
 /// how to fix it), when the folder named by the option or the variable lacks a scene of the
-/// scene list, or when no folder is found.
+/// scene list, when the folder found lacks a level template its gameplay scene lists
+/// (MissingLevelFiles), or when no folder is found.
 std::filesystem::path FindAssetsDir(const Options& options, const char* argv0, std::string& error);
 
 }  // namespace app

@@ -45,6 +45,15 @@ class Material : public Asset {
     }
 };
 
+/// Stands for a packaged asset that a scene or template names and whose file cannot be used:
+/// missing, not JSON, a bad member, a clip that cannot be played. Its loader has written the
+/// error line that names the file. A field that can do without its asset (a material: drawn
+/// plain; a clip: silent) reads it as none and says nothing more.
+class UnusableAsset final : public Asset {
+  public:
+    using Asset::Asset;
+};
+
 /// A sound: 16-bit samples, interleaved by channel.
 class AudioClip : public Asset {
   public:

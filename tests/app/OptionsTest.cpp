@@ -264,7 +264,7 @@ class ScopedEnv {
     std::optional<std::string> old_;
 };
 
-TEST(OptionsTest, AnAssetsFolderWithoutTheSceneListIsOneErrorNamingWhatIsMissing) {
+TEST(OptionsTest, AnAssetsFolderWithoutTheSceneListOrALevelIsOneErrorNamingWhatIsMissing) {
     test::TempFolder folder;
     const fs::path complete = folder / "complete";
     const fs::path partial = folder / "partial";
@@ -282,6 +282,19 @@ TEST(OptionsTest, AnAssetsFolderWithoutTheSceneListIsOneErrorNamingWhatIsMissing
         }
     }
     fs::create_directories(partial / "Scenes" / (last + ".json"));
+    // A whole scene list whose gameplay scene lists two levels, of which one template is there.
+    const fs::path levelless = folder / "levelless";
+    fs::create_directories(levelless / "Scenes");
+    fs::create_directories(levelless / "Levels");
+    for (const char* scene : app::Game::kSceneList) {
+        std::ofstream(levelless / "Scenes" / (std::string(scene) + ".json")) << "{}";
+    }
+    std::ofstream(levelless / "Scenes" /
+                  (std::string(app::Game::kSceneList[app::Game::kGameplaySceneIndex]) + ".json"))
+        << R"({"kind": "scene", "objects": [{"name": "Game", "children": [{"name": "Levels",
+              "components": [{"type": "LevelManager",
+              "fields": {"LevelsPath": "Levels/L", "maxLevels": 2}}]}]}]})";
+    std::ofstream(levelless / "Levels" / "L0.json") << "{}";
 
     struct Case {
         const char* what;
@@ -301,6 +314,12 @@ TEST(OptionsTest, AnAssetsFolderWithoutTheSceneListIsOneErrorNamingWhatIsMissing
          partial.c_str(),
          "given with WEBGRAB_ASSETS lacks Scenes/" + last + ".json"},
         {"a missing folder by option", folder / "nowhere", nullptr, "does not exist"},
+        {"a folder without a level template by option", levelless, nullptr,
+         "the level template \"" + (levelless / "Levels" / "L1.json").string() + "\" is missing"},
+        {"a folder without a level template by variable",
+         {},
+         levelless.c_str(),
+         "restore the file from the game's assets, or make the LevelManager's maxLevels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -134,8 +134,10 @@ TEST_F(FileResourceLoaderReadAheadTest, ATemplateLoadedAsynchronouslyBringsTheAs
     Remove("Skins/Blue.json");
     auto plainTemplate = std::dynamic_pointer_cast<const engine::Template>(plain.Result());
     ASSERT_TRUE(plainTemplate);
-    // Its file is gone too, so the copy cannot be built.
-    EXPECT_FALSE(engine().Instantiate(*plainTemplate));
+    // Its file is gone too, so the copy goes without it.
+    engine::Ref<engine::GameObject> plainCopy = engine().Instantiate(*plainTemplate);
+    ASSERT_TRUE(plainCopy);
+    EXPECT_FALSE(plainCopy->GetComponent<Painted>()->material);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ class FileResourceLoaderTest : public EngineFixture {
 constexpr const char* kGoodScene = R"({"kind": "scene", "objects": [
   {"name": "A", "id": "a", "position": [1, 2, 3], "layer": 5, "components": [
      {"type": "Wired", "id": "wired", "fields": {
-        "speed": 2.5, "label": 42, "offset": [0, 1, 0],
+        "speed": 2.5, "label": "42", "offset": [0, 1, 0],
         "other": {"ref": "b"}, "target": {"ref": "b"}, "targets": [{"ref": "t2"}, {"ref": "b"}],
         "material": {"asset": "Skins/Red"},
         "onEvent": [{"target": "t2", "method": "Hit"}, {"target": "b", "method": "Hit"}],

@@ -206,14 +206,15 @@ struct Codec<T> {
     }
 };
 
-/// A JSON number read into a text field yields its decimal text: 8 reads as "8", 2.5 as "2.5".
+/// A JSON number read into a text field yields its decimal text, 8 reads as "8" and 2.5 as
+/// "2.5", unless the context asks for text only (ReadContext::numbersAsText).
 template <>
 struct Codec<std::string> {
     static void Write(const std::string& value, Json& out, WriteContext&) { out = value; }
     static void Read(const Json& in, std::string& out, ReadContext& context) {
         if (in.is_string()) {
             out = in.get_ref<const std::string&>();
-        } else if (in.is_number()) {
+        } else if (in.is_number() && context.numbersAsText) {
             out = in.dump();
         } else {
             context.FailExpected("a string", in);

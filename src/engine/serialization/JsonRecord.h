@@ -16,7 +16,8 @@
 //   absent nested record reads as a record with its defaults.
 // - Members the record does not declare are ignored (strict reading rejects them); a reader
 //   that warns about them asks for their paths through ReadOptions::unknownMembers.
-// - A JSON number read into a text field yields its decimal text: 8 reads as "8".
+// - A JSON number read into a text field yields its decimal text: 8 reads as "8" (readers
+//   of hand-written files turn this off: ReadContext::numbersAsText).
 // - Empty text (or only whitespace) reads as nothing. Text that is not JSON, and a present
 //   member whose value has the wrong kind or does not fit the field (a string for an integer,
 //   2147483648 or 2.5 for an int), raise JsonError naming the file and the member path.

@@ -55,6 +55,10 @@ class ReadContext {
     ReadExtension* extension = nullptr;
     /// When set, a lenient reading records here the members it ignores. Not owned; may be null.
     UnknownMembers* unknownMembers = nullptr;
+    /// When set, a JSON number read into a text field yields its decimal text (the device
+    /// policy document's rule); otherwise it is a value of the wrong kind, as in the files
+    /// people write by hand (scenes, materials, device profiles), where it is a slip.
+    bool numbersAsText = true;
 
     /// The deepest member path a reading may reach. Deeper data is rejected with an error
     /// instead of exhausting the stack on a hostile document.

@@ -53,6 +53,10 @@ std::string ReadAssetPath(const Json& in, ReadContext& context);
 void ReadFloats(const Json& in, float* out, int count, ReadContext& context);
 void WriteFloats(const float* values, int count, Json& out);
 
+/// Kinds of asset whose absence leaves the game playable: a surface drawn plain, a silence.
+template <class T>
+inline constexpr bool kCanDoWithout = std::is_same_v<T, Material> || std::is_same_v<T, AudioClip>;
+
 template <class T>
 const char* AssetKindName() {
     if constexpr (std::is_same_v<T, Material>) {
@@ -133,7 +137,9 @@ struct Codec<Ref<T>> {
 };
 
 /// Assets held by reference; a path whose asset is missing or of another kind is an error of
-/// the file.
+/// the file. A material or a clip whose file the loader could not use (UnusableAsset) reads as
+/// none, so that one bad file leaves a surface plain or a sound silent instead of stopping the
+/// whole scene; the loader has named the file.
 template <class T>
 requires std::is_base_of_v<Asset, std::remove_const_t<T>>
 struct Codec<std::shared_ptr<T>> {
@@ -154,6 +160,13 @@ struct Codec<std::shared_ptr<T>> {
         std::shared_ptr<Asset> asset = detail::SceneExtension(context).LoadAsset(path);
         if (!asset) {
             context.Fail("asset '" + Excerpt(path) + "' is missing");
+        }
+        if (dynamic_cast<const UnusableAsset*>(asset.get())) {
+            if constexpr (detail::kCanDoWithout<Plain>) {
+                out.reset();
+                return;
+            }
+            context.Fail("asset '" + Excerpt(path) + "' cannot be used (see the line above)");
         }
         std::shared_ptr<Plain> typed = std::dynamic_pointer_cast<Plain>(asset);
         if (!typed) {

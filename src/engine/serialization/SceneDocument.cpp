@@ -435,6 +435,7 @@ bool SceneDocument::Build(Engine& engine, Transform* parent, const AssetSource& 
     BuildExtension ext(engine.types(), assets);
     ReadContext context;
     context.strict = true;
+    context.numbersAsText = false;
     context.fileName = fileName_;
     context.extension = &ext;
     ext.buildParent = parent;

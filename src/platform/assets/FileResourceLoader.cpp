@@ -27,7 +27,7 @@ class JsonTemplate final : public engine::Template {
                                      engine::Transform* parent) const override {
         std::vector<engine::GameObject*> roots;
         const serial::SceneDocument::AssetSource assets = [this](const std::string& p) {
-            return loader_.Load(p);
+            return loader_.LoadNamed(p, document_->fileName());
         };
         if (!document_->Build(engine, parent, assets, roots) || roots.empty()) {
             return nullptr;
@@ -90,13 +90,14 @@ std::shared_ptr<engine::AudioClip> LoadWav(const std::string& path,
                                            const std::filesystem::path& file) {
     const std::optional<std::string> bytes = ReadFile(file);
     if (!bytes) {
-        engine::Log::Error("Could not read the clip '" + file.string() + "'");
+        engine::Log::Error("Could not read the clip '" + file.string() + "'; it stays silent");
         return nullptr;
     }
     std::string error;
     std::optional<WaveSound> sound = ReadWave(*bytes, error);
     if (!sound) {
-        engine::Log::Error("The clip '" + file.string() + "' cannot be played: " + error);
+        engine::Log::Error("The clip '" + file.string() + "' cannot be played: " + error +
+                           "; it stays silent until the file is a 16-bit PCM WAVE file");
         return nullptr;
     }
     auto clip = std::make_shared<engine::AudioClip>(path);
@@ -160,17 +161,51 @@ std::shared_ptr<engine::Asset> FileResourceLoader::Load(const std::string& path)
         // Read ahead with the scene or template that names it: its file was read then.
         const Decoded decoded = std::move(it->second);
         assetsAhead_.erase(it);
-        engine::LogDeferral::Replay(decoded.lines);
+        WriteOnce(decoded.lines);
         if (decoded.asset) {
             cache_[path] = decoded.asset;
         }
         return decoded.asset;
     }
-    std::shared_ptr<engine::Asset> asset = LoadUncached(path);
-    if (asset) {
-        cache_[path] = asset;
+    const Decoded decoded = Decode(path, nullptr);
+    WriteOnce(decoded.lines);
+    if (decoded.asset) {
+        cache_[path] = decoded.asset;
     }
-    return asset;
+    return decoded.asset;
+}
+
+std::shared_ptr<engine::Asset> FileResourceLoader::LoadNamed(const std::string& path,
+                                                             const std::string& namedBy) {
+    if (std::shared_ptr<engine::Asset> asset = Load(path)) {
+        return asset;
+    }
+    // A path that could reach outside the folder is the naming file's fault: its build fails.
+    if (!IsPlainPath(path)) {
+        return nullptr;
+    }
+    std::error_code ec;
+    const std::filesystem::path json = root_ / (path + ".json");
+    const std::filesystem::path wav = root_ / (path + ".wav");
+    // Said once a run, by the first file that names it: every level may name the same one.
+    if (!std::filesystem::exists(json, ec) && !std::filesystem::exists(wav, ec) &&
+        missingSaid_.insert(path).second) {
+        engine::Log::Error("The asset '" + path + "' that '" + namedBy +
+                           "' names is missing: neither '" + json.string() + "' nor '" +
+                           wav.string() +
+                           "' exists. A material is drawn plain and a clip stays silent "
+                           "without it; restore the file from the game's assets");
+    }
+    // Present but unusable: Load has said why.
+    return std::make_shared<engine::UnusableAsset>(path);
+}
+
+void FileResourceLoader::WriteOnce(const std::vector<engine::LogDeferral::Line>& lines) {
+    for (const engine::LogDeferral::Line& line : lines) {
+        if (line.type != engine::LogType::Error || said_.insert(line.text).second) {
+            engine::LogDeferral::Replay({line});
+        }
+    }
 }
 
 std::shared_ptr<engine::Asset> FileResourceLoader::Finish(const std::string& path,
@@ -183,7 +218,7 @@ std::shared_ptr<engine::Asset> FileResourceLoader::Finish(const std::string& pat
     if (auto it = inFlight_.find(path); it != inFlight_.end() && it->second.number == load.number) {
         // The first to finish this load writes its lines and keeps its asset.
         inFlight_.erase(it);
-        engine::LogDeferral::Replay(decoded.lines);
+        WriteOnce(decoded.lines);
         if (decoded.asset) {
             cache_[path] = decoded.asset;
         }
@@ -237,13 +272,13 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(
     if (!text) {
         return nullptr;
     }
+    std::string kind;
     try {
         std::optional<serial::Json> document = serial::ParseJson(*text, json.string());
         if (!document || !document->is_object()) {
             engine::Log::Error("The asset file '" + json.string() + "' holds no JSON object");
             return nullptr;
         }
-        std::string kind;
         if (const auto found = document->find("kind"); found != document->end()) {
             serial::ReadContext context;
             context.fileName = json.string();
@@ -256,6 +291,7 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(
         if (kind == "material") {
             serial::ReadContext context;
             context.strict = true;
+            context.numbersAsText = false;
             context.fileName = json.string();
             MaterialFile file;
             serial::ReadInto(*document, file, context);
@@ -276,7 +312,8 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(
         engine::Log::Error("The asset file '" + json.string() + "' has \"kind\" '" +
                            serial::Excerpt(kind) + "'; expected \"template\" or \"material\"");
     } catch (const serial::JsonError& e) {
-        engine::Log::Error(std::string("Rejected asset: ") + e.what());
+        engine::Log::Error(std::string("Rejected asset: ") + e.what() +
+                           (kind == "material" ? "; what uses it is drawn plain" : ""));
     }
     return nullptr;
 }
@@ -450,7 +487,9 @@ bool FileSceneSource::BuildScene(engine::Engine& engine, const std::string& name
         return false;
     }
     const bool built = doc->Build(
-        engine, nullptr, [this](const std::string& p) { return loader_.Load(p); }, roots);
+        engine, nullptr,
+        [this, &doc](const std::string& p) { return loader_.LoadNamed(p, doc->fileName()); },
+        roots);
     loader_.DropAssetsReadAhead();
     if (built) {
         for (const auto& [after, next] : readAhead_) {

@@ -5,6 +5,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ namespace platform {
 /// Packaged assets from a folder: "<path>.json" (a template, a material or a scene, told apart
 /// by its "kind") and "<path>.wav" (16-bit PCM). A missing asset yields none silently (callers
 /// have their own rule for it); a malformed one yields none with an error line naming the file
-/// and the member. Main thread only.
+/// and the member, once a run. A scene or template whose material or clip is missing or
+/// malformed is built all the same, without it (LoadNamed). Main thread only.
 ///
 /// An asynchronous load reads and parses its file on a helper thread (LoadWorker) and completes
 /// at the next frame, as a load from the cache does; should the helper not be done by then, that
@@ -45,6 +47,11 @@ class FileResourceLoader final : public ResourceLoader {
 
     /// Any asset at `path`, or none.
     std::shared_ptr<engine::Asset> Load(const std::string& path);
+    /// The asset at `path` for a field of the scene or template file `namedBy`: as Load, but a
+    /// file that is missing or cannot be used yields an engine::UnusableAsset, so that the
+    /// build leaves out a material or a clip (drawn plain, silent) and goes on. A missing file
+    /// gets its error line here; none for a path that could leave the folder.
+    std::shared_ptr<engine::Asset> LoadNamed(const std::string& path, const std::string& namedBy);
     /// The scene file "Scenes/<name>.json", checked; none (with an error line) when it cannot.
     /// A scene read ahead is taken from the helper (see ReadSceneAhead).
     std::shared_ptr<const engine::serial::SceneDocument> LoadScene(const std::string& name);
@@ -92,6 +99,9 @@ class FileResourceLoader final : public ResourceLoader {
     /// done): writes its lines and keeps its asset, once. Returns the asset.
     std::shared_ptr<engine::Asset> Finish(const std::string& path, const InFlight& load);
     void Sweep();
+    /// Writes `lines` (an asset's, collected where it was read), but an error line that this
+    /// loader has written before: a bad file that every level asks for is reported once a run.
+    void WriteOnce(const std::vector<engine::LogDeferral::Line>& lines);
     /// A scene file read and checked, with the assets it names (by path), each with its lines.
     struct SceneRead {
         std::shared_ptr<const engine::serial::SceneDocument> document;
@@ -130,6 +140,10 @@ class FileResourceLoader final : public ResourceLoader {
     std::map<std::string, Decoded> assetsAhead_;
     std::uint64_t loadsStarted_ = 0;
     std::size_t filesRead_ = 0;
+    /// The error lines WriteOnce has written.
+    std::set<std::string> said_;
+    /// The paths LoadNamed has reported missing.
+    std::set<std::string> missingSaid_;
     bool sweepPending_ = false;
     /// Completions posted to the engine check it before they touch the loader.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);

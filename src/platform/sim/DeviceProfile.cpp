@@ -106,6 +106,8 @@ DeviceProfile DeviceProfile::Read(std::string_view text, const std::string& file
     engine::serial::ReadContext context;
     context.fileName = fileName;
     context.unknownMembers = &unknown;
+    // A number for a text member ("deviceModel": 5) is a slip in the profile, not a name.
+    context.numbersAsText = false;
     DeviceProfile profile;
     engine::serial::ReadInto(*document, profile, context);
     if (unknown.count > 0) {
