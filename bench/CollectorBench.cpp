@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/desktop/AllocatorGarbageCollector.h"
+#include "backends/desktop/AllocatorGarbageCollector.h"
 
 namespace {
 

@@ -43,7 +43,7 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Player.h"
-#include "platform/sqlite/SqlitePrefsStore.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 
 // --- Counting allocations ---------------------------------------------------------------------
 

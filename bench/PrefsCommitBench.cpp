@@ -17,7 +17,7 @@
 
 #include "engine/Log.h"
 #include "gameplay/LevelManager.h"
-#include "platform/sqlite/SqlitePrefsStore.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 
 namespace {
 

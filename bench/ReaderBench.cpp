@@ -22,8 +22,8 @@
 #include "engine/Engine.h"
 #include "engine/serialization/JsonError.h"
 #include "engine/serialization/JsonRecord.h"
-#include "platform/assets/FileResourceLoader.h"
-#include "platform/sim/SimSettings.h"
+#include "backends/assets/FileResourceLoader.h"
+#include "backends/sim/SimSettings.h"
 
 namespace {
 

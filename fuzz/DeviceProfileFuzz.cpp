@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fuzz/FuzzFolder.h"
-#include "platform/sim/DeviceProfile.h"
-#include "platform/sim/ProfileDeviceInfo.h"
+#include "backends/sim/DeviceProfile.h"
+#include "backends/sim/ProfileDeviceInfo.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();

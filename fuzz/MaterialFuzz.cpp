@@ -6,7 +6,7 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "fuzz/FuzzFolder.h"
-#include "platform/assets/FileResourceLoader.h"
+#include "backends/assets/FileResourceLoader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzFolder.h"
-#include "platform/sim/MediationSettings.h"
+#include "backends/sim/MediationSettings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();

@@ -13,7 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "fuzz/FuzzFolder.h"
-#include "platform/assets/FileResourceLoader.h"
+#include "backends/assets/FileResourceLoader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzFolder.h"
-#include "platform/sim/SimSettings.h"
+#include "backends/sim/SimSettings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();

@@ -1,11 +1,12 @@
 // The layers of the source tree and the direction of their includes:
 //
 //     engine  <-  platform (the interfaces)  <-  builtins  <-  the system (gameplay, ads,
-//     adpolicy, analytics, prompts)  and beside it the backends (platform/<backend>/)  <-  app
+//     adpolicy, analytics, prompts)  and beside it the backends (backends/<name>/)  <-  app
 //
 // A file may include its own layer and the layers below it. The system and the backends do not
 // know each other, and a backend knows no other backend. The build links the libraries in the
-// same order; this test catches the include that the shared include path would let through.
+// same order, and each layer compiles with an include root of its own folders and those below;
+// this test names the offending line of an include that points up.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ struct Layer {
     std::string backend;
 };
 
-/// The layer of a path relative to src/ ("gameplay/Player.h", "platform/sdl/UiLayer.cpp"), or
+/// The layer of a path relative to src/ ("gameplay/Player.h", "backends/sdl/UiLayer.cpp"), or
 /// none for a path outside the layers.
 std::optional<Layer> LayerOf(const std::string& path) {
     const auto slash = path.find('/');
@@ -39,9 +40,12 @@ std::optional<Layer> LayerOf(const std::string& path) {
         return Layer{Layer::Engine, {}};
     }
     if (top == "platform") {
+        return Layer{Layer::Platform, {}};
+    }
+    if (top == "backends") {
         const auto second = path.find('/', slash + 1);
         if (second == std::string::npos) {
-            return Layer{Layer::Platform, {}};
+            return std::nullopt;
         }
         return Layer{Layer::Backend, path.substr(slash + 1, second - slash - 1)};
     }
@@ -105,14 +109,14 @@ TEST(Layers, IncludesPointOnlyDownward) {
         {"gameplay/Player.cpp", "builtins/Camera.h", true},
         {"ads/AdController.cpp", "analytics/QZAnalysisManager.h", true},
         {"analytics/QZAnalysisManager.cpp", "ads/AdController.h", true},
-        {"gameplay/Player.cpp", "platform/sqlite/SqlitePrefsStore.h", false},
-        {"platform/sdl/UiLayer.cpp", "builtins/Ui.h", true},
-        {"platform/sdl/UiLayer.cpp", "platform/sdl/RenderList.h", true},
-        {"platform/sdl/UiLayer.cpp", "platform/bullet/BulletMath.h", false},
-        {"platform/sim/SimReviewApi.cpp", "prompts/InappReviewManager.h", false},
-        {"app/Game.cpp", "platform/sim/SimTimers.h", true},
+        {"gameplay/Player.cpp", "backends/sqlite/SqlitePrefsStore.h", false},
+        {"backends/sdl/UiLayer.cpp", "builtins/Ui.h", true},
+        {"backends/sdl/UiLayer.cpp", "backends/sdl/RenderList.h", true},
+        {"backends/sdl/UiLayer.cpp", "backends/bullet/BulletMath.h", false},
+        {"backends/sim/SimReviewApi.cpp", "prompts/InappReviewManager.h", false},
+        {"app/Game.cpp", "backends/sim/SimTimers.h", true},
         {"app/Game.cpp", "gameplay/LevelManager.h", true},
-        {"platform/sqlite/SqlitePrefsStore.cpp", "app/DataDir.h", false},
+        {"backends/sqlite/SqlitePrefsStore.cpp", "app/DataDir.h", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MayInclude(c.from, c.to), c.allowed) << c.from << " -> " << c.to;

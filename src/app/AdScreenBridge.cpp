@@ -1,6 +1,6 @@
 #include "app/AdScreenBridge.h"
 
-#include "platform/sim/SimMediationSdk.h"
+#include "backends/sim/SimMediationSdk.h"
 
 namespace app {
 

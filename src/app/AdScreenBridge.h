@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sdl/AdOverlay.h"
+#include "backends/sdl/AdOverlay.h"
 
 namespace platform::sim {
 class SimMediationSdk;

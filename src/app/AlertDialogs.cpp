@@ -7,7 +7,7 @@
 #include "builtins/Ui.h"
 #include "engine/Delegate.h"
 #include "engine/Engine.h"
-#include "platform/sim/SimNativeAlert.h"
+#include "backends/sim/SimNativeAlert.h"
 
 namespace app {
 namespace {

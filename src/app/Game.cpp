@@ -18,11 +18,11 @@
 #include "engine/Log.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/MainMenu.h"
-#include "platform/assets/FileResourceLoader.h"
-#include "platform/bullet/BulletPhysicsWorld.h"
-#include "platform/sim/SandboxAdUnits.h"
-#include "platform/sim/SandboxAttributionKey.h"
-#include "platform/sqlite/SqlitePrefsStore.h"
+#include "backends/assets/FileResourceLoader.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
+#include "backends/sim/SandboxAdUnits.h"
+#include "backends/sim/SandboxAttributionKey.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 
 namespace app {
 

@@ -22,9 +22,9 @@
 #include "engine/Log.h"
 #include "gameplay/LevelManager.h"
 #include "platform/MediationSdk.h"
-#include "platform/sim/NetworkSwitchDeviceInfo.h"
-#include "platform/sim/SimMediationSdk.h"
-#include "platform/sqlite/SqlitePrefsStore.h"
+#include "backends/sim/NetworkSwitchDeviceInfo.h"
+#include "backends/sim/SimMediationSdk.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 
 namespace app {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "platform/sim/NetworkSwitchDeviceInfo.h"
+#include "backends/sim/NetworkSwitchDeviceInfo.h"
 
 namespace app {
 namespace {

@@ -18,7 +18,7 @@
 #include "app/Game.h"
 #include "app/LevelFiles.h"
 #include "engine/serialization/JsonError.h"
-#include "platform/sim/SandboxName.h"
+#include "backends/sim/SandboxName.h"
 
 namespace app {
 namespace {

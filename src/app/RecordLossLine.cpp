@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/sim/JsonLinesFile.h"
+#include "backends/sim/JsonLinesFile.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "engine/serialization/JsonError.h"
-#include "platform/sim/SandboxName.h"
+#include "backends/sim/SandboxName.h"
 
 namespace app {
 namespace {

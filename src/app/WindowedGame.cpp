@@ -19,8 +19,8 @@
 #include "platform/PointerInput.h"
 #include "platform/RenderBackend.h"
 #include "platform/ResourceLoader.h"
-#include "platform/sim/SimMediationSdk.h"
-#include "platform/sim/SimNativeAlert.h"
+#include "backends/sim/SimMediationSdk.h"
+#include "backends/sim/SimNativeAlert.h"
 #include "prompts/RateDialogOpener.h"
 
 namespace app {

@@ -13,8 +13,8 @@
 #include "app/Options.h"
 #include "app/TimedFrameListener.h"
 #include "engine/Clock.h"
-#include "platform/sdl/DesktopFrontend.h"
-#include "platform/sdl/SyntheticMouse.h"
+#include "backends/sdl/DesktopFrontend.h"
+#include "backends/sdl/SyntheticMouse.h"
 
 namespace app {
 

@@ -10,7 +10,7 @@
 
 #include "adpolicy/DeviceSettingsManagerFixture.h"
 #include "ads/AdController.h"
-#include "platform/assets/FileResourceLoader.h"
+#include "backends/assets/FileResourceLoader.h"
 
 namespace adpolicy_test {
 namespace {

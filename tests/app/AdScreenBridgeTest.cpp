@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/AdScreenBridge.h"
-#include "platform/sim/MediationSettings.h"
-#include "platform/sim/SimMediationSdk.h"
+#include "backends/sim/MediationSettings.h"
+#include "backends/sim/SimMediationSdk.h"
 #include "support/SimFixture.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "app/Options.h"
 #include "engine/Clock.h"
 #include "platform/MediationSdk.h"
-#include "platform/sim/SandboxAdUnits.h"
-#include "platform/sim/SimMediationSdk.h"
+#include "backends/sim/SandboxAdUnits.h"
+#include "backends/sim/SimMediationSdk.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

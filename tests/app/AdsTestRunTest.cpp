@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/sqlite/SqlitePrefsStore.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 #include "support/TempFolder.h"
 
 namespace {

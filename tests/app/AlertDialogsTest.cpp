@@ -13,7 +13,7 @@
 #include "builtins/UiCanvas.h"
 #include "builtins/UiEventSystem.h"
 #include "engine/Delegate.h"
-#include "platform/sim/SimNativeAlert.h"
+#include "backends/sim/SimNativeAlert.h"
 #include "support/SimFixture.h"
 
 namespace {

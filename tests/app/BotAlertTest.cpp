@@ -17,7 +17,7 @@
 #include "engine/Clock.h"
 #include "gameplay/LevelManager.h"
 #include "platform/NativeAlert.h"
-#include "platform/sim/SimNativeAlert.h"
+#include "backends/sim/SimNativeAlert.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/DataDirLock.h"
-#include "platform/sqlite/SqlitePrefsStore.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 #include "support/RunningGame.h"
 #include "support/TempFolder.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sqlite/SqlitePrefsStore.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 #include "support/TempFolder.h"
 
 namespace {

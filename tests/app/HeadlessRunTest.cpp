@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/sim/SimRecord.h"
-#include "platform/sqlite/SqlitePrefsStore.h"
+#include "backends/sim/SimRecord.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 #include "support/TempFolder.h"
 
 namespace {

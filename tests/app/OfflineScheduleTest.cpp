@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/NetworkSwitchDeviceInfo.h"
+#include "backends/sim/NetworkSwitchDeviceInfo.h"
 #include "support/FakeDeviceInfo.h"
 #include "support/LogCapture.h"
 

@@ -37,8 +37,8 @@
 #include "platform/RenderBackend.h"
 #include "platform/ResourceLoader.h"
 #include "platform/ReviewApi.h"
-#include "platform/sim/NetworkSwitchDeviceInfo.h"
-#include "platform/sim/SimRecord.h"
+#include "backends/sim/NetworkSwitchDeviceInfo.h"
+#include "backends/sim/SimRecord.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
-#include "platform/sqlite/SqlitePrefsStore.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 

@@ -10,7 +10,7 @@
 #include "ads/AdsIds.h"
 #include "analytics/FbRemoteValues.h"
 #include "analytics/QZAnalysisManager.h"
-#include "platform/assets/FileResourceLoader.h"
+#include "backends/assets/FileResourceLoader.h"
 #include "support/SystemFixture.h"
 #include "support/TempFolder.h"
 

@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/sim/DeviceProfile.h"
-#include "platform/sim/RemoteConfigFile.h"
-#include "platform/sim/SandboxName.h"
+#include "backends/sim/DeviceProfile.h"
+#include "backends/sim/RemoteConfigFile.h"
+#include "backends/sim/SandboxName.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/HeadlessRunner.h"
-#include "platform/sqlite/SqlitePrefsStore.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 #include "support/RunningGame.h"
 #include "support/TempFolder.h"
 

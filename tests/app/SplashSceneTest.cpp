@@ -4,7 +4,7 @@
 
 #include "ads/AdController.h"
 #include "analytics/QZAnalysisManager.h"
-#include "platform/assets/FileResourceLoader.h"
+#include "backends/assets/FileResourceLoader.h"
 #include "support/SystemFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "app/PlatformServices.h"
 #include "app/WindowedGame.h"
 #include "gameplay/GameManager.h"
-#include "platform/sim/SimMediationSdk.h"
+#include "backends/sim/SimMediationSdk.h"
 #include "support/GlTestEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/PictureChecks.h"

@@ -25,7 +25,7 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Player.h"
-#include "platform/sdl/SyntheticMouse.h"
+#include "backends/sdl/SyntheticMouse.h"
 #include "support/GlTestEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/PictureChecks.h"

@@ -17,7 +17,7 @@
 #include "ads/AdsIds.h"
 #include "app/Game.h"
 #include "builtins/Ui.h"
-#include "platform/assets/FileResourceLoader.h"
+#include "backends/assets/FileResourceLoader.h"
 #include "prompts/FindAdsPluginFolder.h"
 #include "prompts/PluginCallbacksTest.h"
 #include "prompts/ResourcesTextureOptimization.h"

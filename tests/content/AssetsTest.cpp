@@ -36,7 +36,7 @@
 #include "gameplay/LineRendererScroll.h"
 #include "gameplay/Player.h"
 #include "gameplay/UiManager.h"
-#include "platform/assets/FileResourceLoader.h"
+#include "backends/assets/FileResourceLoader.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "analytics/QZSessionTimeManager.h"
 #include "app/Game.h"
 #include "engine/GameObject.h"
-#include "platform/assets/FileResourceLoader.h"
+#include "backends/assets/FileResourceLoader.h"
 #include "prompts/GarbageMemoryManager.h"
 #include "prompts/InternetAvailabilityTestScript.h"
 #include "support/FakeGarbageCollector.h"

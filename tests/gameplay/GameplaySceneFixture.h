@@ -25,7 +25,7 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/UiManager.h"
-#include "platform/sqlite/SqlitePrefsStore.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

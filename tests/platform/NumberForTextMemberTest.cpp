@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/Describe.h"
-#include "platform/assets/FileResourceLoader.h"
-#include "platform/sim/DeviceProfile.h"
+#include "backends/assets/FileResourceLoader.h"
+#include "backends/sim/DeviceProfile.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 

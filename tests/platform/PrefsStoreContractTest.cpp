@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/PrefsStore.h"
-#include "platform/sqlite/SqlitePrefsStore.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 #include "support/FakePrefsStore.h"
 #include "support/TempFolder.h"
 

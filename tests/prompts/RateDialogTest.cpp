@@ -12,7 +12,7 @@
 #include "builtins/ScriptedPointer.h"
 #include "builtins/Ui.h"
 #include "builtins/UiEventSystem.h"
-#include "platform/assets/FileResourceLoader.h"
+#include "backends/assets/FileResourceLoader.h"
 #include "prompts/IOSRateMenuSupportManager.h"
 #include "prompts/InappReviewManager.h"
 #include "prompts/NativeAndroidRateDialogListener.h"

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/sim/JsonLinesFile.h"
-#include "platform/sim/SimRecord.h"
-#include "platform/sim/SimSettings.h"
-#include "platform/sim/SimTimers.h"
+#include "backends/sim/JsonLinesFile.h"
+#include "backends/sim/SimRecord.h"
+#include "backends/sim/SimSettings.h"
+#include "backends/sim/SimTimers.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 

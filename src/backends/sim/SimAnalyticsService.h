@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/serialization/ReadContext.h"
+#include "platform/AnalyticsService.h"
+#include "backends/sim/SimSettings.h"
+
+namespace platform::sim {
+
+class JsonLinesFile;
+class SimTimers;
+
+/// The analytics backend of the desktop and the headless runner: it sends nothing anywhere and
+/// records every call instead, as one line in the record file (SimRecord) and one log line:
+///
+///   {"frame":3,"service":"AnalyticsService","call":"SetConsent","consent":[{"type":"AdUserData","status":"Granted"},...]}
+///   {"frame":3,"service":"AnalyticsService","call":"CheckAndFixDependencies"}
+///   {"frame":33,"service":"AnalyticsService","call":"DependencyCheckAnswer","status":"Available"}
+///   {"frame":33,"service":"AnalyticsService","call":"SetCrashReportCollectionEnabled","enabled":true}
+///   {"frame":33,"service":"AnalyticsService","call":"ObtainDefaultAppInstance"}
+///   {"frame":90,"service":"AnalyticsService","call":"LogEvent","name":"ad_impression","parameters":[{"name":"value","type":"double","value":0.0012},...]}
+///
+/// Parameter types are "string", "double" or "int". The dependency check answers the settings'
+/// dependencyStatus after dependencyCheckSeconds, on the main thread, in a later frame. It never
+/// throws. Main thread only; the file, the timers and this service outlive each other as the
+/// app wires them (timers and file first, destroyed last).
+class SimAnalyticsService final : public AnalyticsService {
+  public:
+    SimAnalyticsService(SimTimers& timers, JsonLinesFile& file, const SimSettings& settings);
+
+    void SetConsent(const std::vector<ConsentEntry>& consent) override;
+    void CheckAndFixDependencies(std::function<void(DependencyStatus)> onDone) override;
+    void SetCrashReportCollectionEnabled(bool enabled) override;
+    void ObtainDefaultAppInstance() override;
+    void LogEvent(const std::string& name) override;
+    void LogEvent(const std::string& name,
+                  const std::vector<AnalyticsParameter>& parameters) override;
+
+  private:
+    engine::serial::Json Record(const char* call) const;
+    void Write(const engine::serial::Json& record);
+
+    SimTimers& timers_;
+    JsonLinesFile& file_;
+    SimSettings settings_;
+};
+
+}  // namespace platform::sim
