@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/DesktopFrontend.h"
+#include "backends/sdl/SyntheticMouse.h"
 #include "builtins/Camera.h"
 #include "builtins/Renderers.h"
 #include "builtins/ScriptedPointer.h"
 #include "builtins/UiEventSystem.h"
-#include "backends/sdl/DesktopFrontend.h"
-#include "backends/sdl/SyntheticMouse.h"
 #include "support/EngineFixture.h"
 #include "support/GlTestEnvironment.h"
 #include "support/PictureChecks.h"
@@ -205,13 +205,17 @@ TEST_F(DesktopFrontendTest, AFullScreenAdTakesThePointerAndReportsItsCloseButton
     frame();
 }
 
-TEST_F(DesktopFrontendTest, TheTKeyAsksForTheAdTestPanelOncePerPress) {
+TEST_F(DesktopFrontendTest, AKeyIsReportedOncePerPress) {
+    using platform::CharacterKey;
+    using Keys = std::vector<platform::Key>;
     ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 't'));
-    EXPECT_TRUE(frontend_->PumpEvents().adTestPanelRequested);
-    // A key held down repeats; that is still the one request. Other letters ask for nothing.
+    EXPECT_EQ(frontend_->PumpEvents().keys, Keys{CharacterKey('t')});
+    // A key held down repeats; that is still the one press.
     ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 't', true));
     ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 'r'));
-    EXPECT_FALSE(frontend_->PumpEvents().adTestPanelRequested);
+    ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 'u'));
+    EXPECT_EQ(frontend_->PumpEvents().keys, (Keys{CharacterKey('r'), CharacterKey('u')}));
+    EXPECT_TRUE(frontend_->PumpEvents().keys.empty());
 }
 
 TEST_F(DesktopFrontendTest, AFullScreenAdIsDrawnOverTheWholeGame) {
