@@ -14,6 +14,7 @@
 #include "app/StopSignal.h"
 #include "backends/sim/SimMediationSdk.h"
 #include "backends/sim/SimNativeAlert.h"
+#include "builtins/FrameDraw.h"
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
 #include "engine/Log.h"
@@ -162,7 +163,7 @@ bool WindowedGame::Step() {
     }
     frontend_->FrameDone();
     frontend_->SetAdScreen(adBridge_->Read());
-    frontend_->Render(engine);
+    builtins::RenderFrame(engine, *frontend_);
     if (keys.screenshot) {
         SaveNextScreenshot();
     }

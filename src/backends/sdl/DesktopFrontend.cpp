@@ -11,10 +11,7 @@
 #include "backends/sdl/GlSceneRenderer.h"
 #include "backends/sdl/PointerFeed.h"
 #include "backends/sdl/QuietStderr.h"
-#include "backends/sdl/RenderList.h"
 #include "backends/sdl/SdlAudioOutput.h"
-#include "builtins/UiDrawList.h"
-#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace platform::sdl {
@@ -342,7 +339,7 @@ int DesktopFrontend::ViewportHeight() const {
     return impl_->Drawable().y;
 }
 
-void DesktopFrontend::Render(engine::Engine& engine) {
+void DesktopFrontend::Render(const DrawFrame& frame) {
     const glm::ivec2 size = impl_->Drawable();
     adLayout_ = LayOutAds(ads_, glm::vec2(size));
     if (!impl_->target->Resize(size.x, size.y)) {
@@ -357,12 +354,10 @@ void DesktopFrontend::Render(engine::Engine& engine) {
     }
     impl_->targetFailed = false;
     impl_->target->Bind();
-    const RenderList list = RenderList::Collect(engine);
-    impl_->scene->Draw(list, size.x, size.y);
+    impl_->scene->Draw(frame.scene, size.x, size.y);
     stats_.drawCalls = impl_->scene->drawCalls();
-    stats_.objects = static_cast<int>(engine.ObjectCount());
-    impl_->ui->Draw(builtins::CollectUi(engine, glm::vec2(size)), glm::vec2(size),
-                    engine.time().unscaledDeltaTime(), *impl_->scene, adLayout_,
+    stats_.objects = frame.objects;
+    impl_->ui->Draw(frame.ui, glm::vec2(size), frame.deltaSeconds, *impl_->scene, adLayout_,
                     showStats_ ? &stats_ : nullptr);
     impl_->target->BlitToWindow();
 }

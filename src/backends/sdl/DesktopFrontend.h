@@ -34,7 +34,7 @@ struct FrontendSettings {
 };
 
 /// The desktop frontend: an SDL2 window with an OpenGL 3.3 core context, the scene renderer
-/// and the UI drawn from the engine's components, SDL audio, and the window's mouse and touch
+/// and the UI drawn from the frame's records, SDL audio, and the window's mouse and touch
 /// fed to the game's primary pointer. It is the engine's RenderBackend: its viewport is the
 /// window's drawable size, so camera rays and UI hit tests follow resizes. Keys are reported as
 /// they are pressed; what they do is the app's choice.
@@ -76,7 +76,7 @@ class DesktopFrontend final : public RenderBackend {
     const AdOverlayLayout& adLayout() const { return adLayout_; }
 
     /// Draws the scene, the UI and (when shown) the stats overlay into the frame.
-    void Render(engine::Engine& engine) override;
+    void Render(const DrawFrame& frame) override;
     int ViewportWidth() const override;
     int ViewportHeight() const override;
     /// Full screen on the desktop, or back to the window it was.

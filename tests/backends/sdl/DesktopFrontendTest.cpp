@@ -7,6 +7,7 @@
 #include "backends/sdl/DesktopFrontend.h"
 #include "backends/sdl/SyntheticMouse.h"
 #include "builtins/Camera.h"
+#include "builtins/FrameDraw.h"
 #include "builtins/Renderers.h"
 #include "builtins/ScriptedPointer.h"
 #include "builtins/UiEventSystem.h"
@@ -48,7 +49,7 @@ class DesktopFrontendTest : public testing_support::EngineFixture {
     Picture Draw() {
         Frame();
         frontend_->FrameDone();
-        frontend_->Render(engine());
+        builtins::RenderFrame(engine(), *frontend_);
         Picture p;
         p.width = frontend_->ViewportWidth();
         p.height = frontend_->ViewportHeight();
@@ -157,7 +158,7 @@ TEST_F(DesktopFrontendTest, AFullScreenAdTakesThePointerAndReportsItsCloseButton
         const platform::sdl::DesktopFrontend::Events events = frontend_->PumpEvents();
         Frame();
         frontend_->FrameDone();
-        frontend_->Render(engine());
+        builtins::RenderFrame(engine(), *frontend_);
         return events;
     };
     const glm::vec2 game(0.3f * static_cast<float>(frontend_->ViewportWidth()),
