@@ -1,12 +1,13 @@
 // The layers of the source tree and the direction of their includes:
 //
 //     engine  <-  platform (the interfaces)  <-  builtins  <-  the system (gameplay, ads,
-//     adpolicy, analytics, prompts)  and beside it the backends (backends/<name>/)  <-  app
+//     adpolicy, analytics, prompts)  <-  app; the backends (backends/<name>/) see only engine
+//     and platform, and app sees them
 //
-// A file may include its own layer and the layers below it. The system and the backends do not
-// know each other, and a backend knows no other backend. The build links the libraries in the
-// same order, and each layer compiles with an include root of its own folders and those below;
-// this test names the offending line of an include that points up.
+// A file may include its own layer and the layers below it; a backend only engine and platform.
+// The system and the backends do not know each other, and a backend knows no other backend. The
+// build links the libraries in the same order, and each layer compiles with an include root of its
+// own folders and those below; this test names the offending line of an include that points up.
 
 #include <gtest/gtest.h>
 
@@ -79,10 +80,14 @@ int Rank(Layer::Kind kind) {
     return 4;
 }
 
-/// Whether a file of layer `from` may include a file of layer `to`.
+/// Whether a file of layer `from` may include a file of layer `to`. A backend is handed what it
+/// works on through the interfaces, so it sees no built-in component either.
 bool MayInclude(const Layer& from, const Layer& to) {
     if (from.kind == to.kind) {
         return from.kind != Layer::Backend || from.backend == to.backend;
+    }
+    if (from.kind == Layer::Backend && to.kind == Layer::Builtins) {
+        return false;
     }
     return Rank(to.kind) < Rank(from.kind);
 }
@@ -110,8 +115,11 @@ TEST(Layers, IncludesPointOnlyDownward) {
         {"ads/AdController.cpp", "analytics/QZAnalysisManager.h", true},
         {"analytics/QZAnalysisManager.cpp", "ads/AdController.h", true},
         {"gameplay/Player.cpp", "backends/sqlite/SqlitePrefsStore.h", false},
-        {"backends/sdl/UiLayer.cpp", "builtins/Ui.h", true},
-        {"backends/sdl/UiLayer.cpp", "backends/sdl/RenderList.h", true},
+        {"backends/sdl/UiLayer.cpp", "builtins/Ui.h", false},
+        {"backends/sdl/DesktopFrontend.cpp", "builtins/ScriptedPointer.h", false},
+        {"backends/bullet/BulletPhysicsWorld.cpp", "builtins/Rigidbody.h", false},
+        {"backends/sdl/UiLayer.cpp", "platform/UiDraw.h", true},
+        {"backends/sdl/UiLayer.cpp", "backends/sdl/GlSceneRenderer.h", true},
         {"backends/sdl/UiLayer.cpp", "backends/bullet/BulletMath.h", false},
         {"backends/sim/SimReviewApi.cpp", "prompts/InappReviewManager.h", false},
         {"app/Game.cpp", "backends/sim/SimTimers.h", true},
@@ -152,8 +160,9 @@ TEST(Layers, NoSourceFileIncludesALayerAboveIt) {
         report += "\n  " + v;
     }
     EXPECT_TRUE(violations.empty())
-        << "An include points up the layers (engine <- platform <- builtins <- system | "
-           "backends <- app); move the shared piece down or pass it in from above:"
+        << "An include points up the layers (engine <- platform <- builtins <- system <- app, "
+           "engine <- platform <- backends <- app); move the shared piece down or pass it in "
+           "from above:"
         << report;
 }
 

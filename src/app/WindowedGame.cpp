@@ -8,9 +8,13 @@
 
 #include "app/DataDirLock.h"
 #include "app/HeadlessRunner.h"
+#include "app/KeyActions.h"
 #include "app/NumberedFile.h"
 #include "app/PlatformServices.h"
 #include "app/StopSignal.h"
+#include "backends/sim/SimMediationSdk.h"
+#include "backends/sim/SimNativeAlert.h"
+#include "builtins/FrameDraw.h"
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
 #include "engine/Log.h"
@@ -19,8 +23,6 @@
 #include "platform/PointerInput.h"
 #include "platform/RenderBackend.h"
 #include "platform/ResourceLoader.h"
-#include "backends/sim/SimMediationSdk.h"
-#include "backends/sim/SimNativeAlert.h"
 #include "prompts/RateDialogOpener.h"
 
 namespace app {
@@ -102,25 +104,32 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
 bool WindowedGame::Step() {
     const double start = realClock_.RealSeconds();
     const platform::sdl::DesktopFrontend::Events events = frontend_->PumpEvents();
-    if (events.quit) {
+    const KeyRequests keys = RequestsOfKeys(events.keys);
+    if (events.quit || keys.quit) {
         return false;
+    }
+    if (keys.toggleStats) {
+        frontend_->SetStatsVisible(!frontend_->statsVisible());
+    }
+    if (keys.toggleFullScreen) {
+        frontend_->ToggleFullScreen();
     }
     if (events.adClosePressed) {
         adBridge_->ClosePressed();
     }
     engine::Engine& engine = game_->engine();
-    if (events.rateDialogRequested) {
+    if (keys.rateDialog) {
         engine::Log::Info("The U key opens the rate dialog");
         prompts::RateDialogOpener::Open(engine);
     }
-    if (events.iosRateMenuRequested) {
+    if (keys.iosRateMenu) {
         engine::Log::Info("The I key places the iOS rate menu");
         if (auto menu =
                 engine.services().Require<platform::ResourceLoader>().LoadTemplate("IOSRateMenu")) {
             engine.Instantiate(*menu);
         }
     }
-    if (events.adTestPanelRequested && !(bot_ && !bot_->Done())) {
+    if (keys.adTestPanel && !(bot_ && !bot_->Done())) {
         OpenOrLeaveAdTestPanel();
     }
     if (events.paused) {
@@ -154,8 +163,8 @@ bool WindowedGame::Step() {
     }
     frontend_->FrameDone();
     frontend_->SetAdScreen(adBridge_->Read());
-    frontend_->Render(engine);
-    if (events.screenshotRequested) {
+    builtins::RenderFrame(engine, *frontend_);
+    if (keys.screenshot) {
         SaveNextScreenshot();
     }
     UpdateStats(realClock_.RealSeconds() - start,

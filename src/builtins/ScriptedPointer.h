@@ -10,10 +10,12 @@ namespace builtins {
 /// A primary pointer driven by code: tests, the headless bot and the desktop frontend tell it
 /// where the pointer is and whether it is down; at the start of each frame it turns that into
 /// the frame's state (pressed or released this frame). Register it as a frame listener.
-class ScriptedPointer final : public platform::PointerInput, public engine::FrameListener {
+class ScriptedPointer final : public platform::PointerInput,
+                              public platform::PointerTarget,
+                              public engine::FrameListener {
   public:
-    void SetDown(bool down) { wantDown_ = down; }
-    void MoveTo(const glm::vec2& position) { wantPosition_ = position; }
+    void SetDown(bool down) override { wantDown_ = down; }
+    void MoveTo(const glm::vec2& position) override { wantPosition_ = position; }
     void Press(const glm::vec2& position) {
         MoveTo(position);
         SetDown(true);

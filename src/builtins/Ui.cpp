@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Describe.h"
+#include "platform/UiDraw.h"
 
 namespace builtins {
 
@@ -16,8 +17,7 @@ void UiElement::Describe(engine::TypeRegistry::Builder<UiElement>& t) {
 }
 
 float UiElement::CanvasScale(const glm::vec2& screen) {
-    const float scale = std::min(screen.x / kReferenceScreen.x, screen.y / kReferenceScreen.y);
-    return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+    return platform::UiCanvasScale(screen);
 }
 
 UiElement::Rect UiElement::ScreenRect(const glm::vec2& screen) const {

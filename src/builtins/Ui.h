@@ -7,6 +7,7 @@
 #include "engine/CallbackList.h"
 #include "engine/Component.h"
 #include "engine/TypeRegistry.h"
+#include "platform/UiDraw.h"
 
 // UI elements, drawn over the 3D view by the render backend. A panel is an object whose active
 // flag shows or hides everything under it. Positions and sizes are in pixels of a 720x1280
@@ -20,7 +21,7 @@ namespace builtins {
 /// pixels, `size` reference pixels large.
 class UiElement : public engine::Component {
   public:
-    static constexpr glm::vec2 kReferenceScreen{720.0f, 1280.0f};
+    static constexpr glm::vec2 kReferenceScreen = platform::kUiReferenceScreen;
 
     glm::vec2 anchor{0.5f, 0.5f};
     glm::vec2 offset{0.0f};

@@ -21,4 +21,14 @@ class PointerInput {
     virtual PointerState Primary() const = 0;
 };
 
+/// Where a source of raw pointer input (a window's mouse and touch) puts what it reads: the
+/// pointer is at `position` and down or up, and the frame that comes next samples it.
+/// Screen positions as in PointerState.
+class PointerTarget {
+  public:
+    virtual ~PointerTarget() = default;
+    virtual void MoveTo(const glm::vec2& position) = 0;
+    virtual void SetDown(bool down) = 0;
+};
+
 }  // namespace platform

@@ -1,18 +1,29 @@
 #pragma once
 
-namespace engine {
-class Engine;
-}
+#include <vector>
+
+#include "platform/SceneDraw.h"
+#include "platform/UiDraw.h"
 
 namespace platform {
 
-/// Draws a frame from the rendering data the scene holds (cameras, meshes with their materials,
-/// the web line, images and texts of the UI) and reports the viewport size. Main thread only.
-/// The headless runner has none; the system never calls it, only the app's main loop does.
+/// All a frame shows, handed to the render backend: the 3D view, then the UI over it.
+struct DrawFrame {
+    SceneDrawList scene;
+    std::vector<UiItem> ui;
+    /// Seconds since the last frame, unscaled (the UI's animations), and the objects in the
+    /// scene (the stats overlay).
+    float deltaSeconds = 0.0f;
+    int objects = 0;
+};
+
+/// Draws frames from the records it is handed (it reads no component) and reports the
+/// viewport size. Main thread only. The headless runner has none; the system never calls it,
+/// only the app's main loop does (builtins::RenderFrame gathers the frame from the scene).
 class RenderBackend {
   public:
     virtual ~RenderBackend() = default;
-    virtual void Render(engine::Engine& engine) = 0;
+    virtual void Render(const DrawFrame& frame) = 0;
     virtual int ViewportWidth() const = 0;
     virtual int ViewportHeight() const = 0;
 };

@@ -81,6 +81,12 @@ const std::map<std::string, Kind>& Kinds() {
         {"ReviewApi.h", {Provision::Registered, Has<platform::ReviewApi>}},
         {"AudioOutput.h", {Provision::WindowOnly, Has<platform::AudioOutput>}},
         {"RenderBackend.h", {Provision::WindowOnly, Has<platform::RenderBackend>}},
+        // The records the window is handed (the frame, the ads) or reports (keys): they come
+        // with the render backend.
+        {"SceneDraw.h", {Provision::WindowOnly, Has<platform::RenderBackend>}},
+        {"UiDraw.h", {Provision::WindowOnly, Has<platform::RenderBackend>}},
+        {"AdScreen.h", {Provision::WindowOnly, Has<platform::RenderBackend>}},
+        {"Keys.h", {Provision::WindowOnly, Has<platform::RenderBackend>}},
         {"MediationSdk.h", {Provision::Registered, Has<platform::MediationSdk>}},
         {"RemoteConfigService.h", {Provision::Registered, Has<platform::RemoteConfigService>}},
         {"AttributionSdk.h", {Provision::Registered, Has<platform::AttributionSdk>}},

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "app/WindowedGame.h"
+#include "backends/sdl/SyntheticMouse.h"
 #include "builtins/AudioSource.h"
 #include "builtins/Camera.h"
 #include "builtins/Collider.h"
+#include "builtins/FrameDraw.h"
 #include "builtins/Rigidbody.h"
 #include "builtins/Screen.h"
 #include "builtins/ScriptedPointer.h"
@@ -25,7 +27,6 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Player.h"
-#include "backends/sdl/SyntheticMouse.h"
 #include "support/GlTestEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/PictureChecks.h"
@@ -187,7 +188,7 @@ TEST_F(WindowedGameTest, TheStatsOverlayScalesWithTheWindowAndLeavesTheHudUncove
         frontend.SetWindowSize(size.width, size.height);
         auto draw = [&](bool stats) {
             frontend.SetStatsVisible(stats);
-            frontend.Render(engine());
+            builtins::RenderFrame(engine(), frontend);
             testing_support::Picture p;
             p.width = frontend.ViewportWidth();
             p.height = frontend.ViewportHeight();

@@ -14,7 +14,7 @@ namespace {
 /// A render backend that only reports a viewport; the UI's reference size unless told.
 class FixedViewport final : public platform::RenderBackend {
   public:
-    void Render(engine::Engine&) override {}
+    void Render(const platform::DrawFrame&) override {}
     int ViewportWidth() const override { return width; }
     int ViewportHeight() const override { return height; }
     int width = 720;

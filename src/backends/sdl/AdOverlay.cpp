@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "builtins/Ui.h"
+#include "platform/UiDraw.h"
 
 namespace platform::sdl {
 namespace {
@@ -86,7 +86,7 @@ std::string CountdownText(double secondsLeft) {
 
 AdOverlayLayout LayOutAds(const AdScreen& ads, const glm::vec2& screen) {
     AdOverlayLayout layout;
-    const float scale = builtins::UiElement::CanvasScale(screen);
+    const float scale = UiCanvasScale(screen);
     for (const AdViewContent& view : ads.views) {
         const bool mrec = view.format == platform::AdFormat::MRec;
         glm::vec2 size = (mrec ? kMrecSize : kBannerSize) * scale;

@@ -6,39 +6,14 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/MediationSdk.h"
 #include "backends/sdl/UiLayer.h"
+#include "platform/AdScreen.h"
 
 namespace platform::sdl {
 
-/// The full-screen ad on screen, as the window draws it over the game.
-struct FullScreenAdContent {
-    /// The format's name ("Interstitial").
-    std::string format;
-    std::string network;
-    /// Seconds until it closes by itself.
-    double secondsLeft = 0.0;
-    /// Whether its close button takes presses yet.
-    bool closable = true;
-};
-
-/// A banner or MREC view on screen.
-struct AdViewContent {
-    platform::AdFormat format = platform::AdFormat::Banner;
-    platform::BannerPosition position = platform::BannerPosition::BottomCenter;
-    /// Empty while the view has no ad.
-    std::string network;
-    /// The banner's width when one was set; the standard width otherwise.
-    std::optional<float> widthPixels;
-    std::optional<platform::AdColor> background;
-};
-
-/// Everything of the ads the window draws this frame: the views at their anchors, then the
-/// full-screen ad over everything.
-struct AdScreen {
-    std::vector<AdViewContent> views;
-    std::optional<FullScreenAdContent> fullScreen;
-};
+using platform::AdScreen;
+using platform::AdViewContent;
+using platform::FullScreenAdContent;
 
 /// One piece of the ads' draw list, in drawable pixels from the top left.
 struct AdDrawItem {

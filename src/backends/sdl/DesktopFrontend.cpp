@@ -7,15 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "builtins/ScriptedPointer.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
 #include "backends/sdl/GlRenderTarget.h"
 #include "backends/sdl/GlSceneRenderer.h"
 #include "backends/sdl/PointerFeed.h"
 #include "backends/sdl/QuietStderr.h"
-#include "backends/sdl/RenderList.h"
 #include "backends/sdl/SdlAudioOutput.h"
+#include "engine/Log.h"
 
 namespace platform::sdl {
 namespace {
@@ -83,6 +80,23 @@ bool StartVideo(const FrontendSettings& settings, std::string& error) {
     return false;
 }
 
+/// The key of an SDL key code; Key::None for the keys the game has no name for.
+Key KeyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_F1:
+            return Key::F1;
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_F12:
+            return Key::F12;
+        default:
+            // SDL's key codes of letters and digits are their characters.
+            return code > 0 && code < 128 ? CharacterKey(static_cast<char>(code)) : Key::None;
+    }
+}
+
 }  // namespace
 
 struct DesktopFrontend::Impl {
@@ -137,8 +151,7 @@ struct DesktopFrontend::Impl {
 };
 
 std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const FrontendSettings& settings,
-                                                       builtins::ScriptedPointer& pointer,
-                                                       std::string& error) {
+                                                       PointerTarget& pointer, std::string& error) {
     // The mouse is the mouse and a touch a touch: no events made up from the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -241,37 +254,11 @@ DesktopFrontend::Events DesktopFrontend::PumpEvents() {
                 events.quit = true;
                 break;
             case SDL_KEYDOWN:
-                if (e.key.repeat) {
-                    break;
-                }
-                switch (e.key.keysym.sym) {
-                    case SDLK_ESCAPE:
-                        events.quit = true;
-                        break;
-                    case SDLK_F1:
-                        showStats_ = !showStats_;
-                        break;
-                    case SDLK_F11: {
-                        const bool full = (SDL_GetWindowFlags(impl_->window) &
-                                           SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                        SDL_SetWindowFullscreen(impl_->window,
-                                                full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                        break;
+                if (!e.key.repeat) {
+                    const Key key = KeyOf(e.key.keysym.sym);
+                    if (key != Key::None) {
+                        events.keys.push_back(key);
                     }
-                    case SDLK_F12:
-                        events.screenshotRequested = true;
-                        break;
-                    case SDLK_t:
-                        events.adTestPanelRequested = true;
-                        break;
-                    case SDLK_u:
-                        events.rateDialogRequested = true;
-                        break;
-                    case SDLK_i:
-                        events.iosRateMenuRequested = true;
-                        break;
-                    default:
-                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -352,7 +339,7 @@ int DesktopFrontend::ViewportHeight() const {
     return impl_->Drawable().y;
 }
 
-void DesktopFrontend::Render(engine::Engine& engine) {
+void DesktopFrontend::Render(const DrawFrame& frame) {
     const glm::ivec2 size = impl_->Drawable();
     adLayout_ = LayOutAds(ads_, glm::vec2(size));
     if (!impl_->target->Resize(size.x, size.y)) {
@@ -367,12 +354,11 @@ void DesktopFrontend::Render(engine::Engine& engine) {
     }
     impl_->targetFailed = false;
     impl_->target->Bind();
-    const RenderList list = RenderList::Collect(engine);
-    impl_->scene->Draw(list, size.x, size.y);
+    impl_->scene->Draw(frame.scene, size.x, size.y);
     stats_.drawCalls = impl_->scene->drawCalls();
-    stats_.objects = static_cast<int>(engine.ObjectCount());
-    impl_->ui->Draw(engine, glm::vec2(size), engine.time().unscaledDeltaTime(), *impl_->scene,
-                    adLayout_, showStats_ ? &stats_ : nullptr);
+    stats_.objects = frame.objects;
+    impl_->ui->Draw(frame.ui, glm::vec2(size), frame.deltaSeconds, *impl_->scene, adLayout_,
+                    showStats_ ? &stats_ : nullptr);
     impl_->target->BlitToWindow();
 }
 
@@ -381,6 +367,11 @@ void DesktopFrontend::SetAdScreen(AdScreen ads) {
         impl_->pointer->Cancel();
     }
     ads_ = std::move(ads);
+}
+
+void DesktopFrontend::ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void DesktopFrontend::Present() {

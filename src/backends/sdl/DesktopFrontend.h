@@ -6,16 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/RenderBackend.h"
 #include "backends/sdl/AdOverlay.h"
 #include "backends/sdl/UiLayer.h"
+#include "platform/Keys.h"
+#include "platform/RenderBackend.h"
 
 namespace platform {
 class AudioOutput;
+class PointerTarget;
 }  // namespace platform
-namespace builtins {
-class ScriptedPointer;
-}  // namespace builtins
 
 namespace platform::sdl {
 
@@ -35,19 +34,17 @@ struct FrontendSettings {
 };
 
 /// The desktop frontend: an SDL2 window with an OpenGL 3.3 core context, the scene renderer
-/// and the UI drawn from the engine's components, SDL audio, and the window's mouse and touch
+/// and the UI drawn from the frame's records, SDL audio, and the window's mouse and touch
 /// fed to the game's primary pointer. It is the engine's RenderBackend: its viewport is the
-/// window's drawable size, so camera rays and UI hit tests follow resizes. Keys: Escape quits,
-/// F1 toggles the stats overlay, F11 toggles full screen, F12 asks for a screenshot, T asks for
-/// the ad test panel.
+/// window's drawable size, so camera rays and UI hit tests follow resizes. Keys are reported as
+/// they are pressed; what they do is the app's choice.
 /// Main thread only; one at a time per process.
 class DesktopFrontend final : public RenderBackend {
   public:
     /// Opens everything; none, with `error` set, when no window or GL context can be made.
     /// Sound is optional: without it audio() is none.
     static std::unique_ptr<DesktopFrontend> Open(const FrontendSettings& settings,
-                                                 builtins::ScriptedPointer& pointer,
-                                                 std::string& error);
+                                                 PointerTarget& pointer, std::string& error);
     ~DesktopFrontend() override;
     DesktopFrontend(const DesktopFrontend&) = delete;
     DesktopFrontend& operator=(const DesktopFrontend&) = delete;
@@ -57,12 +54,9 @@ class DesktopFrontend final : public RenderBackend {
         /// The window was minimised (paused) or brought back (resumed).
         bool paused = false;
         bool resumed = false;
-        bool screenshotRequested = false;
-        /// The T key: the ad test panel is asked for (or, on the panel, the way back).
-        bool adTestPanelRequested = false;
-        /// The U key: open the star rating dialog; the I key: place the iOS rate menu.
-        bool rateDialogRequested = false;
-        bool iosRateMenuRequested = false;
+        /// The keys pressed, in order; a held key's repeats are not presses, and keys
+        /// without a name (Key) are left out.
+        std::vector<Key> keys;
         /// The close button of the full-screen ad was pressed.
         bool adClosePressed = false;
     };
@@ -82,9 +76,11 @@ class DesktopFrontend final : public RenderBackend {
     const AdOverlayLayout& adLayout() const { return adLayout_; }
 
     /// Draws the scene, the UI and (when shown) the stats overlay into the frame.
-    void Render(engine::Engine& engine) override;
+    void Render(const DrawFrame& frame) override;
     int ViewportWidth() const override;
     int ViewportHeight() const override;
+    /// Full screen on the desktop, or back to the window it was.
+    void ToggleFullScreen();
     /// Shows the frame drawn last (swaps the window's buffers).
     void Present();
     /// SDL's id of the window, for events addressed to it (SyntheticMouse).

@@ -137,17 +137,18 @@ const GlMesh& GlSceneRenderer::Mesh(const MeshDraw& draw) {
     return *slot;
 }
 
-void GlSceneRenderer::SetMaterial(const engine::Material* material) {
+void GlSceneRenderer::SetMaterial(const MaterialLook* material) {
     // A renderer without a material draws in neutral grey.
     const glm::vec4 color = material ? material->color : glm::vec4(0.7f, 0.7f, 0.7f, 1.0f);
     program_->Set("uColor", color);
-    const glm::vec2 scale = material ? material->mainTextureScale : glm::vec2(1.0f);
-    const glm::vec2 offset = material ? material->mainTextureOffset : glm::vec2(0.0f);
+    const glm::vec2 scale = material ? material->textureScale : glm::vec2(1.0f);
+    const glm::vec2 offset = material ? material->textureOffset : glm::vec2(0.0f);
     program_->Set("uUvTransform", glm::vec4(scale, offset));
     Texture(material ? material->texture : std::string()).Bind(0);
 }
 
-void GlSceneRenderer::DrawOpaque(const std::vector<MeshDraw>& draws) {
+void GlSceneRenderer::DrawOpaque(const SceneDrawList& list) {
+    const std::vector<MeshDraw>& draws = list.opaque;
     // The draws of one mesh in one material become one instanced draw, the groups in the order
     // of their first draw.
     groups_.clear();
@@ -159,7 +160,7 @@ void GlSceneRenderer::DrawOpaque(const std::vector<MeshDraw>& draws) {
             continue;  // a zero scale shows nothing
         }
         const GlMesh* mesh = &Mesh(draw);
-        const engine::Material* material = draw.material.get();
+        const MaterialIndex material = draw.material;
         auto group = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) {
             return g.mesh == mesh && g.material == material;
         });
@@ -186,7 +187,7 @@ void GlSceneRenderer::DrawOpaque(const std::vector<MeshDraw>& draws) {
     GLsizei first = 0;
     for (const Group& group : groups_) {
         const auto count = static_cast<GLsizei>(group.members.size());
-        SetMaterial(group.material);
+        SetMaterial(list.Material(group.material));
         group.mesh->DrawInstanced(*instances_, first, count);
         first += count;
         ++drawCalls_;
@@ -194,7 +195,8 @@ void GlSceneRenderer::DrawOpaque(const std::vector<MeshDraw>& draws) {
     program_->Set("uInstanced", 0);
 }
 
-void GlSceneRenderer::DrawMesh(const MeshDraw& draw, bool lit, bool billboard) {
+void GlSceneRenderer::DrawMesh(const MeshDraw& draw, const SceneDrawList& list, bool lit,
+                               bool billboard) {
     const glm::mat3 linear(draw.model);
     const float det = glm::determinant(linear);
     if (!std::isfinite(det) || std::abs(det) < 1e-12f) {
@@ -204,12 +206,12 @@ void GlSceneRenderer::DrawMesh(const MeshDraw& draw, bool lit, bool billboard) {
     program_->Set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
     program_->Set("uLit", lit ? 1 : 0);
     program_->Set("uFlatDepth", billboard ? 1 : 0);
-    SetMaterial(draw.material.get());
+    SetMaterial(list.Material(draw.material));
     Mesh(draw).Draw();
     ++drawCalls_;
 }
 
-void GlSceneRenderer::DrawLine(const LineDraw& line, const RenderList& list, int height) {
+void GlSceneRenderer::DrawLine(const LineDraw& line, const SceneDrawList& list, int height) {
     const glm::vec3 along = line.to - line.from;
     const float length = glm::length(along);
     const glm::vec3 mid = 0.5f * (line.from + line.to);
@@ -246,12 +248,12 @@ void GlSceneRenderer::DrawLine(const LineDraw& line, const RenderList& list, int
     program_->Set("uNormalMatrix", glm::mat3(1.0f));
     program_->Set("uLit", 0);
     program_->Set("uFlatDepth", 0);
-    SetMaterial(line.material.get());
+    SetMaterial(list.Material(line.material));
     lineMesh_->Draw();
     ++drawCalls_;
 }
 
-void GlSceneRenderer::Draw(const RenderList& list, int width, int height) {
+void GlSceneRenderer::Draw(const SceneDrawList& list, int width, int height) {
     drawCalls_ = 0;
     glViewport(0, 0, width, height);
     glClearColor(list.background.x, list.background.y, list.background.z, 1.0f);
@@ -272,12 +274,12 @@ void GlSceneRenderer::Draw(const RenderList& list, int width, int height) {
     program_->Set("uTexture", 0);
 
     program_->Set("uInstanced", 0);
-    DrawOpaque(list.opaque);
+    DrawOpaque(list);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const MeshDraw& draw : list.billboards) {
-        DrawMesh(draw, false, true);
+        DrawMesh(draw, list, false, true);
     }
     for (const LineDraw& line : list.lines) {
         DrawLine(line, list, height);

@@ -7,15 +7,16 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/SceneDraw.h"
+
 #include "backends/sdl/GlInstances.h"
 #include "backends/sdl/GlMesh.h"
 #include "backends/sdl/GlProgram.h"
 #include "backends/sdl/GlTexture.h"
-#include "backends/sdl/RenderList.h"
 
 namespace platform::sdl {
 
-/// Draws a RenderList with OpenGL 3.3: the solid meshes lit by one directional light and an
+/// Draws a SceneDrawList with OpenGL 3.3: the solid meshes lit by one directional light and an
 /// ambient share that keeps a material's hue (a lit colour is the material colour times a
 /// brightness; textures on each face's own 0..1 square, times the material's scale), then the
 /// camera-facing pictures and the web lines, blended, far to near.
@@ -31,7 +32,7 @@ class GlSceneRenderer {
     GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
 
     /// Draws into the bound framebuffer of `width` x `height` pixels, clearing it first.
-    void Draw(const RenderList& list, int width, int height);
+    void Draw(const SceneDrawList& list, int width, int height);
 
     /// The texture generated for `name` (white for an unknown name); for the UI's images.
     const GlTexture& Texture(const std::string& name);
@@ -46,10 +47,10 @@ class GlSceneRenderer {
   private:
     explicit GlSceneRenderer(std::unique_ptr<GlProgram> program);
     const GlMesh& Mesh(const MeshDraw& draw);
-    void DrawOpaque(const std::vector<MeshDraw>& draws);
-    void DrawMesh(const MeshDraw& draw, bool lit, bool billboard);
-    void DrawLine(const LineDraw& line, const RenderList& list, int height);
-    void SetMaterial(const engine::Material* material);
+    void DrawOpaque(const SceneDrawList& list);
+    void DrawMesh(const MeshDraw& draw, const SceneDrawList& list, bool lit, bool billboard);
+    void DrawLine(const LineDraw& line, const SceneDrawList& list, int height);
+    void SetMaterial(const MaterialLook* material);
 
     std::unique_ptr<GlProgram> program_;
     std::map<MeshShape, std::unique_ptr<GlMesh>> meshes_;
@@ -60,7 +61,7 @@ class GlSceneRenderer {
     /// The solid draws of one mesh in one material, by their index in the list.
     struct Group {
         const GlMesh* mesh;
-        const engine::Material* material;
+        MaterialIndex material;
         std::vector<std::size_t> members;
     };
     std::vector<Group> groups_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "builtins/ScriptedPointer.h"
+#include "platform/PointerInput.h"
 
 namespace platform::sdl {
 
@@ -26,7 +26,8 @@ void PointerFeed::Press(Owner owner, const glm::vec2& windowPoint) {
     lastWindowPoint_ = windowPoint;
     releasePending_ = false;
     pressSampled_ = false;
-    pointer_.Press(ToScreen(windowPoint));
+    pointer_.MoveTo(ToScreen(windowPoint));
+    pointer_.SetDown(true);
 }
 
 void PointerFeed::Move(const glm::vec2& windowPoint) {
@@ -38,7 +39,7 @@ void PointerFeed::Lift(const glm::vec2& windowPoint) {
     owner_ = Owner::None;
     if (pressSampled_) {
         pointer_.MoveTo(ToScreen(windowPoint));
-        pointer_.Release();
+        pointer_.SetDown(false);
     } else {
         // The frame has not seen the press yet: it sees it where it happened, and the release
         // at the next frame.
@@ -92,7 +93,7 @@ void PointerFeed::FrameDone() {
     if (releasePending_) {
         releasePending_ = false;
         pointer_.MoveTo(releasePoint_);
-        pointer_.Release();
+        pointer_.SetDown(false);
     }
 }
 

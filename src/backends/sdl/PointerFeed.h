@@ -5,14 +5,14 @@
 
 #include <glm/glm.hpp>
 
-namespace builtins {
-class ScriptedPointer;
+namespace platform {
+class PointerTarget;
 }
 
 namespace platform::sdl {
 
-/// Turns the window's mouse and touch events into the primary pointer of the game (the same
-/// ScriptedPointer the bot and the tests drive). The left mouse button and the first finger
+/// Turns the window's mouse and touch events into the primary pointer of the game (a
+/// PointerTarget: the one the bot and the tests drive). The left mouse button and the first finger
 /// down are the primary pointer; whichever comes first holds it until it lifts, and other
 /// fingers are ignored. Window points have their origin at the top left in window units; the
 /// pointer gets drawable pixels from the bottom left. A press and a release that arrive within
@@ -21,7 +21,7 @@ namespace platform::sdl {
 class PointerFeed {
   public:
     /// `pointer` outlives this.
-    explicit PointerFeed(builtins::ScriptedPointer& pointer) : pointer_(pointer) {}
+    explicit PointerFeed(PointerTarget& pointer) : pointer_(pointer) {}
 
     /// The window's size in window units and its drawable size in pixels (they differ on
     /// high-density screens).
@@ -51,7 +51,7 @@ class PointerFeed {
     void Move(const glm::vec2& windowPoint);
     void Lift(const glm::vec2& windowPoint);
 
-    builtins::ScriptedPointer& pointer_;
+    PointerTarget& pointer_;
     glm::vec2 window_{1.0f};
     glm::vec2 drawable_{1.0f};
     Owner owner_ = Owner::None;

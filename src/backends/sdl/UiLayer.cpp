@@ -10,13 +10,9 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
-#include "builtins/Ui.h"
-#include "builtins/UiCanvas.h"
-#include "builtins/UiEventSystem.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
 #include "backends/sdl/AdOverlay.h"
 #include "backends/sdl/GlSceneRenderer.h"
+#include "engine/Log.h"
 
 namespace platform::sdl {
 namespace {
@@ -26,7 +22,7 @@ constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr float kUiFontPixels = 64.0f;
 /// The overlay's glyphs are rasterised large enough for a big window and scaled down.
 constexpr float kStatsFontPixels = 32.0f;
-/// The overlay in the HUD's reference pixels (builtins::UiElement::kReferenceScreen), from the
+/// The overlay in the HUD's reference pixels (kUiReferenceScreen), from the
 /// top left. The HUD's top row ends 135 reference pixels down and the level-complete panel's
 /// card (with the web over it) begins 206 down: two lines of text fit between.
 constexpr float kStatsLeft = 12.0f;
@@ -35,8 +31,8 @@ constexpr float kStatsWidth = 540.0f;
 constexpr float kStatsHeight = 62.0f;
 constexpr float kStatsPadding = 7.0f;
 constexpr float kStatsTextPixels = 22.0f;
-/// Reference pixels between a wrapped text and the edges of its element.
-constexpr float kWrappedTextPadding = 10.0f;
+/// The rows of a list, in text heights from one to the next.
+constexpr float kListLineSpacing = 1.25f;
 
 ImU32 ToColor(const glm::vec4& c) {
     auto byte = [](float v) {
@@ -95,7 +91,7 @@ UiLayer::~UiLayer() {
     }
 }
 
-void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaSeconds,
+void UiLayer::Draw(const std::vector<UiItem>& items, const glm::vec2& screen, float deltaSeconds,
                    GlSceneRenderer& textures, const AdOverlayLayout& ads, const FrameStats* stats) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(screen.x, screen.y);
@@ -103,72 +99,9 @@ void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaS
     io.DeltaTime = std::max(deltaSeconds, 1e-4f);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
-
-    engine::Ref<builtins::Button> pressed;
-    if (const auto* events = engine.services().Get<builtins::UiEventSystem>()) {
-        pressed = events->pressedButton();
+    for (const UiItem& item : items) {
+        DrawItem(item, textures);
     }
-    ImDrawList* draw = ImGui::GetBackgroundDrawList();
-    for (builtins::UiElement* element : builtins::UiElementsInDrawOrder(engine)) {
-        // Elements are placed from the bottom left; ImGui draws from the top left.
-        const builtins::UiElement::Rect rect = element->ScreenRect(screen);
-        const glm::vec2 centre = rect.centre;
-        const glm::vec2 half = rect.half;
-        const float scale = builtins::UiElement::CanvasScale(screen);
-        const ImVec2 min(centre.x - half.x, screen.y - (centre.y + half.y));
-        const ImVec2 max(centre.x + half.x, screen.y - (centre.y - half.y));
-        auto centred = [&](const std::string& text, float size, ImU32 color, bool shadow) {
-            if (text.empty() || size <= 0.0f) {
-                return;
-            }
-            const ImVec2 extent = fonts_->ui->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
-            const ImVec2 at(0.5f * (min.x + max.x - extent.x), 0.5f * (min.y + max.y - extent.y));
-            if (shadow) {
-                const float d = std::max(1.0f, size * 0.05f);
-                draw->AddText(fonts_->ui, size, ImVec2(at.x + d, at.y + d), IM_COL32(0, 0, 0, 140),
-                              text.c_str());
-            }
-            draw->AddText(fonts_->ui, size, at, color, text.c_str());
-        };
-        if (auto* text = dynamic_cast<builtins::Text*>(element); text && text->wrap) {
-            // From the top left, broken at the element's width, cut off at its edges.
-            const float size = text->fontSize * scale;
-            const float padding = kWrappedTextPadding * scale;
-            if (!text->text.empty() && size > 0.0f) {
-                draw->PushClipRect(min, max, true);
-                draw->AddText(fonts_->ui, size, ImVec2(min.x + padding, min.y + padding),
-                              ToColor(text->color), text->text.c_str(), nullptr,
-                              std::max(1.0f, max.x - min.x - 2.0f * padding));
-                draw->PopClipRect();
-            }
-        } else if (text) {
-            centred(text->text, text->fontSize * scale, ToColor(text->color), true);
-        } else if (auto* image = dynamic_cast<builtins::Image*>(element)) {
-            if (image->sprite.empty()) {
-                draw->AddRectFilled(min, max, ToColor(image->color), 16.0f * scale);
-            } else {
-                const auto id = static_cast<std::uintptr_t>(textures.Texture(image->sprite).id());
-                draw->AddImage(reinterpret_cast<ImTextureID>(id), min, max, ImVec2(0, 0),
-                               ImVec2(1, 1), ToColor(image->color));
-            }
-        } else if (auto* button = dynamic_cast<builtins::Button*>(element)) {
-            glm::vec4 color = button->color;
-            if (pressed == button) {
-                color = glm::vec4(glm::vec3(color) * 0.7f, color.w);
-            }
-            if (!button->interactable) {
-                color.w *= 0.45f;
-            }
-            draw->AddRectFilled(min, max, ToColor(color), 14.0f * scale);
-            draw->AddRect(min, max, IM_COL32(0, 0, 0, 90), 14.0f * scale, 0, 2.0f * scale);
-            const float luminance = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
-            const ImU32 labelColor =
-                luminance > 0.6f ? IM_COL32(20, 20, 20, 255) : IM_COL32(255, 255, 255, 255);
-            centred(button->label, std::min(half.y * 1.1f, button->fontSize * scale), labelColor,
-                    false);
-        }
-    }
-
     DrawAds(ads);
     if (stats) {
         DrawStats(*stats, screen);
@@ -177,8 +110,85 @@ void UiLayer::Draw(engine::Engine& engine, const glm::vec2& screen, float deltaS
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+void UiLayer::DrawItem(const UiItem& item, GlSceneRenderer& textures) const {
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    const ImVec2 min(item.box.min.x, item.box.min.y);
+    const ImVec2 max(item.box.max.x, item.box.max.y);
+    auto centred = [&](const std::string& text, float size, ImU32 color, bool shadow) {
+        if (text.empty() || size <= 0.0f) {
+            return;
+        }
+        const ImVec2 extent = fonts_->ui->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+        const ImVec2 at(0.5f * (min.x + max.x - extent.x), 0.5f * (min.y + max.y - extent.y));
+        if (shadow) {
+            const float d = std::max(1.0f, size * 0.05f);
+            draw->AddText(fonts_->ui, size, ImVec2(at.x + d, at.y + d), IM_COL32(0, 0, 0, 140),
+                          text.c_str());
+        }
+        draw->AddText(fonts_->ui, size, at, color, text.c_str());
+    };
+    switch (item.kind) {
+        case UiItem::Kind::Box:
+            draw->AddRectFilled(min, max, ToColor(item.color), item.corner);
+            break;
+        case UiItem::Kind::Picture: {
+            const auto id = static_cast<std::uintptr_t>(textures.Texture(item.picture).id());
+            draw->AddImage(reinterpret_cast<ImTextureID>(id), min, max, ImVec2(0, 0), ImVec2(1, 1),
+                           ToColor(item.color));
+            break;
+        }
+        case UiItem::Kind::Text:
+            if (!item.wrap) {
+                centred(item.text, item.textPixels, ToColor(item.color), item.shadow);
+            } else if (!item.text.empty() && item.textPixels > 0.0f) {
+                draw->PushClipRect(min, max, true);
+                draw->AddText(fonts_->ui, item.textPixels,
+                              ImVec2(min.x + item.padding, min.y + item.padding),
+                              ToColor(item.color), item.text.c_str(), nullptr,
+                              std::max(1.0f, max.x - min.x - 2.0f * item.padding));
+                draw->PopClipRect();
+            }
+            break;
+        case UiItem::Kind::Button: {
+            glm::vec4 color = item.color;
+            if (item.pressed) {
+                color = glm::vec4(glm::vec3(color) * 0.7f, color.w);
+            }
+            if (!item.enabled) {
+                color.w *= 0.45f;
+            }
+            draw->AddRectFilled(min, max, ToColor(color), item.corner);
+            if (item.outline > 0.0f) {
+                draw->AddRect(min, max, IM_COL32(0, 0, 0, 90), item.corner, 0, item.outline);
+            }
+            const float luminance = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
+            const ImU32 labelColor =
+                luminance > 0.6f ? IM_COL32(20, 20, 20, 255) : IM_COL32(255, 255, 255, 255);
+            centred(item.text, item.textPixels, labelColor, false);
+            break;
+        }
+        case UiItem::Kind::List: {
+            if (item.textPixels <= 0.0f) {
+                break;
+            }
+            draw->PushClipRect(min, max, true);
+            const float lineHeight = item.textPixels * kListLineSpacing;
+            ImVec2 at(min.x + item.padding, min.y + item.padding);
+            for (const std::string& row : item.rows) {
+                if (at.y >= max.y) {
+                    break;
+                }
+                draw->AddText(fonts_->ui, item.textPixels, at, ToColor(item.color), row.c_str());
+                at.y += lineHeight;
+            }
+            draw->PopClipRect();
+            break;
+        }
+    }
+}
+
 ScreenBox UiLayer::StatsOverlayBox(const glm::vec2& screen) {
-    const float scale = builtins::UiElement::CanvasScale(screen);
+    const float scale = UiCanvasScale(screen);
     const glm::vec2 min = glm::vec2(kStatsLeft, kStatsTop) * scale;
     return {min, min + glm::vec2(kStatsWidth, kStatsHeight) * scale};
 }
@@ -210,7 +220,7 @@ void UiLayer::DrawAds(const AdOverlayLayout& ads) const {
 
 void UiLayer::DrawStats(const FrameStats& stats, const glm::vec2& screen) const {
     const ScreenBox box = StatsOverlayBox(screen);
-    const float scale = builtins::UiElement::CanvasScale(screen);
+    const float scale = UiCanvasScale(screen);
     char lines[2][128];
     std::snprintf(lines[0], sizeof lines[0], "%.1f fps   frame %.2f ms   physics %.3f ms",
                   stats.fps, stats.frameMs, stats.physicsMs);

@@ -2,12 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
-namespace engine {
-class Engine;
-}
+#include "platform/UiDraw.h"
 
 namespace platform::sdl {
 
@@ -25,16 +24,12 @@ struct FrameStats {
 };
 
 /// A rectangle on the screen in pixels, from the top left.
-struct ScreenBox {
-    glm::vec2 min{0.0f};
-    glm::vec2 max{0.0f};
-};
+using ScreenBox = UiBox;
 
-/// Draws the UI over the 3D view with Dear ImGui's draw lists: texts, images and buttons
-/// where their anchors put them (UiElementsInDrawOrder), and the stats overlay. Clicks do not
-/// come through here (UiEventSystem routes the pointer); a pressed button is drawn darker, a
-/// button that is not interactable faded. Needs a current GL context for its whole life; one
-/// per process (ImGui keeps one context); main thread only.
+/// Draws the UI over the 3D view with Dear ImGui's draw lists: the items handed over (boxes,
+/// pictures, texts, buttons, lists), the ads over them and the stats overlay over everything.
+/// Clicks do not come through here (the game routes the pointer). Needs a current GL context for
+/// its whole life; one per process (ImGui keeps one context); main thread only.
 class UiLayer {
   public:
     /// None, with `error` set, when ImGui's GL renderer does not start.
@@ -43,9 +38,9 @@ class UiLayer {
     UiLayer(const UiLayer&) = delete;
     UiLayer& operator=(const UiLayer&) = delete;
 
-    /// Draws into the bound framebuffer of `screen` pixels: the UI, the ads over it, and
-    /// `stats` over everything when given.
-    void Draw(engine::Engine& engine, const glm::vec2& screen, float deltaSeconds,
+    /// Draws into the bound framebuffer of `screen` pixels: `items` in order, the ads over
+    /// them, and `stats` over everything when given.
+    void Draw(const std::vector<UiItem>& items, const glm::vec2& screen, float deltaSeconds,
               GlSceneRenderer& textures, const AdOverlayLayout& ads, const FrameStats* stats);
 
     /// Where the stats overlay goes on a screen of `screen` pixels: on the left, in the band
@@ -55,6 +50,7 @@ class UiLayer {
 
   private:
     UiLayer() = default;
+    void DrawItem(const UiItem& item, GlSceneRenderer& textures) const;
     void DrawStats(const FrameStats& stats, const glm::vec2& screen) const;
     void DrawAds(const AdOverlayLayout& ads) const;
     struct Fonts;

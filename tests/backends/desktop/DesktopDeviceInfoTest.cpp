@@ -266,7 +266,7 @@ TEST(DesktopDeviceInfoTest, OperatingSystemAndModelNameTheKernelDistributionAndM
 class FixedViewport final : public platform::RenderBackend {
   public:
     FixedViewport(int w, int h) : w_(w), h_(h) {}
-    void Render(engine::Engine&) override {}
+    void Render(const platform::DrawFrame&) override {}
     int ViewportWidth() const override { return w_; }
     int ViewportHeight() const override { return h_; }
 

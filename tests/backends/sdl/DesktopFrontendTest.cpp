@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/DesktopFrontend.h"
+#include "backends/sdl/SyntheticMouse.h"
 #include "builtins/Camera.h"
+#include "builtins/FrameDraw.h"
 #include "builtins/Renderers.h"
 #include "builtins/ScriptedPointer.h"
 #include "builtins/UiEventSystem.h"
-#include "backends/sdl/DesktopFrontend.h"
-#include "backends/sdl/SyntheticMouse.h"
+#include "platform/RenderBackend.h"
 #include "support/EngineFixture.h"
 #include "support/GlTestEnvironment.h"
 #include "support/PictureChecks.h"
@@ -48,7 +50,7 @@ class DesktopFrontendTest : public testing_support::EngineFixture {
     Picture Draw() {
         Frame();
         frontend_->FrameDone();
-        frontend_->Render(engine());
+        builtins::RenderFrame(engine(), *frontend_);
         Picture p;
         p.width = frontend_->ViewportWidth();
         p.height = frontend_->ViewportHeight();
@@ -157,7 +159,7 @@ TEST_F(DesktopFrontendTest, AFullScreenAdTakesThePointerAndReportsItsCloseButton
         const platform::sdl::DesktopFrontend::Events events = frontend_->PumpEvents();
         Frame();
         frontend_->FrameDone();
-        frontend_->Render(engine());
+        builtins::RenderFrame(engine(), *frontend_);
         return events;
     };
     const glm::vec2 game(0.3f * static_cast<float>(frontend_->ViewportWidth()),
@@ -205,13 +207,56 @@ TEST_F(DesktopFrontendTest, AFullScreenAdTakesThePointerAndReportsItsCloseButton
     frame();
 }
 
-TEST_F(DesktopFrontendTest, TheTKeyAsksForTheAdTestPanelOncePerPress) {
+TEST_F(DesktopFrontendTest, AKeyIsReportedOncePerPress) {
+    using platform::CharacterKey;
+    using Keys = std::vector<platform::Key>;
     ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 't'));
-    EXPECT_TRUE(frontend_->PumpEvents().adTestPanelRequested);
-    // A key held down repeats; that is still the one request. Other letters ask for nothing.
+    EXPECT_EQ(frontend_->PumpEvents().keys, Keys{CharacterKey('t')});
+    // A key held down repeats; that is still the one press.
     ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 't', true));
     ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 'r'));
-    EXPECT_FALSE(frontend_->PumpEvents().adTestPanelRequested);
+    ASSERT_TRUE(platform::sdl::PushLetterKey(frontend_->windowId(), 'u'));
+    EXPECT_EQ(frontend_->PumpEvents().keys, (Keys{CharacterKey('r'), CharacterKey('u')}));
+    EXPECT_TRUE(frontend_->PumpEvents().keys.empty());
+}
+
+TEST_F(DesktopFrontendTest, APanelsListShowsItsRowsInsideItsBoxOnly) {
+    // A panel as a tool hands it over: a dark box, and over it more rows than fit.
+    const glm::vec3 green(0.1f, 0.9f, 0.2f);
+    platform::DrawFrame frame;
+    platform::UiItem panel;
+    panel.kind = platform::UiItem::Kind::Box;
+    panel.box = {{40.0f, 100.0f}, {400.0f, 220.0f}};
+    panel.color = {0.0f, 0.0f, 0.0f, 1.0f};
+    platform::UiItem list;
+    list.kind = platform::UiItem::Kind::List;
+    list.box = panel.box;
+    list.color = glm::vec4(green, 1.0f);
+    list.textPixels = 30.0f;
+    list.padding = 6.0f;
+    list.rows.assign(10, "WWWWWWWW");
+    frame.ui = {panel, list};
+    frontend_->Render(frame);
+    Picture p;
+    p.width = frontend_->ViewportWidth();
+    p.height = frontend_->ViewportHeight();
+    p.rgb = frontend_->ReadPixels();
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            // Rows of the picture go up from the bottom; the box is from the top left.
+            const float top = static_cast<float>(p.height - 1 - y);
+            const bool in = static_cast<float>(x) >= panel.box.min.x &&
+                            static_cast<float>(x) < panel.box.max.x && top >= panel.box.min.y &&
+                            top < panel.box.max.y;
+            if (testing_support::SameHue(p.At(x, y), green)) {
+                ++(in ? inside : outside);
+            }
+        }
+    }
+    EXPECT_GT(inside, 1000) << "the rows that fit are drawn";
+    EXPECT_EQ(outside, 0) << "the rows that do not fit are cut off at the box";
 }
 
 TEST_F(DesktopFrontendTest, AFullScreenAdIsDrawnOverTheWholeGame) {

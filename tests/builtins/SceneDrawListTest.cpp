@@ -1,27 +1,48 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "backends/sdl/RenderList.h"
+#include "builtins/SceneDrawList.h"
 #include "support/EngineFixture.h"
 #include "support/RenderTestScene.h"
 
 namespace {
 
-using platform::sdl::MeshShape;
-using platform::sdl::RenderList;
+using platform::MeshShape;
+using platform::SceneDrawList;
 using testing_support::RenderTestScene;
 
-class RenderListTest : public testing_support::EngineFixture {
+class SceneDrawListTest : public testing_support::EngineFixture {
   protected:
+    /// The look the list gives `material`.
+    static platform::MaterialLook Look(const engine::Material& material) {
+        return {material.color, material.texture, material.mainTextureScale,
+                material.mainTextureOffset};
+    }
+    /// The draws in a material that looks like `material`, and whether they share one entry
+    /// of the list's materials.
+    static int CountIn(const SceneDrawList& list, const engine::Material& material, bool& shared) {
+        int count = 0;
+        std::optional<platform::MaterialIndex> index;
+        shared = true;
+        for (const auto& draw : list.opaque) {
+            const platform::MaterialLook* look = list.Material(draw.material);
+            if (look && *look == Look(material)) {
+                ++count;
+                shared = shared && (!index || *index == draw.material);
+                index = draw.material;
+            }
+        }
+        return count;
+    }
     /// The world size of a draw's unit mesh along its three axes.
-    static glm::vec3 Extent(const platform::sdl::MeshDraw& draw) {
+    static glm::vec3 Extent(const platform::MeshDraw& draw) {
         return {glm::length(glm::vec3(draw.model[0])), glm::length(glm::vec3(draw.model[1])),
                 glm::length(glm::vec3(draw.model[2]))};
     }
-    static glm::vec3 Centre(const platform::sdl::MeshDraw& draw) {
-        return glm::vec3(draw.model[3]);
-    }
+    static glm::vec3 Centre(const platform::MeshDraw& draw) { return glm::vec3(draw.model[3]); }
 
     static void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
         EXPECT_NEAR(a.x, b.x, 1e-4f);
@@ -30,7 +51,7 @@ class RenderListTest : public testing_support::EngineFixture {
     }
 };
 
-TEST_F(RenderListTest, EveryBoneIsDrawnOnceInTheBodysMaterialWithItsColliderShape) {
+TEST_F(SceneDrawListTest, EveryBoneIsDrawnOnceInTheBodysMaterialWithItsColliderShape) {
     RenderTestScene scene(engine());
     engine::GameObject& red = *scene.redCharacter;
     auto skinned = red.GetComponent<builtins::SkinnedMeshRenderer>();
@@ -38,30 +59,25 @@ TEST_F(RenderListTest, EveryBoneIsDrawnOnceInTheBodysMaterialWithItsColliderShap
     engine::GameObject& head = red.transform().children()[1]->gameObject();
     head.AddComponent<builtins::MeshRenderer>().mesh = "sphere";
 
-    RenderList list = RenderList::Collect(engine());
-    int dressed = 0;
-    for (const auto& draw : list.opaque) {
-        dressed += draw.material == skinned->material ? 1 : 0;
-    }
-    EXPECT_EQ(dressed, 6);
+    SceneDrawList list = builtins::CollectScene(engine());
+    bool shared = false;
+    EXPECT_EQ(CountIn(list, *skinned->material, shared), 6);
+    EXPECT_TRUE(shared) << "the parts of one body share its material's entry";
     EXPECT_EQ(list.opaque.size(), 4u + 6u + 6u + 1u) << "scenery, two bodies and the hand";
 
     // Re-dressing the body changes every part; a disabled body or hidden part is not drawn.
-    auto skin = RenderTestScene::MakeMaterial("Skins/Skin1", RenderTestScene::kSkinBlue);
+    auto skin = RenderTestScene::MakeMaterial("Skins/Skin1", {0.2f, 0.8f, 0.3f});
     skinned->material = skin;
     red.transform().children()[2]->gameObject().SetActive(false);
-    list = RenderList::Collect(engine());
-    dressed = 0;
-    for (const auto& draw : list.opaque) {
-        dressed += draw.material == skin ? 1 : 0;
-    }
-    EXPECT_EQ(dressed, 5);
+    list = builtins::CollectScene(engine());
+    EXPECT_EQ(CountIn(list, *skin, shared), 5);
+    EXPECT_TRUE(shared);
     skinned->SetEnabled(false);
-    EXPECT_EQ(RenderList::Collect(engine()).opaque.size(), 4u + 6u + 1u + 1u)
+    EXPECT_EQ(builtins::CollectScene(engine()).opaque.size(), 4u + 6u + 1u + 1u)
         << "the head's own mesh shows again once the body no longer draws it";
 }
 
-TEST_F(RenderListTest, ShapesTakeTheirCollidersSizeAndTheObjectsScale) {
+TEST_F(SceneDrawListTest, ShapesTakeTheirCollidersSizeAndTheObjectsScale) {
     using Shape = builtins::Collider::Shape;
     struct Case {
         const char* what;
@@ -164,7 +180,7 @@ TEST_F(RenderListTest, ShapesTakeTheirCollidersSizeAndTheObjectsScale) {
         } else {
             o.AddComponent<builtins::MeshRenderer>().mesh = c.mesh;
         }
-        const RenderList list = RenderList::Collect(engine());
+        const SceneDrawList list = builtins::CollectScene(engine());
         ASSERT_EQ(list.opaque.size(), 1u);
         EXPECT_EQ(list.opaque[0].shape, c.shape);
         ExpectNear(Extent(list.opaque[0]), c.extent);
@@ -181,9 +197,9 @@ TEST_F(RenderListTest, ShapesTakeTheirCollidersSizeAndTheObjectsScale) {
     }
 }
 
-TEST_F(RenderListTest, PicturesFaceTheCameraAndHiddenThingsAreLeftOut) {
+TEST_F(SceneDrawListTest, PicturesFaceTheCameraAndHiddenThingsAreLeftOut) {
     RenderTestScene scene(engine());
-    const RenderList list = RenderList::Collect(engine());
+    const SceneDrawList list = builtins::CollectScene(engine());
     ASSERT_TRUE(list.hasCamera);
     ASSERT_EQ(list.billboards.size(), 3u) << "two emojis and the splat";
     for (const auto& draw : list.billboards) {
@@ -193,13 +209,14 @@ TEST_F(RenderListTest, PicturesFaceTheCameraAndHiddenThingsAreLeftOut) {
     }
     EXPECT_GE(list.billboards[0].depth, list.billboards[2].depth) << "far to near";
     ASSERT_EQ(list.lines.size(), 1u);
-    EXPECT_EQ(list.lines[0].material, scene.line->material);
+    ASSERT_NE(list.Material(list.lines[0].material), nullptr);
+    EXPECT_EQ(*list.Material(list.lines[0].material), Look(*scene.line->material));
 
     // A reset web (both points at the shoot point), a hidden splat, a disabled camera.
     scene.line->SetPosition(1, scene.line->GetPosition(0));
     engine().Find("WebSplat")->SetActive(false);
     scene.camera->SetEnabled(false);
-    const RenderList hidden = RenderList::Collect(engine());
+    const SceneDrawList hidden = builtins::CollectScene(engine());
     EXPECT_TRUE(hidden.lines.empty());
     EXPECT_EQ(hidden.billboards.size(), 2u);
     EXPECT_FALSE(hidden.hasCamera);

@@ -1,6 +1,7 @@
-#include "backends/sdl/RenderList.h"
+#include "builtins/SceneDrawList.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -8,10 +9,39 @@
 #include "builtins/Camera.h"
 #include "builtins/Collider.h"
 #include "builtins/Renderers.h"
+#include "engine/Asset.h"
 #include "engine/Engine.h"
 
-namespace platform::sdl {
+namespace builtins {
 namespace {
+
+using platform::LineDraw;
+using platform::MaterialIndex;
+using platform::MeshDraw;
+using platform::MeshShape;
+using platform::SceneDrawList;
+
+/// The list's materials: one entry per material object, in the order of first use.
+class MaterialTable {
+  public:
+    explicit MaterialTable(SceneDrawList& list) : list_(list) {}
+    MaterialIndex Of(const engine::Material* material) {
+        if (!material) {
+            return platform::kNoMaterial;
+        }
+        auto [at, added] =
+            indices_.emplace(material, static_cast<MaterialIndex>(list_.materials.size()));
+        if (added) {
+            list_.materials.push_back({material->color, material->texture,
+                                       material->mainTextureScale, material->mainTextureOffset});
+        }
+        return at->second;
+    }
+
+  private:
+    SceneDrawList& list_;
+    std::map<const engine::Material*, MaterialIndex> indices_;
+};
 
 glm::vec3 LossyScale(const engine::Transform& t) {
     glm::vec3 s = t.localScale;
@@ -26,26 +56,26 @@ glm::mat4 PoseMatrix(const engine::Transform& t) {
 }
 
 /// The collider's shape in the world, as the physics builds it from the object's scale.
-MeshDraw ColliderShape(const builtins::Collider& collider) {
+MeshDraw ColliderShape(const Collider& collider) {
     const engine::Transform& t = collider.transform();
     const glm::vec3 scale = LossyScale(t);
     MeshDraw draw;
     glm::mat4 m = glm::translate(PoseMatrix(t), collider.center * scale);
     switch (collider.shape) {
-        case builtins::Collider::Shape::Sphere: {
+        case Collider::Shape::Sphere: {
             draw.shape = MeshShape::Sphere;
             const float d = 2.0f * collider.radius * std::max({scale.x, scale.y, scale.z});
             m = glm::scale(m, glm::vec3(d));
             break;
         }
-        case builtins::Collider::Shape::Capsule: {
+        case Collider::Shape::Capsule: {
             draw.shape = MeshShape::Capsule;
             const float d = 2.0f * collider.radius * std::max(scale.x, scale.z);
             draw.capsuleHeight = d > 1e-6f ? std::max(1.0f, collider.height * scale.y / d) : 1.0f;
             m = glm::scale(m, glm::vec3(d));
             break;
         }
-        case builtins::Collider::Shape::Box:
+        case Collider::Shape::Box:
         default:
             draw.shape = MeshShape::Box;
             m = glm::scale(m, collider.size * scale);
@@ -70,22 +100,23 @@ bool ShapeOf(const std::string& mesh, MeshShape& out) {
     return false;
 }
 
-bool Fits(MeshShape shape, builtins::Collider::Shape collider) {
-    return (shape == MeshShape::Box && collider == builtins::Collider::Shape::Box) ||
-           (shape == MeshShape::Sphere && collider == builtins::Collider::Shape::Sphere) ||
-           (shape == MeshShape::Capsule && collider == builtins::Collider::Shape::Capsule);
+bool Fits(MeshShape shape, Collider::Shape collider) {
+    return (shape == MeshShape::Box && collider == Collider::Shape::Box) ||
+           (shape == MeshShape::Sphere && collider == Collider::Shape::Sphere) ||
+           (shape == MeshShape::Capsule && collider == Collider::Shape::Capsule);
 }
 
 }  // namespace
 
-RenderList RenderList::Collect(engine::Engine& engine) {
-    RenderList list;
+SceneDrawList CollectScene(engine::Engine& engine) {
+    SceneDrawList list;
+    MaterialTable materials(list);
     // The first active camera draws; its projection uses the same screen size as its rays.
     engine.ForEachObject([&list](engine::GameObject& object) {
         if (list.hasCamera) {
             return;
         }
-        if (engine::Ref<builtins::Camera> camera = object.GetComponent<builtins::Camera>();
+        if (engine::Ref<Camera> camera = object.GetComponent<Camera>();
             camera && camera->isActiveAndEnabled()) {
             list.hasCamera = true;
             list.view = camera->ViewMatrix();
@@ -105,7 +136,7 @@ RenderList RenderList::Collect(engine::Engine& engine) {
     std::set<const engine::GameObject*> bones;
     engine.ForEachObject([&](engine::GameObject& object) {
         for (const auto& component : object.components()) {
-            auto* skinned = dynamic_cast<builtins::SkinnedMeshRenderer*>(component.get());
+            auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(component.get());
             if (!skinned || !skinned->isActiveAndEnabled()) {
                 continue;
             }
@@ -114,13 +145,12 @@ RenderList RenderList::Collect(engine::Engine& engine) {
                     continue;
                 }
                 MeshDraw draw;
-                if (engine::Ref<builtins::Collider> collider =
-                        bone->GetComponent<builtins::Collider>()) {
+                if (engine::Ref<Collider> collider = bone->GetComponent<Collider>()) {
                     draw = ColliderShape(*collider);
                 } else {
                     draw.model = bone->transform().LocalToWorldMatrix();
                 }
-                draw.material = skinned->material;
+                draw.material = materials.Of(skinned->material.get());
                 list.opaque.push_back(std::move(draw));
             }
         }
@@ -134,16 +164,16 @@ RenderList RenderList::Collect(engine::Engine& engine) {
             if (component->IsDestroyed() || !component->enabled()) {
                 continue;
             }
-            if (auto* line = dynamic_cast<builtins::LineRenderer*>(component.get())) {
+            if (auto* line = dynamic_cast<LineRenderer*>(component.get())) {
                 const glm::vec3 a = line->GetPosition(0);
                 const glm::vec3 b = line->GetPosition(1);
                 if (glm::length(b - a) > 1e-4f && line->width > 0.0f) {
-                    list.lines.push_back(
-                        {a, b, line->width, line->material, depthOf(0.5f * (a + b))});
+                    list.lines.push_back({a, b, line->width, materials.Of(line->material.get()),
+                                          depthOf(0.5f * (a + b))});
                 }
                 continue;
             }
-            auto* renderer = dynamic_cast<builtins::MeshRenderer*>(component.get());
+            auto* renderer = dynamic_cast<MeshRenderer*>(component.get());
             if (!renderer || bones.count(&object) != 0) {
                 continue;
             }
@@ -151,7 +181,7 @@ RenderList RenderList::Collect(engine::Engine& engine) {
             if (!ShapeOf(renderer->mesh, draw.shape)) {
                 continue;
             }
-            draw.material = renderer->material;
+            draw.material = materials.Of(renderer->material.get());
             const engine::Transform& t = object.transform();
             if (draw.shape == MeshShape::Billboard) {
                 const glm::vec3 scale = LossyScale(t);
@@ -166,13 +196,13 @@ RenderList RenderList::Collect(engine::Engine& engine) {
                 list.billboards.push_back(std::move(draw));
                 continue;
             }
-            engine::Ref<builtins::Collider> collider = object.GetComponent<builtins::Collider>();
+            engine::Ref<Collider> collider = object.GetComponent<Collider>();
             if (collider && Fits(draw.shape, collider->shape)) {
                 const MeshShape shape = draw.shape;
-                auto material = std::move(draw.material);
+                const MaterialIndex material = draw.material;
                 draw = ColliderShape(*collider);
                 draw.shape = shape;
-                draw.material = std::move(material);
+                draw.material = material;
             } else {
                 draw.model = t.LocalToWorldMatrix();
             }
@@ -185,4 +215,4 @@ RenderList RenderList::Collect(engine::Engine& engine) {
     return list;
 }
 
-}  // namespace platform::sdl
+}  // namespace builtins

@@ -1,0 +1,61 @@
+#include "app/KeyActions.h"
+
+#include <utility>
+
+namespace app {
+
+std::optional<KeyAction> ActionOfKey(platform::Key key) {
+    using platform::CharacterKey;
+    using platform::Key;
+    static constexpr std::pair<Key, KeyAction> kTable[] = {
+        {Key::Escape, KeyAction::Quit},
+        {Key::F1, KeyAction::ToggleStats},
+        {Key::F11, KeyAction::ToggleFullScreen},
+        {Key::F12, KeyAction::Screenshot},
+        {CharacterKey('t'), KeyAction::AdTestPanel},
+        {CharacterKey('u'), KeyAction::RateDialog},
+        {CharacterKey('i'), KeyAction::IosRateMenu},
+    };
+    for (const auto& [k, action] : kTable) {
+        if (k == key) {
+            return action;
+        }
+    }
+    return std::nullopt;
+}
+
+KeyRequests RequestsOfKeys(const std::vector<platform::Key>& keys) {
+    KeyRequests requests;
+    for (const platform::Key key : keys) {
+        const std::optional<KeyAction> action = ActionOfKey(key);
+        if (!action) {
+            continue;
+        }
+        switch (*action) {
+            case KeyAction::Quit:
+                requests.quit = true;
+                break;
+            case KeyAction::ToggleStats:
+                requests.toggleStats = !requests.toggleStats;
+                break;
+            case KeyAction::ToggleFullScreen:
+                requests.toggleFullScreen = !requests.toggleFullScreen;
+                break;
+            case KeyAction::Screenshot:
+                requests.screenshot = true;
+                break;
+            case KeyAction::AdTestPanel:
+                requests.adTestPanel = true;
+                break;
+            case KeyAction::RateDialog:
+                requests.rateDialog = true;
+                break;
+            case KeyAction::IosRateMenu:
+                requests.iosRateMenu = true;
+                break;
+        }
+    }
+    return requests;
+}
+
+}  // namespace app
