@@ -25,7 +25,6 @@ using ads::AdControllerProbe;
 using platform::AdFormat;
 using platform::MediationError;
 using platform::MediationErrorCode;
-using testing_support::Listener;
 
 constexpr const char* kInterstitialUnit = "fedcba9876543210";
 constexpr const char* kRewardedUnit = "0a1b2c3d4e5f6";
@@ -74,14 +73,7 @@ class FormatsTest : public testing_support::AdControllerTest {
         SwitchAdsOn();
         SetUnits();
         listener.calls.clear();
-        AdController::SubscribeGaveRewardMethod(
-            AdController::rewardedVideoWatched::Bind<&Listener::Gave>(&listener));
-        AdController::SubscribeCancelRewardedAdMethod(
-            AdController::cancelRewardedAd::Bind<&Listener::Cancelled>(&listener));
-        AdController::SubscribeNoRewardedVideoMethod(
-            AdController::NoRewardedAd::Bind<&Listener::NoAd>(&listener));
-        AdController::SubscribeUpdateGameSoundMethod(
-            AdController::SoundDelegate::Bind<&Listener::Sound>(&listener));
+        ListenToEverything();
     }
 
     static void SetUnits() {

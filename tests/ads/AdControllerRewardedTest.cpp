@@ -142,18 +142,7 @@ class RewardedTest : public AdControllerTest {
   protected:
     RewardedTest() {
         SetUnits();
-        Listen();
-    }
-
-    void Listen() {
-        AdController::SubscribeGaveRewardMethod(
-            AdController::rewardedVideoWatched::Bind<&Listener::Gave>(&listener));
-        AdController::SubscribeCancelRewardedAdMethod(
-            AdController::cancelRewardedAd::Bind<&Listener::Cancelled>(&listener));
-        AdController::SubscribeNoRewardedVideoMethod(
-            AdController::NoRewardedAd::Bind<&Listener::NoAd>(&listener));
-        AdController::SubscribeUpdateGameSoundMethod(
-            AdController::SoundDelegate::Bind<&Listener::Sound>(&listener));
+        ListenToEverything();
     }
 
     /// Starts every case of a table afresh.
@@ -162,7 +151,7 @@ class RewardedTest : public AdControllerTest {
         prefs.SetInt("ADS_KEY", 1);
         SetUnits();
         listener.calls.clear();
-        Listen();
+        ListenToEverything();
     }
 
     /// Started and initialised, its first load answered by an ad ready to show, and the pacing
