@@ -1,5 +1,5 @@
 // What every format does alike (initialisation, staying off, readiness, retries, analytics,
-// tear-down) is in AdControllerFormatsTest.cpp.
+// tear-down) is in AdControllerFormatsTest.cpp and AdControllerFormatsReportsTest.cpp.
 
 #include <gtest/gtest.h>
 
