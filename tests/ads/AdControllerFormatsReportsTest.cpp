@@ -114,11 +114,7 @@ TEST_F(FormatsTest, EachShowOrViewLoadSendsTheAnalysisEvent) {
         SCOPED_TRACE(k.f.name);
         Fresh();
         AdController& c = Loaded(k.f);
-        auto& manager = c.gameObject().AddComponent<analytics::QZAnalysisManager>();
-        manager.analyticsType = analytics::QZAnalysisManager::AnalyticsType::ENGINE;
-        Frame();
-        analytics.CompleteDependencyCheck(platform::DependencyStatus::Available);
-        Frame();
+        AttachAnalyticsManager(c, analytics::QZAnalysisManager::AnalyticsType::ENGINE);
         // The fakes keep the events of the cases before.
         const std::size_t before = engineAnalytics.Events().size();
 
@@ -161,11 +157,7 @@ TEST_F(FormatsTest, RevenueReachesTheAnalyticsManager) {
         SCOPED_TRACE(k.f.name);
         Fresh();
         AdController& c = Loaded(k.f);
-        auto& manager = c.gameObject().AddComponent<analytics::QZAnalysisManager>();
-        manager.analyticsType = analytics::QZAnalysisManager::AnalyticsType::FIREBASE;
-        Frame();
-        analytics.CompleteDependencyCheck(platform::DependencyStatus::Available);
-        Frame();
+        AttachAnalyticsManager(c, analytics::QZAnalysisManager::AnalyticsType::FIREBASE);
         log_.Clear();
         AdConstants::IsAdWasShowing = false;
         // The fake keeps the events of the cases before.

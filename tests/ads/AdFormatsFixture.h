@@ -125,6 +125,16 @@ class FormatsTest : public testing_support::AdControllerTest {
         engine().SetApplicationPaused(false);
     }
 
+    /// The analytics manager on the controller's object, sending to `type`, its dependency
+    /// check passed.
+    void AttachAnalyticsManager(AdController& c, analytics::QZAnalysisManager::AnalyticsType type) {
+        auto& manager = c.gameObject().AddComponent<analytics::QZAnalysisManager>();
+        manager.analyticsType = type;
+        Frame();
+        analytics.CompleteDependencyCheck(platform::DependencyStatus::Available);
+        Frame();
+    }
+
     int Loads(const Format& f) const { return mediation.calls.Count(f.loadCall); }
     /// Runs frames for `seconds` of game time and returns the loads made meanwhile.
     int LoadsWithin(const Format& f, double seconds) {
