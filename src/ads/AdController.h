@@ -371,6 +371,8 @@ class AdController : public engine::Component {
     /// Creates the MREC view at NativeBannerPos whenever its ad unit is set, whatever the ad
     /// switches say, and attaches its handlers (which stay attached for the run).
     void InitializeMRecAds();
+    /// The MREC handlers in their one list; only ever attached, never detached.
+    void BindMRecEvents(const SdkEventBinding& binding);
     void ShowMRec();
     void HideMRec();
 
@@ -571,6 +573,8 @@ class AdController : public engine::Component {
     /// When IsAppOpenAdReadyToLoad: starts the pacing mark, attaches the handlers (for the rest
     /// of the run) and loads. Otherwise there are no app-open handlers for the run.
     void InitializeAppOpenAds();
+    /// The app-open handlers in their one list; only ever attached, never detached.
+    void BindAppOpenEvents(const SdkEventBinding& binding);
     /// Asks the SDK for an app-open ad, without a test or a flag; also the target of the
     /// delayed call "reloadAppOpen" (the retry).
     void reloadAppOpen();

@@ -7,6 +7,7 @@
 #include "adpolicy/AdConstants.h"
 #include "ads/AdController.h"
 #include "ads/AdsIds.h"
+#include "ads/SdkEventBinding.h"
 #include "analytics/FbRemoteValues.h"
 #include "analytics/QZAnalysisManager.h"
 #include "engine/Engine.h"
@@ -68,26 +69,27 @@ void AdController::InitializeAppOpenAds() {
         return;
     }
     // These stay attached for the run: the tear-down leaves them.
+    BindAppOpenEvents(SdkEventBinding(*sdk, true));
+    appOpenEventsRegistered = true;
+    reloadAppOpen();
+}
+
+void AdController::BindAppOpenEvents(const SdkEventBinding& b) {
     using platform::AdFormat;
     using platform::AdInfoEvent;
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::AppOpen, AdInfoEvent::Hidden,
-        platform::AdInfoHandler::Bind<&AdController::OnAppOpenDismissedEvent>(this, Life()));
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::AppOpen, AdInfoEvent::Loaded,
-        platform::AdInfoHandler::Bind<&AdController::OnAppOpenLoadedEvent>(this, Life()));
-    sdk->SubscribeLoadFailed(
+    b.AdInfo(AdFormat::AppOpen, AdInfoEvent::Hidden,
+             platform::AdInfoHandler::Bind<&AdController::OnAppOpenDismissedEvent>(this, Life()));
+    b.AdInfo(AdFormat::AppOpen, AdInfoEvent::Loaded,
+             platform::AdInfoHandler::Bind<&AdController::OnAppOpenLoadedEvent>(this, Life()));
+    b.LoadFailed(
         AdFormat::AppOpen,
         platform::AdLoadFailedHandler::Bind<&AdController::OnAppOpenLoadFailedEvent>(this, Life()));
-    sdk->SubscribeDisplayFailed(
+    b.DisplayFailed(
         AdFormat::AppOpen,
         platform::AdDisplayFailedHandler::Bind<&AdController::OnAppOpenDisplayFailedEvent>(this,
                                                                                            Life()));
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::AppOpen, AdInfoEvent::RevenuePaid,
-        platform::AdInfoHandler::Bind<&AdController::OnAppOpenPaidEvent>(this, Life()));
-    appOpenEventsRegistered = true;
-    reloadAppOpen();
+    b.AdInfo(AdFormat::AppOpen, AdInfoEvent::RevenuePaid,
+             platform::AdInfoHandler::Bind<&AdController::OnAppOpenPaidEvent>(this, Life()));
 }
 
 void AdController::reloadAppOpen() {

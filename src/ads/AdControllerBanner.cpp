@@ -189,22 +189,24 @@ void AdController::InitializeMRecAds() {
     if (!sdk) {
         return;
     }
-    using platform::AdFormat;
-    using platform::AdInfoEvent;
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::MRec, AdInfoEvent::Loaded,
-        platform::AdInfoHandler::Bind<&AdController::OnMRecAdLoadedEvent>(this, Life()));
-    sdk->SubscribeLoadFailed(
-        AdFormat::MRec,
-        platform::AdLoadFailedHandler::Bind<&AdController::OnMRecAdFailedEvent>(this, Life()));
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::MRec, AdInfoEvent::Clicked,
-        platform::AdInfoHandler::Bind<&AdController::OnMRecAdClickedEvent>(this, Life()));
-    sdk->SubscribeAdInfoEvent(
-        AdFormat::MRec, AdInfoEvent::RevenuePaid,
-        platform::AdInfoHandler::Bind<&AdController::OnMRecAdRevenuePaidEvent>(this, Life()));
+    // These stay attached for the run: the tear-down leaves them.
+    BindMRecEvents(SdkEventBinding(*sdk, true));
     isMRECBannerAdShowing = false;
     sdk->CreateMRec(adUnit, NativeBannerPos);
+}
+
+void AdController::BindMRecEvents(const SdkEventBinding& b) {
+    using platform::AdFormat;
+    using platform::AdInfoEvent;
+    b.AdInfo(AdFormat::MRec, AdInfoEvent::Loaded,
+             platform::AdInfoHandler::Bind<&AdController::OnMRecAdLoadedEvent>(this, Life()));
+    b.LoadFailed(
+        AdFormat::MRec,
+        platform::AdLoadFailedHandler::Bind<&AdController::OnMRecAdFailedEvent>(this, Life()));
+    b.AdInfo(AdFormat::MRec, AdInfoEvent::Clicked,
+             platform::AdInfoHandler::Bind<&AdController::OnMRecAdClickedEvent>(this, Life()));
+    b.AdInfo(AdFormat::MRec, AdInfoEvent::RevenuePaid,
+             platform::AdInfoHandler::Bind<&AdController::OnMRecAdRevenuePaidEvent>(this, Life()));
 }
 
 void AdController::ShowMRec() {

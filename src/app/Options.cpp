@@ -17,8 +17,8 @@
 #include "app/DataDirLock.h"
 #include "app/Game.h"
 #include "app/LevelFiles.h"
-#include "engine/serialization/JsonError.h"
 #include "backends/sim/SandboxName.h"
+#include "engine/serialization/JsonError.h"
 
 namespace app {
 namespace {
@@ -265,25 +265,33 @@ std::string LevelFilesProblem(const fs::path& dir) {
            "Scenes/Gameplay.json the number of level templates";
 }
 
-}  // namespace
-
-std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
-                                std::ostream& output, std::ostream& errors) {
-    CLI::App cli{"webgrab: catch characters with a web and fling them away"};
+/// The options that are read from their text once the command line has parsed, as typed.
+struct OptionTexts {
     NumberOption frames{"--frames", "a number of frames, 0 or more", {}, nullptr};
     NumberOption levels{"--levels", "a number of levels from 1 to 1000000", {}, nullptr};
     NumberOption seed{"--seed", "a whole number from 0 to 18446744073709551615", {}, nullptr};
     NumberOption level{"--level", "a level number from 1 to 1000000", {}, nullptr};
+    std::string scene;
+    CLI::Option* sceneOption = nullptr;
+    std::vector<std::string> backgrounds;
+    std::vector<std::string> offlines;
+};
+
+/// Declares every option of the command line on `cli`: the flags, folders and names straight
+/// into `out`, the options read after parsing into `texts`. Both must outlive the parse.
+void DeclareOptions(CLI::App& cli, Options& out, OptionTexts& texts) {
     cli.add_flag("--headless", out.headless, "Run without a window, on the virtual clock");
-    frames.option = cli.add_option("--frames", frames.text, "Frames to run, then exit (0: none)")
-                        ->type_name("N");
-    levels.option =
-        cli.add_option("--levels", levels.text,
+    texts.frames.option =
+        cli.add_option("--frames", texts.frames.text, "Frames to run, then exit (0: none)")
+            ->type_name("N");
+    texts.levels.option =
+        cli.add_option("--levels", texts.levels.text,
                        "Levels the bot completes, then exit (headless; in a window with --bot)")
             ->type_name("N");
-    seed.option = cli.add_option("--seed", seed.text,
-                                 "Seed of the engine's random numbers and the bot (default 1)")
-                      ->type_name("S");
+    texts.seed.option =
+        cli.add_option("--seed", texts.seed.text,
+                       "Seed of the engine's random numbers and the bot (default 1)")
+            ->type_name("S");
     cli.add_option("--data-dir", out.dataDir,
                    "Folder for saved progress, simulated SDK files and F12's screenshots")
         ->type_name("D");
@@ -293,14 +301,13 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
         ->type_name("FILE");
     cli.add_flag("--bot", out.bot, "Let the bot play in a window or a screenshot run");
     cli.add_flag("--stats", out.stats, "Show the stats overlay from the start (F1 toggles it)");
-    level.option = cli.add_option("--level", level.text, "Start at this level (1 is the first)")
-                       ->type_name("L");
-    std::string scene;
-    CLI::Option* sceneOption =
-        cli.add_option("--scene", scene, "Start in this scene after the splash: ads-test")
+    texts.level.option =
+        cli.add_option("--level", texts.level.text, "Start at this level (1 is the first)")
+            ->type_name("L");
+    texts.sceneOption =
+        cli.add_option("--scene", texts.scene, "Start in this scene after the splash: ads-test")
             ->type_name("NAME");
-    std::vector<std::string> backgrounds;
-    cli.add_option("--background-at", backgrounds,
+    cli.add_option("--background-at", texts.backgrounds,
                    "Headless: go to the background at SECONDS of game time for DURATION "
                    "seconds (default 5); may be given more than once")
         ->type_name("SECONDS[:DURATION]")
@@ -313,8 +320,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
     cli.add_option("--remote", out.remote,
                    "Answer remote configuration from the variant remote-config/NAME.json")
         ->type_name("NAME");
-    std::vector<std::string> offlines;
-    cli.add_option("--offline-at", offlines,
+    cli.add_option("--offline-at", texts.offlines,
                    "Headless: the device loses its network at SECONDS of game time for "
                    "DURATION seconds (default: the rest of the run); may be given more than once")
         ->type_name("SECONDS[:DURATION]")
@@ -324,61 +330,77 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
         "One data folder, one game: a copy started on a data folder that another copy "
         "plays on does not start; it says so in one line and exits with code " +
         std::to_string(kDataFolderInUseExitCode) + ". Give each copy its own --data-dir.");
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::Success& e) {
-        return cli.exit(e, output, errors);
-    } catch (const CLI::ParseError& e) {
-        errors << "webgrab: " << e.what() << "\nRun webgrab --help to see the options.\n";
-        return kUsageExitCode;
-    }
+}
 
-    std::string problem;
-    auto read = [&problem](NumberOption& number, auto min, auto max, auto& target) {
-        if (!problem.empty() || number.option->count() == 0) {
-            return;
-        }
-        using T = std::decay_t<decltype(target)>;
-        T value{};
-        const std::string wrong = ReadWhole<T>(number.text, min, max, value);
-        if (wrong.empty()) {
-            target = value;
-        } else {
-            problem = std::string(number.name) + " \"" + number.text + "\" " + wrong +
-                      ": it takes " + number.takes;
-        }
-    };
+/// What is wrong with a number option that was given; empty, with `target` set, when nothing
+/// is or it was not given.
+template <typename T>
+std::string ReadNumber(const NumberOption& number, T min, T max, T& target) {
+    if (number.option->count() == 0) {
+        return {};
+    }
+    T value{};
+    const std::string wrong = ReadWhole<T>(number.text, min, max, value);
+    if (!wrong.empty()) {
+        return std::string(number.name) + " \"" + number.text + "\" " + wrong + ": it takes " +
+               number.takes;
+    }
+    target = value;
+    return {};
+}
+
+/// Reads the options of `texts` into `out` in the order of the checks: the numbers, the
+/// background stays, the start scene, the offline spells. Returns the first problem (the rest
+/// is not read), empty when there is none.
+std::string ReadOptionTexts(const OptionTexts& texts, Options& out) {
     std::int64_t frameCount = 0;
-    read(frames, std::int64_t{0}, kMaxFrames, frameCount);
-    if (frames.option->count() > 0 && problem.empty()) {
+    if (std::string p = ReadNumber(texts.frames, std::int64_t{0}, kMaxFrames, frameCount);
+        !p.empty()) {
+        return p;
+    }
+    if (texts.frames.option->count() > 0) {
         out.frames = frameCount;
     }
-    read(levels, 1, kMaxLevels, out.levels);
-    read(seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), out.seed);
-    read(level, 1, kMaxLevels, out.level);
-    for (const std::string& text : backgrounds) {
+    if (std::string p = ReadNumber(texts.levels, 1, kMaxLevels, out.levels); !p.empty()) {
+        return p;
+    }
+    if (std::string p = ReadNumber(texts.seed, std::uint64_t{0},
+                                   std::numeric_limits<std::uint64_t>::max(), out.seed);
+        !p.empty()) {
+        return p;
+    }
+    if (std::string p = ReadNumber(texts.level, 1, kMaxLevels, out.level); !p.empty()) {
+        return p;
+    }
+    for (const std::string& text : texts.backgrounds) {
         BackgroundStay stay;
-        if (problem.empty()) {
-            problem = ReadBackgroundStay(text, stay);
-            if (problem.empty()) {
-                out.backgrounds.push_back(stay);
-            }
+        if (std::string p = ReadBackgroundStay(text, stay); !p.empty()) {
+            return p;
+        }
+        out.backgrounds.push_back(stay);
+    }
+    if (texts.sceneOption->count() > 0) {
+        if (std::string p = ReadStartScene(texts.scene, out.scene); !p.empty()) {
+            return p;
         }
     }
-    if (problem.empty() && sceneOption->count() > 0) {
-        problem = ReadStartScene(scene, out.scene);
-    }
-    for (const std::string& text : offlines) {
+    for (const std::string& text : texts.offlines) {
         OfflineSpell spell;
-        if (problem.empty()) {
-            problem = ReadOfflineSpell(text, spell);
-            if (problem.empty()) {
-                out.offlines.push_back(spell);
-            }
+        if (std::string p = ReadOfflineSpell(text, spell); !p.empty()) {
+            return p;
         }
+        out.offlines.push_back(spell);
     }
-    if (problem.empty()) {
-        problem = SandboxProblem(out, cli.count("--device") > 0, cli.count("--remote") > 0);
+    return {};
+}
+
+/// What is wrong with the options read into `out` taken together: the --device and --remote
+/// texts, an empty folder or file name, an option that does nothing in the chosen mode, the
+/// --screenshot file. The first problem, empty when there is none.
+std::string CombinationProblem(const CLI::App& cli, const Options& out) {
+    if (std::string p = SandboxProblem(out, cli.count("--device") > 0, cli.count("--remote") > 0);
+        !p.empty()) {
+        return p;
     }
     struct PathOption {
         const char* name;
@@ -389,17 +411,36 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
                                 {"--assets", "a folder", out.assetsDir},
                                 {"--screenshot", "a file name", out.screenshot}};
     for (const PathOption& path : paths) {
-        if (problem.empty() && cli.count(path.name) > 0 && path.value.empty()) {
-            problem = std::string(path.name) + " is empty: it takes " + path.takes;
+        if (cli.count(path.name) > 0 && path.value.empty()) {
+            return std::string(path.name) + " is empty: it takes " + path.takes;
         }
     }
     for (const ModeRule& rule : kModeRules) {
-        if (problem.empty() && rule.applies(out)) {
-            problem = rule.message;
+        if (rule.applies(out)) {
+            return rule.message;
         }
     }
-    if (problem.empty() && !out.screenshot.empty()) {
-        problem = ScreenshotProblem(out.screenshot);
+    return out.screenshot.empty() ? std::string() : ScreenshotProblem(out.screenshot);
+}
+
+}  // namespace
+
+std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
+                                std::ostream& output, std::ostream& errors) {
+    CLI::App cli{"webgrab: catch characters with a web and fling them away"};
+    OptionTexts texts;
+    DeclareOptions(cli, out, texts);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return cli.exit(e, output, errors);
+    } catch (const CLI::ParseError& e) {
+        errors << "webgrab: " << e.what() << "\nRun webgrab --help to see the options.\n";
+        return kUsageExitCode;
+    }
+    std::string problem = ReadOptionTexts(texts, out);
+    if (problem.empty()) {
+        problem = CombinationProblem(cli, out);
     }
     if (!problem.empty()) {
         errors << "webgrab: " << problem << "\n";

@@ -1,3 +1,6 @@
+// What every format does alike (initialisation, staying off, readiness, retries, analytics,
+// tear-down) is in AdControllerFormatsTest.cpp and AdControllerFormatsReportsTest.cpp.
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,50 +138,6 @@ TEST_F(BannerTest, BannerIsCreatedAtItsAnchorWithTheSettingsItAsksFor) {
         EXPECT_EQ(log_.Texts(),
                   std::vector<std::string>{"-------- Initializing Banner ad --------"});
         EXPECT_FALSE(AdControllerProbe::BannerShowing(c));
-        engine().Destroy(c.gameObject());
-        Frame();
-    }
-}
-
-TEST_F(BannerTest, BannerHandlersAreAttachedBeforeTheBannerIsCreated) {
-    AdController& c = Started();
-    AdControllerProbe::InitializeBannerAds(c);
-    const std::vector<std::string> lines = mediation.calls.Lines();
-    ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(
-        std::vector<std::string>(lines.begin(), lines.begin() + 4),
-        (std::vector<std::string>{
-            "SubscribeAdInfoEvent(Banner, Loaded)", "SubscribeLoadFailed(Banner)",
-            "SubscribeAdInfoEvent(Banner, Clicked)", "SubscribeAdInfoEvent(Banner, RevenuePaid)"}));
-    EXPECT_EQ(lines[4].rfind("SetBannerWidth", 0), 0u);
-}
-
-TEST_F(BannerTest, NoBannerExistsWhenItIsNotReadyAtStart) {
-    struct Case {
-        const char* name;
-        void (*arrange)(BannerTest&, AdController&);
-    };
-    const Case cases[] = {
-        {"no ad unit", [](BannerTest&, AdController&) { ads::AdsIds::Clear(); }},
-        {"ads off for this user", [](BannerTest& t, AdController&) { t.SwitchAdsOff(); }},
-        {"banner switched off",
-         [](BannerTest&, AdController&) { adpolicy::AdConstants::showBannerAd = false; }},
-        {"SDK not started", [](BannerTest&, AdController& c) { c.isSdkInitialized = false; }},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        ResetAllStatics();
-        prefs.SetInt("ADS_KEY", 1);
-        SetUnits(kBannerUnit, "");
-        AdController& c = Started();
-        c.showBannerOnIntialization = true;
-        k.arrange(*this, c);
-        EXPECT_FALSE(c.IsBannerAdReadyToLoad());
-
-        AdControllerProbe::InitializeBannerAds(c);
-
-        EXPECT_TRUE(mediation.calls.Calls().empty());
-        EXPECT_TRUE(log_.Texts().empty());
         engine().Destroy(c.gameObject());
         Frame();
     }
@@ -336,37 +295,6 @@ TEST_F(BannerTest, ViewQueriesFollowTheSwitchesAndTheRequestsInFlight) {
 
 // --- Failures and retries ---------------------------------------------------------------------
 
-TEST_F(BannerTest, FailedLoadsRetryWithBackOffAndASuccessStartsOver) {
-    AdController& c = Started();
-    c.showBannerOnIntialization = true;
-    AdControllerProbe::InitializeBannerAds(c);
-    log_.Clear();
-
-    FailBannerLoad(MediationErrorCode::NetworkTimeout);
-    EXPECT_EQ(log_.Texts(), std::vector<std::string>{
-                                "-------- Banner ad failed to load with error code: NetworkTimeout "
-                                "--------"});
-    EXPECT_FALSE(AdControllerProbe::BannerInFlight(c));
-    EXPECT_FALSE(AdControllerProbe::BannerShowing(c));
-
-    // Each retry's load fails again: 2, 4, 8, 16, 32, 64 and then 64 seconds apart.
-    for (double wait : {2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 64.0}) {
-        SCOPED_TRACE(wait);
-        EXPECT_EQ(BannerLoadsWithin(wait - 0.1), 0);
-        EXPECT_EQ(BannerLoadsWithin(0.2), 1);
-        FailBannerLoad();
-    }
-    EXPECT_EQ(AdControllerProbe::BannerRetryAttempt(c), 8);
-
-    // A success resets the count: the next failure waits 2 seconds again.
-    EXPECT_EQ(BannerLoadsWithin(64.0), 1);
-    mediation.FireLoaded(AdFormat::Banner, kBannerUnit);
-    EXPECT_EQ(AdControllerProbe::BannerRetryAttempt(c), 0);
-    FailBannerLoad();
-    EXPECT_EQ(BannerLoadsWithin(1.9), 0);
-    EXPECT_EQ(BannerLoadsWithin(0.2), 1);
-}
-
 TEST_F(BannerTest, RetriesGoOnWhileAdsAreSwitchedOff) {
     AdController& c = Started();
     AdControllerProbe::InitializeBannerAds(c);
@@ -408,56 +336,6 @@ TEST_F(BannerTest, ClicksAndPaymentsAreLoggedPerView) {
                   "-------- Banner ad clicked --------", "-------- Banner ad revenue paid --------",
                   "-------- MRec ad clicked --------", "-------- MRec ad revenue paid --------"}));
     EXPECT_TRUE(ViewCalls().empty());
-}
-
-TEST_F(BannerTest, EachLoadSendsTheAnalysisEventOfItsView) {
-    AdController& c = Started();
-    auto& manager = c.gameObject().AddComponent<analytics::QZAnalysisManager>();
-    manager.analyticsType = analytics::QZAnalysisManager::AnalyticsType::ENGINE;
-    Frame();
-    analytics.CompleteDependencyCheck(platform::DependencyStatus::Available);
-    Frame();
-    AdControllerProbe::InitializeBannerAds(c);
-    AdControllerProbe::InitializeMRecAds(c);
-
-    mediation.FireLoaded(AdFormat::Banner, kBannerUnit);
-    mediation.FireLoaded(AdFormat::Banner, kBannerUnit);
-    mediation.FireLoaded(AdFormat::MRec, kMRecUnit);
-    // Shows send nothing.
-    c.ShowBannerAd(BannerAdTypes::BANNER, false);
-    c.ShowBannerAd(BannerAdTypes::NATIVE, false);
-
-    std::vector<platform::EngineEventValue> values;
-    for (const auto& event : engineAnalytics.Events()) {
-        EXPECT_EQ(event.name, "Ads_Analysis");
-        ASSERT_EQ(event.data.size(), 1u);
-        values.push_back(event.data.begin()->second);
-    }
-    EXPECT_EQ(values,
-              (std::vector<platform::EngineEventValue>{
-                  std::string("ad_banner"), std::string("ad_banner"), std::string("ad_native")}));
-}
-
-TEST_F(BannerTest, PaymentsReachTheRevenueEventOfTheAnalyticsManager) {
-    AdController& c = Started();
-    auto& manager = c.gameObject().AddComponent<analytics::QZAnalysisManager>();
-    manager.analyticsType = analytics::QZAnalysisManager::AnalyticsType::FIREBASE;
-    Frame();
-    analytics.CompleteDependencyCheck(platform::DependencyStatus::Available);
-    Frame();
-    AdControllerProbe::InitializeBannerAds(c);
-    AdControllerProbe::InitializeMRecAds(c);
-    platform::AdInfo info;
-    info.networkName = "NetworkA";
-    info.revenue = 0.25;
-    mediation.FireRevenuePaid(AdFormat::Banner, kBannerUnit, info);
-    info.networkName = "NetworkM";
-    mediation.FireRevenuePaid(AdFormat::MRec, kMRecUnit, info);
-    ASSERT_EQ(analytics.EventNames(), (std::vector<std::string>{"ad_impression", "ad_impression"}));
-    EXPECT_EQ(analytics.Events()[0].parameters[1].value,
-              platform::AnalyticsValue(std::string("NetworkA")));
-    EXPECT_EQ(analytics.Events()[1].parameters[1].value,
-              platform::AnalyticsValue(std::string("NetworkM")));
 }
 
 // --- MREC -------------------------------------------------------------------------------------
@@ -561,29 +439,6 @@ TEST_F(BannerTest, MRecLoadFailureIsCountedAndSchedulesNothing) {
 
     mediation.FireLoaded(AdFormat::MRec, kMRecUnit);
     EXPECT_EQ(c.mRecRetryAttempt, 0);
-}
-
-// --- Tear-down --------------------------------------------------------------------------------
-
-TEST_F(BannerTest, TearDownDetachesTheBannerHandlersAndLeavesTheMRecOnes) {
-    AdController& c = Started();
-    AdControllerProbe::InitializeBannerAds(c);
-    AdControllerProbe::InitializeMRecAds(c);
-    EXPECT_EQ(mediation.TotalSubscriberCount(AdFormat::Banner), 4);
-
-    AdControllerProbe::unregisterBannerEvents(c);
-    EXPECT_EQ(mediation.TotalSubscriberCount(AdFormat::Banner), 0);
-    EXPECT_EQ(mediation.TotalSubscriberCount(AdFormat::MRec), 4);
-    log_.Clear();
-    mediation.FireLoaded(AdFormat::Banner, kBannerUnit);
-    FailBannerLoad();
-    EXPECT_TRUE(log_.Texts().empty());
-
-    // Handlers left attached do nothing once the controller is gone.
-    engine().Destroy(c.gameObject());
-    Frame();
-    mediation.FireLoaded(AdFormat::MRec, kMRecUnit);
-    EXPECT_TRUE(log_.Texts().empty());
 }
 
 }  // namespace

@@ -120,6 +120,19 @@ class AdControllerTest : public testing_support::SystemFixture {
     /// The user's ads switch off ("ADS_KEY" 0).
     void SwitchAdsOff() { prefs.SetInt("ADS_KEY", 0); }
 
+    /// The listener on every notification a full-screen ad can give the game: the reward
+    /// decision, the unavailable rewarded ad and the game sound.
+    void ListenToEverything() {
+        AdController::SubscribeGaveRewardMethod(
+            AdController::rewardedVideoWatched::Bind<&Listener::Gave>(&listener));
+        AdController::SubscribeCancelRewardedAdMethod(
+            AdController::cancelRewardedAd::Bind<&Listener::Cancelled>(&listener));
+        AdController::SubscribeNoRewardedVideoMethod(
+            AdController::NoRewardedAd::Bind<&Listener::NoAd>(&listener));
+        AdController::SubscribeUpdateGameSoundMethod(
+            AdController::SoundDelegate::Bind<&Listener::Sound>(&listener));
+    }
+
   protected:
     AdControllerTest() {
         engine().SetSceneSource(&scenes);

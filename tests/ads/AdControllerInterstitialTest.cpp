@@ -1,3 +1,6 @@
+// What every format does alike (initialisation, staying off, readiness, retries, analytics,
+// tear-down) is in AdControllerFormatsTest.cpp and AdControllerFormatsReportsTest.cpp.
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,110 +79,7 @@ class InterstitialTest : public testing_support::AdControllerTest {
     }
 };
 
-// --- Start --------------------------------------------------------------------------------------
-
-TEST_F(InterstitialTest, InitialisationStartsPacingAttachesTheHandlersAndLoads) {
-    AdController& c = Started();
-    RunFor(3.0);
-    AdControllerProbe::InitializeInterstitialAds(c);
-    EXPECT_EQ(
-        mediation.calls.Lines(),
-        (std::vector<std::string>{
-            "SubscribeAdInfoEvent(Interstitial, Loaded)", "SubscribeLoadFailed(Interstitial)",
-            "SubscribeDisplayFailed(Interstitial)", "SubscribeAdInfoEvent(Interstitial, Hidden)",
-            "SubscribeAdInfoEvent(Interstitial, RevenuePaid)",
-            std::string("LoadInterstitial(") + kUnit + ")"}));
-    EXPECT_EQ(log_.Texts(),
-              std::vector<std::string>{"-------- Initializing interstitial Ad --------"});
-    EXPECT_EQ(c.currentTime_Interstitial, engine().time().Now());
-    EXPECT_TRUE(AdControllerProbe::InterstitialInFlight(c));
-
-    LoadSucceeds();
-    EXPECT_EQ(log_.Texts().back(), kLoaded);
-    EXPECT_FALSE(AdControllerProbe::InterstitialInFlight(c));
-}
-
-struct OffCase {
-    const char* name;
-    void (*arrange)(InterstitialTest&, AdController&);
-};
-
-const OffCase kOffCases[] = {
-    {"no ad unit", [](InterstitialTest&, AdController&) { ads::AdsIds::Clear(); }},
-    {"ads off for this user", [](InterstitialTest& t, AdController&) { t.SwitchAdsOff(); }},
-    {"interstitial switched off",
-     [](InterstitialTest&, AdController&) { AdConstants::showInterstitialAd = false; }},
-    {"SDK not started", [](InterstitialTest&, AdController& c) { c.isSdkInitialized = false; }},
-};
-
-TEST_F(InterstitialTest, FormatStaysOffWhenItIsNotReadyAtStart) {
-    for (const OffCase& k : kOffCases) {
-        SCOPED_TRACE(k.name);
-        ResetAllStatics();
-        prefs.SetInt("ADS_KEY", 1);
-        SetUnit();
-        AdController& c = Started();
-        k.arrange(*this, c);
-        AdControllerProbe::InitializeInterstitialAds(c);
-        EXPECT_TRUE(mediation.calls.Calls().empty());
-        EXPECT_TRUE(log_.Texts().empty());
-        EXPECT_EQ(c.currentTime_Interstitial, engine::DateTime::MinValue());
-        engine().Destroy(c.gameObject());
-        Frame();
-    }
-}
-
-TEST_F(InterstitialTest, FormatOffAtStartNeverShowsAnAdWhoseCloseItCannotHear) {
-    // Ads were off at start-up and the user switches them on later: the one load the SDK still
-    // gets may come back ready, but no handler would turn the sound on at its close.
-    AdController& c = Started();
-    prefs.SetInt("ADS_KEY", 0);
-    AdControllerProbe::InitializeInterstitialAds(c);
-    prefs.SetInt("ADS_KEY", 1);
-
-    AdControllerProbe::ShowInterstitial(c, "LevelComplete");
-    EXPECT_EQ(Loads(), 1);
-    mediation.SetReady(AdFormat::Interstitial, true);
-    RunFor(5.0);
-    EXPECT_TRUE(c.IsInterstitialAdAvailable());
-
-    AdControllerProbe::ShowInterstitial(c, "LevelComplete");
-    EXPECT_EQ(Shows(), 0);
-    EXPECT_TRUE(listener.calls.empty());
-    EXPECT_FALSE(AdConstants::resumeFromAds);
-    EXPECT_EQ(log_.Count(kNotReady), 2);
-    // Its in-flight flag is never cleared, so that stays the only load.
-    EXPECT_EQ(Loads(), 1);
-}
-
-// --- Readiness and availability ---------------------------------------------------------------
-
-TEST_F(InterstitialTest, ReadinessAndAvailabilityNeedEveryCondition) {
-    AdController& c = Loaded();
-    RunFor(2.0);
-    EXPECT_TRUE(c.IsInterstitialReadyToLoad());
-    EXPECT_TRUE(c.IsInterstitialAdAvailable());
-    for (const OffCase& k : kOffCases) {
-        SCOPED_TRACE(k.name);
-        k.arrange(*this, c);
-        EXPECT_FALSE(c.IsInterstitialReadyToLoad());
-        EXPECT_FALSE(c.IsInterstitialAdAvailable());
-        // Undo every arrangement.
-        prefs.SetInt("ADS_KEY", 1);
-        AdConstants::showInterstitialAd = true;
-        c.isSdkInitialized = true;
-        SetUnit();
-    }
-    // No ad ready in the SDK: loadable, not available.
-    mediation.SetReady(AdFormat::Interstitial, false);
-    EXPECT_TRUE(c.IsInterstitialReadyToLoad());
-    EXPECT_FALSE(c.IsInterstitialAdAvailable());
-    // A load in flight: available once the SDK has one, not loadable.
-    mediation.SetReady(AdFormat::Interstitial, true);
-    AdControllerProbe::LoadInterstitial(c);
-    EXPECT_FALSE(c.IsInterstitialReadyToLoad());
-    EXPECT_TRUE(c.IsInterstitialAdAvailable());
-}
+// --- Loads ------------------------------------------------------------------------------------
 
 TEST_F(InterstitialTest, OneLoadAtATime) {
     AdController& c = Started();
@@ -373,32 +273,6 @@ TEST_F(InterstitialTest, RefusedShowChangesNothingButAskingForALoad) {
 
 // --- Retries ----------------------------------------------------------------------------------
 
-TEST_F(InterstitialTest, FailedLoadsRetryWithBackOffAndASuccessStartsOver) {
-    AdController& c = Started();
-    AdControllerProbe::InitializeInterstitialAds(c);
-    log_.Clear();
-    LoadFails(MediationErrorCode::NoNetwork);
-    EXPECT_EQ(log_.Texts(), std::vector<std::string>{
-                                "-------- Interstitial failed to load with error code: NoNetwork "
-                                "--------"});
-    EXPECT_FALSE(AdControllerProbe::InterstitialInFlight(c));
-
-    for (double wait : {2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 64.0}) {
-        SCOPED_TRACE(wait);
-        EXPECT_EQ(LoadsWithin(wait - 0.1), 0);
-        EXPECT_EQ(LoadsWithin(0.2), 1);
-        LoadFails();
-    }
-    EXPECT_EQ(c.interstitialRetryAttempt, 8);
-
-    EXPECT_EQ(LoadsWithin(64.0), 1);
-    LoadSucceeds();
-    EXPECT_EQ(c.interstitialRetryAttempt, 0);
-    LoadFails();
-    EXPECT_EQ(LoadsWithin(1.9), 0);
-    EXPECT_EQ(LoadsWithin(0.2), 1);
-}
-
 TEST_F(InterstitialTest, RetryWaitsForItsTurnWhenAShowRequestLoadedMeanwhile) {
     AdController& c = Started();
     AdControllerProbe::InitializeInterstitialAds(c);
@@ -423,65 +297,6 @@ TEST_F(InterstitialTest, RetriesStopWhileTheFormatIsSwitchedOff) {
     log_.Clear();
     LoadSucceeds();
     EXPECT_EQ(log_.Texts(), std::vector<std::string>{kLoaded});
-}
-
-// --- Analytics and revenue --------------------------------------------------------------------
-
-TEST_F(InterstitialTest, EachShowSendsTheAnalysisEvent) {
-    AdController& c = Loaded();
-    auto& manager = c.gameObject().AddComponent<analytics::QZAnalysisManager>();
-    manager.analyticsType = analytics::QZAnalysisManager::AnalyticsType::ENGINE;
-    Frame();
-    analytics.CompleteDependencyCheck(platform::DependencyStatus::Available);
-    RunFor(2.0);
-
-    AdControllerProbe::ShowInterstitial(c, "LevelComplete");
-    UserCloses();
-    // Refused requests and loads send nothing.
-    AdControllerProbe::ShowInterstitial(c, "LevelComplete");
-    LoadSucceeds();
-
-    ASSERT_EQ(engineAnalytics.Events().size(), 1u);
-    EXPECT_EQ(engineAnalytics.Events()[0].name, "Ads_Analysis");
-    ASSERT_EQ(engineAnalytics.Events()[0].data.size(), 1u);
-    EXPECT_EQ(engineAnalytics.Events()[0].data.begin()->second,
-              platform::EngineEventValue(std::string("ad_interstitial")));
-}
-
-TEST_F(InterstitialTest, RevenueMarksAnAdShownAndReachesTheAnalyticsManager) {
-    AdController& c = Loaded();
-    auto& manager = c.gameObject().AddComponent<analytics::QZAnalysisManager>();
-    manager.analyticsType = analytics::QZAnalysisManager::AnalyticsType::FIREBASE;
-    Frame();
-    analytics.CompleteDependencyCheck(platform::DependencyStatus::Available);
-    Frame();
-    log_.Clear();
-
-    platform::AdInfo info;
-    info.networkName = "NetworkI";
-    info.revenue = 0.03;
-    mediation.FireRevenuePaid(AdFormat::Interstitial, kUnit, info);
-    ASSERT_FALSE(log_.Texts().empty());
-    EXPECT_EQ(log_.Texts().front(), "-------- Interstitial revenue paid --------");
-    EXPECT_TRUE(AdConstants::IsAdWasShowing);
-    ASSERT_EQ(analytics.EventNames(), std::vector<std::string>{"ad_impression"});
-    EXPECT_EQ(analytics.Events()[0].parameters[1].value,
-              platform::AnalyticsValue(std::string("NetworkI")));
-}
-
-// --- Tear-down --------------------------------------------------------------------------------
-
-TEST_F(InterstitialTest, TearDownDetachesEveryHandler) {
-    AdController& c = Loaded();
-    EXPECT_EQ(mediation.TotalSubscriberCount(AdFormat::Interstitial), 5);
-    AdControllerProbe::unregisterInterstitialEvents(c);
-    EXPECT_EQ(mediation.TotalSubscriberCount(AdFormat::Interstitial), 0);
-    log_.Clear();
-    LoadSucceeds();
-    LoadFails();
-    UserCloses();
-    EXPECT_TRUE(log_.Texts().empty());
-    EXPECT_TRUE(listener.calls.empty());
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// What every format does alike (initialisation, staying off, readiness, retries, analytics,
+// tear-down) is in AdControllerFormatsTest.cpp and AdControllerFormatsReportsTest.cpp.
+
 #include "ads/AdController.h"
 
 #include <gtest/gtest.h>
@@ -139,18 +142,7 @@ class RewardedTest : public AdControllerTest {
   protected:
     RewardedTest() {
         SetUnits();
-        Listen();
-    }
-
-    void Listen() {
-        AdController::SubscribeGaveRewardMethod(
-            AdController::rewardedVideoWatched::Bind<&Listener::Gave>(&listener));
-        AdController::SubscribeCancelRewardedAdMethod(
-            AdController::cancelRewardedAd::Bind<&Listener::Cancelled>(&listener));
-        AdController::SubscribeNoRewardedVideoMethod(
-            AdController::NoRewardedAd::Bind<&Listener::NoAd>(&listener));
-        AdController::SubscribeUpdateGameSoundMethod(
-            AdController::SoundDelegate::Bind<&Listener::Sound>(&listener));
+        ListenToEverything();
     }
 
     /// Starts every case of a table afresh.
@@ -159,7 +151,7 @@ class RewardedTest : public AdControllerTest {
         prefs.SetInt("ADS_KEY", 1);
         SetUnits();
         listener.calls.clear();
-        Listen();
+        ListenToEverything();
     }
 
     /// Started and initialised, its first load answered by an ad ready to show, and the pacing
@@ -201,11 +193,6 @@ class RewardedTest : public AdControllerTest {
 
     int Shows() const { return mediation.calls.Count("ShowRewardedAd"); }
     int Loads() const { return mediation.calls.Count("LoadRewardedAd"); }
-    int LoadsWithin(double seconds) {
-        const int before = Loads();
-        RunFor(seconds, 0.05);
-        return Loads() - before;
-    }
     /// The decisions delivered so far.
     std::vector<std::string> Decisions() const {
         std::vector<std::string> out;
@@ -218,82 +205,11 @@ class RewardedTest : public AdControllerTest {
     }
 };
 
-// --- Start ------------------------------------------------------------------------------------
+// --- The user's ads switch ---------------------------------------------------------------------
 
-TEST_F(RewardedTest, InitialisationStartsPacingAttachesTheEightHandlersAndLoadsUnderAWatchdog) {
-    AdController& c = Started();
-    RunFor(3.0);
-    AdControllerProbe::InitializeRewardedAds(c);
-    EXPECT_EQ(
-        mediation.calls.Lines(),
-        (std::vector<std::string>{
-            "SubscribeAdInfoEvent(Rewarded, Loaded)", "SubscribeLoadFailed(Rewarded)",
-            "SubscribeDisplayFailed(Rewarded)", "SubscribeAdInfoEvent(Rewarded, Displayed)",
-            "SubscribeAdInfoEvent(Rewarded, Clicked)", "SubscribeAdInfoEvent(Rewarded, Hidden)",
-            "SubscribeRewardReceived()", "SubscribeAdInfoEvent(Rewarded, RevenuePaid)",
-            std::string("LoadRewardedAd(") + kUnit + ")"}));
-    EXPECT_EQ(log_.Texts(), std::vector<std::string>{"-------- Initializing Rewarded Ad --------"});
-    EXPECT_EQ(AdControllerProbe::RewardedPacingMark(c), engine().time().Now());
-    EXPECT_TRUE(AdControllerProbe::RewardedLoadInFlight(c));
-    EXPECT_TRUE(c.IsInvoking(kWatchdog));
-
-    LoadSucceeds();
-    EXPECT_EQ(log_.Texts().back(), kLoaded);
-    EXPECT_FALSE(AdControllerProbe::RewardedLoadInFlight(c));
-    EXPECT_FALSE(c.IsInvoking(kWatchdog));
-}
-
-struct OffCase {
-    const char* name;
-    void (*arrange)(RewardedTest&, AdController&);
-};
-
-const OffCase kOffCases[] = {
-    {"no ad unit", [](RewardedTest&, AdController&) { ads::AdsIds::Clear(); }},
-    {"rewarded switched off",
-     [](RewardedTest&, AdController&) { AdConstants::showRewardedAd = false; }},
-    {"SDK not started", [](RewardedTest&, AdController& c) { c.isSdkInitialized = false; }},
-};
-
-TEST_F(RewardedTest, FormatStaysOffWhenItIsNotReadyAtStart) {
-    for (const OffCase& k : kOffCases) {
-        SCOPED_TRACE(k.name);
-        Fresh();
-        AdController& c = Started();
-        k.arrange(*this, c);
-        AdControllerProbe::InitializeRewardedAds(c);
-        EXPECT_TRUE(mediation.calls.Calls().empty());
-        EXPECT_TRUE(log_.Texts().empty());
-        EXPECT_EQ(AdControllerProbe::RewardedPacingMark(c), engine::DateTime::MinValue());
-        EXPECT_EQ(mediation.TotalSubscriberCount(AdFormat::Rewarded), 0);
-        Drop(c);
-    }
-}
-
-TEST_F(RewardedTest, ReadinessAndAvailabilityNeedEveryConditionButTheUsersAdsSwitch) {
+TEST_F(RewardedTest, AWholeRoundGoesThroughWithTheUsersAdsSwitchOff) {
     AdController& c = Loaded();
-    // The user switched ads off: rewarded ads, which the player asks for, still work.
     SwitchAdsOff();
-    EXPECT_TRUE(c.IsRewardedAdReadyToLoad());
-    EXPECT_TRUE(c.IsRewardedAdAvailable());
-    for (const OffCase& k : kOffCases) {
-        SCOPED_TRACE(k.name);
-        k.arrange(*this, c);
-        EXPECT_FALSE(c.IsRewardedAdReadyToLoad());
-        EXPECT_FALSE(c.IsRewardedAdAvailable());
-        AdConstants::showRewardedAd = true;
-        c.isSdkInitialized = true;
-        SetUnits();
-    }
-    mediation.SetReady(AdFormat::Rewarded, false);
-    EXPECT_TRUE(c.IsRewardedAdReadyToLoad());
-    EXPECT_FALSE(c.IsRewardedAdAvailable());
-    mediation.SetReady(AdFormat::Rewarded, true);
-    AdControllerProbe::LoadRewardedAd(c);
-    EXPECT_FALSE(c.IsRewardedAdReadyToLoad());
-    EXPECT_TRUE(c.IsRewardedAdAvailable());
-
-    // And the whole round goes through with ads off.
     Show(c);
     Reward();
     Close();
@@ -553,8 +469,7 @@ TEST_F(RewardedTest, StrayFailureOrCloseReportLeavesAnotherFullScreenAdAlone) {
     EXPECT_EQ(log_.Count(kIgnoredClose), 1);
 }
 
-// --- Other full-screen ads and detached handlers
-// --------------------------------------------------
+// --- Other full-screen ads ----------------------------------------------------------------------
 
 TEST_F(RewardedTest, NoRewardedAdOverAnotherFullScreenAdNorTheOtherWayRound) {
     AdController& c = Loaded();
@@ -584,30 +499,7 @@ TEST_F(RewardedTest, NoRewardedAdOverAnotherFullScreenAdNorTheOtherWayRound) {
     EXPECT_EQ(mediation.calls.Count("ShowInterstitial"), 2);
 }
 
-TEST_F(RewardedTest, FormatOffAtStartNeverShowsAnAdWhoseCloseItCannotHear) {
-    AdController& c = Started();
-    AdConstants::showRewardedAd = false;
-    AdControllerProbe::InitializeRewardedAds(c);
-    AdConstants::showRewardedAd = true;
-
-    // The load still reaches the SDK; with no handler only the watchdog frees the next one.
-    AdControllerProbe::LoadRewardedAd(c);
-    EXPECT_EQ(Loads(), 1);
-    mediation.SetReady(AdFormat::Rewarded, true);
-    RunFor(5.0);
-    EXPECT_TRUE(c.IsRewardedAdAvailable());
-    Show(c);
-    EXPECT_EQ(Shows(), 0);
-    EXPECT_EQ(listener.calls, std::vector<std::string>{"no ad"});
-    EXPECT_FALSE(AdConstants::resumeFromAds);
-    EXPECT_EQ(Loads(), 1);
-    RunFor(60.0);
-    AdControllerProbe::LoadRewardedAd(c);
-    EXPECT_EQ(Loads(), 2);
-}
-
-// --- Loads, watchdog, retries
-// ---------------------------------------------------------------------
+// --- Loads and the watchdog ---------------------------------------------------------------------
 
 TEST_F(RewardedTest, UnansweredLoadBlocksNewLoadsForSixtySecondsAndALateAnswerStillCounts) {
     AdController& c = Started();
@@ -652,63 +544,7 @@ TEST_F(RewardedTest, AnAnswerCancelsItsWatchdogSoThatItCannotFreeALaterLoad) {
     }
 }
 
-TEST_F(RewardedTest, FailedLoadsRetryWithBackOffAndASuccessStartsOver) {
-    AdController& c = Started();
-    AdControllerProbe::InitializeRewardedAds(c);
-    log_.Clear();
-    LoadFails(MediationErrorCode::NetworkTimeout);
-    EXPECT_EQ(log_.Texts(),
-              std::vector<std::string>{"-------- Rewarded ad failed to load with error code: "
-                                       "NetworkTimeout --------"});
-    EXPECT_FALSE(AdControllerProbe::RewardedLoadInFlight(c));
-    EXPECT_FALSE(c.IsInvoking(kWatchdog));
-
-    for (double wait : {2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 64.0}) {
-        SCOPED_TRACE(wait);
-        EXPECT_EQ(LoadsWithin(wait - 0.1), 0);
-        EXPECT_EQ(LoadsWithin(0.2), 1);
-        LoadFails();
-    }
-    EXPECT_EQ(AdControllerProbe::RewardedRetryAttempt(c), 8);
-    EXPECT_EQ(LoadsWithin(64.0), 1);
-    LoadSucceeds();
-    EXPECT_EQ(AdControllerProbe::RewardedRetryAttempt(c), 0);
-    LoadFails();
-    EXPECT_EQ(LoadsWithin(1.9), 0);
-    EXPECT_EQ(LoadsWithin(0.2), 1);
-}
-
-// --- Analytics, revenue, other reports -----------------------------------------------------------
-
-TEST_F(RewardedTest, EachShowSendsTheAnalysisEventAndRevenueReachesTheAnalyticsManager) {
-    AdController& c = Loaded();
-    auto& manager = c.gameObject().AddComponent<analytics::QZAnalysisManager>();
-    manager.analyticsType = analytics::QZAnalysisManager::AnalyticsType::ENGINE;
-    Frame();
-    analytics.CompleteDependencyCheck(platform::DependencyStatus::Available);
-    Frame();
-
-    Show(c);
-    // A repeated request sends nothing.
-    Show(c);
-    ASSERT_EQ(engineAnalytics.Events().size(), 1u);
-    EXPECT_EQ(engineAnalytics.Events()[0].name, "Ads_Analysis");
-    EXPECT_EQ(engineAnalytics.Events()[0].data.begin()->second,
-              platform::EngineEventValue(std::string("ad_rewarded")));
-
-    manager.analyticsType = analytics::QZAnalysisManager::AnalyticsType::FIREBASE;
-    log_.Clear();
-    platform::AdInfo info;
-    info.networkName = "NetworkR";
-    info.revenue = 0.02;
-    mediation.FireRevenuePaid(AdFormat::Rewarded, kUnit, info);
-    ASSERT_FALSE(log_.Texts().empty());
-    EXPECT_EQ(log_.Texts().front(), "-------- Rewarded ad revenue paid --------");
-    EXPECT_TRUE(AdConstants::IsAdWasShowing);
-    ASSERT_EQ(analytics.EventNames(), std::vector<std::string>{"ad_impression"});
-    EXPECT_EQ(analytics.Events()[0].parameters[1].value,
-              platform::AnalyticsValue(std::string("NetworkR")));
-}
+// --- Other reports ------------------------------------------------------------------------------
 
 TEST_F(RewardedTest, DisplayedAndClickedAreLoggedAndTheDisplayMarksAnAdShown) {
     AdController& c = Loaded();
@@ -721,21 +557,6 @@ TEST_F(RewardedTest, DisplayedAndClickedAreLoggedAndTheDisplayMarksAnAdShown) {
     EXPECT_EQ(log_.Texts(),
               (std::vector<std::string>{"-------- Rewarded ad displayed --------",
                                         "-------- Rewarded ad clicked --------", kReceived}));
-}
-
-// --- Tear-down --------------------------------------------------------------------------------
-
-TEST_F(RewardedTest, TearDownDetachesEveryHandler) {
-    AdController& c = Loaded();
-    EXPECT_EQ(mediation.TotalSubscriberCount(AdFormat::Rewarded), 8);
-    AdControllerProbe::unregisterRewardedEvents(c);
-    EXPECT_EQ(mediation.TotalSubscriberCount(AdFormat::Rewarded), 0);
-    log_.Clear();
-    LoadSucceeds();
-    Reward();
-    Close();
-    EXPECT_TRUE(log_.Texts().empty());
-    EXPECT_TRUE(listener.calls.empty());
 }
 
 }  // namespace

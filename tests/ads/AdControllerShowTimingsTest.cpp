@@ -22,7 +22,6 @@ using ads::AdControllerProbe;
 using platform::AdFormat;
 using platform::MediationError;
 using platform::MediationErrorCode;
-using testing_support::Listener;
 
 constexpr const char* kInterstitialUnit = "fedcba9876543210";
 constexpr const char* kRewardedUnit = "0a1b2c3d4e5f6";
@@ -96,15 +95,6 @@ class ShowTimingsTest : public testing_support::AdControllerTest {
         ads::AdsIds::Set(ids);
     }
 
-    void Listen() {
-        AdController::SubscribeGaveRewardMethod(
-            AdController::rewardedVideoWatched::Bind<&Listener::Gave>(&listener));
-        AdController::SubscribeCancelRewardedAdMethod(
-            AdController::cancelRewardedAd::Bind<&Listener::Cancelled>(&listener));
-        AdController::SubscribeUpdateGameSoundMethod(
-            AdController::SoundDelegate::Bind<&Listener::Sound>(&listener));
-    }
-
     /// Every full-screen format started, loaded and past its pacing; the SDK keeps an ad of
     /// each ready however many are shown.
     AdController& AllLoaded() {
@@ -112,7 +102,7 @@ class ShowTimingsTest : public testing_support::AdControllerTest {
         prefs.SetInt("ADS_KEY", 1);
         SetUnits();
         listener.calls.clear();
-        Listen();
+        ListenToEverything();
         AdController& c = Started();
         AdControllerProbe::InitializeInterstitialAds(c);
         AdControllerProbe::InitializeRewardedAds(c);

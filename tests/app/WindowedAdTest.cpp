@@ -6,12 +6,12 @@
 
 #include "app/PlatformServices.h"
 #include "app/WindowedGame.h"
-#include "gameplay/GameManager.h"
 #include "backends/sim/SimMediationSdk.h"
+#include "gameplay/GameManager.h"
 #include "support/GlTestEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/PictureChecks.h"
-#include "support/TempFolder.h"
+#include "support/WindowedGameFixture.h"
 
 namespace {
 
@@ -20,38 +20,17 @@ using platform::AdFormat;
 
 /// The game with the bot in an offscreen window on the virtual clock, and the sandbox ad network
 /// behind it driven from here.
-class WindowedAdTest : public ::testing::Test {
+class WindowedAdTest : public testing_support::WindowedGameFixture {
   protected:
-    void SetUp() override {
-        testing_support::PrepareOffscreenGl();
+    app::Options StartOptions() const override {
         app::Options options;
         options.seed = 3;
-        options.dataDir = data_.Path();
-        options.screenshot = data_ / "unused.png";  // a screenshot run: virtual time
         options.bot = true;
         options.levels = 3;
-        platform::sdl::FrontendSettings settings;
-        settings.offscreen = settings.hidden = true;
-        settings.vsync = settings.audio = false;
-        std::string error;
-        game_ = app::WindowedGame::Open(options, fs::path(WEBGRAB_SOURCE_DIR) / "assets", settings,
-                                        error);
-        if (!game_) {
-            GTEST_SKIP() << "No OpenGL 3.3 context through SDL's offscreen (EGL) driver (" << error
-                         << "); these tests need Mesa's EGL (libegl-mesa0, libgl1-mesa-dri)";
-        }
+        return options;
     }
 
     platform::sim::SimMediationSdk& sdk() { return game_->game().platformServices().mediation(); }
-    template <class F>
-    bool StepUntil(F done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) {
-            if (!game_->Step()) {
-                return false;
-            }
-        }
-        return done();
-    }
     bool InLevel() {
         return gameplay::GameManager::instance && gameplay::GameManager::instance->CurrentLevel();
     }
@@ -83,10 +62,6 @@ class WindowedAdTest : public ::testing::Test {
         }
         return count;
     }
-
-    testing_support::LogCapture log_;
-    test::TempFolder data_;
-    std::unique_ptr<app::WindowedGame> game_;
 };
 
 TEST_F(WindowedAdTest, TheBotClicksAnInterstitialsCloseButtonAndPlaysOn) {

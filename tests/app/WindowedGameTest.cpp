@@ -30,50 +30,20 @@
 #include "support/GlTestEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/PictureChecks.h"
-#include "support/TempFolder.h"
+#include "support/WindowedGameFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 /// The game in an offscreen window on the virtual clock, played through its pointer.
-class WindowedGameTest : public ::testing::Test {
+class WindowedGameTest : public testing_support::WindowedGameFixture {
   protected:
-    void SetUp() override {
-        testing_support::PrepareOffscreenGl();
+    app::Options StartOptions() const override {
         app::Options options;
         options.seed = 11;
-        options.dataDir = data_.Path();
-        options.screenshot = data_ / "unused.png";  // a screenshot run: virtual time
-        platform::sdl::FrontendSettings settings;
-        settings.offscreen = settings.hidden = true;
-        settings.vsync = settings.audio = false;
-        std::string error;
-        game_ = app::WindowedGame::Open(options, fs::path(WEBGRAB_SOURCE_DIR) / "assets", settings,
-                                        error);
-        if (!game_) {
-            GTEST_SKIP() << "No OpenGL 3.3 context through SDL's offscreen (EGL) driver (" << error
-                         << "); these tests need Mesa's EGL (libegl-mesa0, libgl1-mesa-dri)";
-        }
+        return options;
     }
-
-    engine::Engine& engine() { return game_->game().engine(); }
-    void Steps(int count) {
-        for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(game_->Step());
-        }
-    }
-    /// Steps until `done` holds, at most `limit` frames; whether it came to hold.
-    template <class F>
-    bool StepUntil(F done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) {
-            if (!game_->Step()) {
-                return false;
-            }
-        }
-        return done();
-    }
-    std::string Scene() { return engine().activeSceneName(); }
 
     /// The screen point of a character's heaviest part (its torso), where a player aims.
     glm::vec2 TorsoOnScreen(gameplay::GrabableCharacter& character) {
@@ -98,10 +68,6 @@ class WindowedGameTest : public ::testing::Test {
         const glm::vec3 p = camera->WorldToScreenPoint(torso->transform().position());
         return {p.x, p.y};
     }
-
-    testing_support::LogCapture log_;
-    test::TempFolder data_;
-    std::unique_ptr<app::WindowedGame> game_;
 };
 
 TEST_F(WindowedGameTest, TouchingRestartOnScreenRestartsTheLevelWithoutShootingTheWeb) {
@@ -313,17 +279,10 @@ TEST_F(WindowedGameTest, TheWindowsMouseIsIgnoredWhileTheBotPlaysAndPlaysOnceItI
     app::Options options;
     options.seed = 4;
     options.dataDir = data_ / "bot";
-    options.screenshot = data_ / "unused.png";
     options.bot = true;
     options.levels = 1;
-    platform::sdl::FrontendSettings settings;
-    settings.offscreen = settings.hidden = true;
-    settings.vsync = settings.audio = false;
     std::string error;
-    game_.reset();
-    game_ =
-        app::WindowedGame::Open(options, fs::path(WEBGRAB_SOURCE_DIR) / "assets", settings, error);
-    ASSERT_TRUE(game_) << error;
+    ASSERT_TRUE(Open(options, error)) << error;
     platform::sdl::SyntheticMouse mouse(game_->frontend().windowId());
     builtins::ScriptedPointer& pointer = game_->game().pointer();
     const glm::vec2 corner{30.0f, 30.0f};
