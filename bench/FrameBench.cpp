@@ -31,6 +31,7 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 #include "builtins/Camera.h"
 #include "builtins/PhysicsStepInput.h"
 #include "builtins/PhysicsSystem.h"
@@ -43,7 +44,6 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Player.h"
-#include "backends/sqlite/SqlitePrefsStore.h"
 
 // --- Counting allocations ---------------------------------------------------------------------
 

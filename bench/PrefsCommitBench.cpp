@@ -15,9 +15,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "backends/sqlite/SqlitePrefsStore.h"
 #include "engine/Log.h"
 #include "gameplay/LevelManager.h"
-#include "backends/sqlite/SqlitePrefsStore.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <string>
 
 #include "ads/AdsIds.h"
+#include "backends/assets/FileResourceLoader.h"
+#include "backends/sim/SimSettings.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/serialization/JsonError.h"
 #include "engine/serialization/JsonRecord.h"
-#include "backends/assets/FileResourceLoader.h"
-#include "backends/sim/SimSettings.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/FuzzFolder.h"
 #include "backends/sim/DeviceProfile.h"
 #include "backends/sim/ProfileDeviceInfo.h"
+#include "fuzz/FuzzFolder.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();

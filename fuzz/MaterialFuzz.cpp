@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "backends/assets/FileResourceLoader.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "fuzz/FuzzFolder.h"
-#include "backends/assets/FileResourceLoader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/serialization/JsonError.h"
 #include "backends/sim/RemoteConfigFile.h"
+#include "engine/serialization/JsonError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/ComponentTypes.h"
+#include "backends/assets/FileResourceLoader.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "fuzz/FuzzFolder.h"
-#include "backends/assets/FileResourceLoader.h"
 
 namespace {
 

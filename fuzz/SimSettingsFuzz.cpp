@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/FuzzFolder.h"
 #include "backends/sim/SimSettings.h"
+#include "fuzz/FuzzFolder.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();

@@ -4,10 +4,10 @@
 #include <set>
 #include <vector>
 
+#include "backends/sim/SimNativeAlert.h"
 #include "builtins/Ui.h"
 #include "engine/Delegate.h"
 #include "engine/Engine.h"
-#include "backends/sim/SimNativeAlert.h"
 
 namespace app {
 namespace {

@@ -12,17 +12,17 @@
 #include "app/PlatformServices.h"
 #include "app/PrefsFrameSaver.h"
 #include "app/SandboxFiles.h"
+#include "backends/assets/FileResourceLoader.h"
+#include "backends/bullet/BulletPhysicsWorld.h"
+#include "backends/sim/SandboxAdUnits.h"
+#include "backends/sim/SandboxAttributionKey.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
 #include "builtins/UiEventSystem.h"
 #include "engine/Log.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/MainMenu.h"
-#include "backends/assets/FileResourceLoader.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
-#include "backends/sim/SandboxAdUnits.h"
-#include "backends/sim/SandboxAttributionKey.h"
-#include "backends/sqlite/SqlitePrefsStore.h"
 
 namespace app {
 

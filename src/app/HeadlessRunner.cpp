@@ -19,12 +19,12 @@
 #include "app/RecordLossLine.h"
 #include "app/SessionLines.h"
 #include "app/StopSignal.h"
-#include "engine/Log.h"
-#include "gameplay/LevelManager.h"
-#include "platform/MediationSdk.h"
 #include "backends/sim/NetworkSwitchDeviceInfo.h"
 #include "backends/sim/SimMediationSdk.h"
 #include "backends/sqlite/SqlitePrefsStore.h"
+#include "engine/Log.h"
+#include "gameplay/LevelManager.h"
+#include "platform/MediationSdk.h"
 
 namespace app {
 namespace {

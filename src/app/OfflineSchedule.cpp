@@ -3,8 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/Log.h"
 #include "backends/sim/NetworkSwitchDeviceInfo.h"
+#include "engine/Log.h"
 
 namespace app {
 namespace {

@@ -6,10 +6,6 @@
 #include <system_error>
 
 #include "app/SandboxFiles.h"
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/OutsideText.h"
 #include "backends/desktop/AllocatorGarbageCollector.h"
 #include "backends/desktop/DesktopDeviceInfo.h"
 #include "backends/sim/DeviceProfile.h"
@@ -28,6 +24,10 @@
 #include "backends/sim/SimReviewApi.h"
 #include "backends/sim/SimSettings.h"
 #include "backends/sim/SimTimers.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/OutsideText.h"
 
 namespace app {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "backends/sqlite/SqlitePrefsStore.h"
+#include "engine/Engine.h"
 
 namespace app {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "engine/serialization/JsonError.h"
 #include "backends/sim/SandboxName.h"
+#include "engine/serialization/JsonError.h"
 
 namespace app {
 namespace {

@@ -12,9 +12,9 @@
 #include "app/GameSoundGate.h"
 #include "app/Options.h"
 #include "app/TimedFrameListener.h"
-#include "engine/Clock.h"
 #include "backends/sdl/DesktopFrontend.h"
 #include "backends/sdl/SyntheticMouse.h"
+#include "engine/Clock.h"
 
 namespace app {
 

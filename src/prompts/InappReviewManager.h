@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/TypeRegistry.h"
 #include "engine/Task.h"
+#include "engine/TypeRegistry.h"
 
 namespace prompts {
 

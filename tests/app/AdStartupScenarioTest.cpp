@@ -12,10 +12,10 @@
 #include "analytics/AnalyticsTypes.h"
 #include "app/Game.h"
 #include "app/Options.h"
-#include "engine/Clock.h"
-#include "platform/MediationSdk.h"
 #include "backends/sim/SandboxAdUnits.h"
 #include "backends/sim/SimMediationSdk.h"
+#include "engine/Clock.h"
+#include "platform/MediationSdk.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

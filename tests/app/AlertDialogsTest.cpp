@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "backends/sim/SimNativeAlert.h"
 #include "builtins/Screen.h"
 #include "builtins/ScriptedPointer.h"
 #include "builtins/Ui.h"
 #include "builtins/UiCanvas.h"
 #include "builtins/UiEventSystem.h"
 #include "engine/Delegate.h"
-#include "backends/sim/SimNativeAlert.h"
 #include "support/SimFixture.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/PlatformServices.h"
+#include "backends/sim/SimNativeAlert.h"
 #include "engine/Clock.h"
 #include "gameplay/LevelManager.h"
 #include "platform/NativeAlert.h"
-#include "backends/sim/SimNativeAlert.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

@@ -20,6 +20,8 @@
 #include "analytics/AnalyticsTypes.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "backends/sim/NetworkSwitchDeviceInfo.h"
+#include "backends/sim/SimRecord.h"
 #include "builtins/PhysicsSystem.h"
 #include "engine/Clock.h"
 #include "platform/AnalyticsService.h"
@@ -37,8 +39,6 @@
 #include "platform/RenderBackend.h"
 #include "platform/ResourceLoader.h"
 #include "platform/ReviewApi.h"
-#include "backends/sim/NetworkSwitchDeviceInfo.h"
-#include "backends/sim/SimRecord.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

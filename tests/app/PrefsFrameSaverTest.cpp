@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "backends/sqlite/SqlitePrefsStore.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
-#include "backends/sqlite/SqlitePrefsStore.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 

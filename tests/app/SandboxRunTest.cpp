@@ -55,9 +55,10 @@ TEST(SandboxRunTest, AnUnknownProfileOrVariantEndsTheRunWithCodeTwo) {
     test::TempFolder data;
     std::string log;
     EXPECT_EQ(RunGame(data.Path(), "--device pixel9", log), 2);
-    EXPECT_NE(log.find("webgrab: --device \"pixel9\": no such device profile; the shipped "
-                       "profiles are android8-2gb, battery15, flagship, iphone, lowend-model, offline"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("webgrab: --device \"pixel9\": no such device profile; the shipped "
+                 "profiles are android8-2gb, battery15, flagship, iphone, lowend-model, offline"),
+        std::string::npos)
         << log;
     EXPECT_EQ(RunGame(data.Path(), "--remote missing", log), 2);
     EXPECT_NE(log.find("webgrab: --remote \"missing\": no variant missing.json in"),

@@ -16,6 +16,7 @@
 
 #include "app/ComponentTypes.h"
 #include "app/Game.h"
+#include "backends/assets/FileResourceLoader.h"
 #include "builtins/Animator.h"
 #include "builtins/AudioSource.h"
 #include "builtins/BuiltinTypes.h"
@@ -36,7 +37,6 @@
 #include "gameplay/LineRendererScroll.h"
 #include "gameplay/Player.h"
 #include "gameplay/UiManager.h"
-#include "backends/assets/FileResourceLoader.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
 #include "builtins/AudioSource.h"
 #include "builtins/Camera.h"
 #include "builtins/Collider.h"
@@ -25,7 +26,6 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/UiManager.h"
-#include "backends/sqlite/SqlitePrefsStore.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "engine/Describe.h"
 #include "backends/assets/FileResourceLoader.h"
 #include "backends/sim/DeviceProfile.h"
+#include "engine/Describe.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 

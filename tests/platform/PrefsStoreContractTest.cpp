@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/PrefsStore.h"
 #include "backends/sqlite/SqlitePrefsStore.h"
+#include "platform/PrefsStore.h"
 #include "support/FakePrefsStore.h"
 #include "support/TempFolder.h"
 

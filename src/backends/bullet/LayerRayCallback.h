@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/Physics.h"
 #include "backends/bullet/BulletMath.h"
+#include "platform/Physics.h"
 
 namespace platform::bullet {
 

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "engine/Log.h"
 #include "backends/sdl/QuietStderr.h"
+#include "engine/Log.h"
 
 namespace platform::sdl {
 namespace {

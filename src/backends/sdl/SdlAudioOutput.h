@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/AudioOutput.h"
 #include "backends/sdl/AudioMixer.h"
+#include "platform/AudioOutput.h"
 
 namespace platform::sdl {
 

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <system_error>
 
+#include "backends/sim/EnumNames.h"
 #include "engine/Log.h"
 #include "engine/serialization/JsonRecord.h"
-#include "backends/sim/EnumNames.h"
 
 namespace platform::sim {
 namespace {

@@ -5,10 +5,10 @@
 #include <iterator>
 #include <optional>
 
+#include "backends/sim/EnumNames.h"
 #include "engine/Log.h"
 #include "engine/serialization/JsonError.h"
 #include "engine/serialization/JsonRecord.h"
-#include "backends/sim/EnumNames.h"
 
 namespace platform::sim {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/DeviceInfo.h"
 #include "backends/sim/DeviceProfile.h"
+#include "platform/DeviceInfo.h"
 
 namespace platform::sim {
 

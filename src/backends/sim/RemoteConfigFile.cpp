@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "engine/serialization/JsonRecord.h"
 #include "backends/sim/EnumNames.h"
+#include "engine/serialization/JsonRecord.h"
 
 namespace platform::sim {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/serialization/JsonRecord.h"
 #include "backends/sim/JsonLinesFile.h"
 #include "backends/sim/SimRecord.h"
 #include "backends/sim/SimTimers.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/serialization/JsonRecord.h"
 
 namespace platform::sim {
 

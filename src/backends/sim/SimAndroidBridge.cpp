@@ -5,9 +5,9 @@
 #include <utility>
 #include <variant>
 
-#include "engine/serialization/ReadContext.h"
 #include "backends/sim/JsonLinesFile.h"
 #include "backends/sim/SimRecord.h"
+#include "engine/serialization/ReadContext.h"
 
 namespace platform::sim {
 

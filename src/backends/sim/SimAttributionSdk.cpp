@@ -3,12 +3,12 @@
 #include <utility>
 #include <vector>
 
+#include "backends/sim/JsonLinesFile.h"
+#include "backends/sim/SimRecord.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/serialization/JsonRecord.h"
 #include "platform/MediationSdk.h"
-#include "backends/sim/JsonLinesFile.h"
-#include "backends/sim/SimRecord.h"
 
 namespace platform::sim {
 namespace {

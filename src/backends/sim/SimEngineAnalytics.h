@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "platform/EngineAnalytics.h"
 #include "backends/sim/SimSettings.h"
+#include "platform/EngineAnalytics.h"
 
 namespace platform::sim {
 

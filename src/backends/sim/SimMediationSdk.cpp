@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cassert>
 
+#include "backends/sim/JsonLinesFile.h"
+#include "backends/sim/SimTimers.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/OutsideText.h"
 #include "engine/serialization/JsonRecord.h"
-#include "backends/sim/JsonLinesFile.h"
-#include "backends/sim/SimTimers.h"
 
 namespace platform::sim {
 namespace {

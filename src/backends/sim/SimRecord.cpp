@@ -1,9 +1,9 @@
 #include "backends/sim/SimRecord.h"
 
-#include "engine/Engine.h"
-#include "engine/serialization/JsonRecord.h"
 #include "backends/sim/JsonLinesFile.h"
 #include "backends/sim/SimSettings.h"
+#include "engine/Engine.h"
+#include "engine/serialization/JsonRecord.h"
 
 namespace platform::sim {
 

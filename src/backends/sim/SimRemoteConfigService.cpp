@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "backends/sim/JsonLinesFile.h"
+#include "backends/sim/SimRecord.h"
+#include "backends/sim/SimTimers.h"
 #include "engine/Engine.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/OutsideText.h"
 #include "engine/serialization/JsonRecord.h"
-#include "backends/sim/JsonLinesFile.h"
-#include "backends/sim/SimRecord.h"
-#include "backends/sim/SimTimers.h"
 
 namespace platform::sim {
 namespace {

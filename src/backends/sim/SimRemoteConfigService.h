@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "backends/sim/RemoteConfigFile.h"
 #include "platform/DeviceInfo.h"
 #include "platform/RemoteConfigService.h"
-#include "backends/sim/RemoteConfigFile.h"
 
 namespace platform::sim {
 

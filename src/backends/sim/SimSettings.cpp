@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "backends/sim/EnumNames.h"
 #include "engine/Log.h"
 #include "engine/serialization/JsonError.h"
 #include "engine/serialization/JsonRecord.h"
-#include "backends/sim/EnumNames.h"
 
 namespace platform::sim {
 namespace {

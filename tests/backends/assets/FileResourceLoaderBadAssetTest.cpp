@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Describe.h"
 #include "backends/assets/FileResourceLoader.h"
+#include "engine/Describe.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Describe.h"
 #include "backends/assets/FileResourceLoader.h"
+#include "engine/Describe.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Asset.h"
 #include "backends/sdl/AudioMixer.h"
+#include "engine/Asset.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "builtins/ScriptedPointer.h"
 #include "backends/sdl/PointerFeed.h"
+#include "builtins/ScriptedPointer.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Asset.h"
 #include "backends/sdl/SdlAudioOutput.h"
+#include "engine/Asset.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

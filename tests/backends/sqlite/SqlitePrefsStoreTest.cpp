@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Log.h"
 #include "backends/sqlite/SqlitePrefsStore.h"
+#include "engine/Log.h"
 #include "support/FaultVfs.h"
 #include "support/TempFolder.h"
 
