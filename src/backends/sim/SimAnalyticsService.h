@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/serialization/ReadContext.h"
-#include "platform/AnalyticsService.h"
 #include "backends/sim/SimSettings.h"
+#include "engine/serialization/JsonFwd.h"
+#include "platform/AnalyticsService.h"
 
 namespace platform::sim {
 

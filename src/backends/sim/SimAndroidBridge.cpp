@@ -5,7 +5,8 @@
 #include <utility>
 #include <variant>
 
-#include "engine/serialization/ReadContext.h"
+#include <nlohmann/json.hpp>
+
 #include "backends/sim/JsonLinesFile.h"
 #include "backends/sim/SimRecord.h"
 

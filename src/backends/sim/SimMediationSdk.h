@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "backends/sim/MediationSettings.h"
 #include "engine/CallbackList.h"
 #include "engine/Random.h"
-#include "engine/serialization/ReadContext.h"
+#include "engine/serialization/JsonFwd.h"
 #include "platform/DeviceInfo.h"
 #include "platform/MediationSdk.h"
-#include "backends/sim/MediationSettings.h"
 
 namespace platform::sim {
 

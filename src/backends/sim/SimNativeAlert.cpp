@@ -4,10 +4,12 @@
 #include <iterator>
 #include <utility>
 
-#include "engine/Log.h"
+#include <nlohmann/json.hpp>
+
 #include "backends/sim/JsonLinesFile.h"
 #include "backends/sim/SimRecord.h"
 #include "backends/sim/SimTimers.h"
+#include "engine/Log.h"
 
 namespace platform::sim {
 

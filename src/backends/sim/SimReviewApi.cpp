@@ -3,10 +3,12 @@
 #include <string>
 #include <utility>
 
-#include "engine/Log.h"
+#include <nlohmann/json.hpp>
+
 #include "backends/sim/JsonLinesFile.h"
 #include "backends/sim/SimRecord.h"
 #include "backends/sim/SimTimers.h"
+#include "engine/Log.h"
 
 namespace platform::sim {
 namespace {

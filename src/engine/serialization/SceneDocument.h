@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "engine/Asset.h"
+
 #include "engine/serialization/ReadContext.h"
 
 namespace engine {
