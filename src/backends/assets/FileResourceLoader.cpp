@@ -5,11 +5,11 @@
 #include <sstream>
 #include <system_error>
 
+#include "backends/assets/WaveFile.h"
 #include "engine/Log.h"
+#include "engine/scene/SceneCodecs.h"
 #include "engine/serialization/JsonError.h"
 #include "engine/serialization/JsonRecord.h"
-#include "engine/serialization/SceneCodecs.h"
-#include "backends/assets/WaveFile.h"
 
 namespace platform {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/assets/LoadWorker.h"
 #include "engine/Engine.h"
 #include "engine/LogDeferral.h"
-#include "engine/serialization/SceneDocument.h"
+#include "engine/scene/SceneDocument.h"
 #include "platform/ResourceLoader.h"
-#include "backends/assets/LoadWorker.h"
 
 namespace platform {
 

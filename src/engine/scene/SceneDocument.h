@@ -6,8 +6,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include "engine/Asset.h"
 
+#include "engine/Asset.h"
 #include "engine/serialization/ReadContext.h"
 
 namespace engine {
