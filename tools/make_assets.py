@@ -535,15 +535,15 @@ LEVELS = [
 ]
 
 
-def build_level(index, spec):
+def build_level(index, layout):
     root = Node("Level%d" % index, layer=SCENERY_LAYER)
-    scenery = build_scenery(spec["crates"])
-    characters = [build_character(c, i) for i, c in enumerate(spec["characters"])]
+    scenery = build_scenery(layout["crates"])
+    characters = [build_character(c, i) for i, c in enumerate(layout["characters"])]
     root.components.append(component("Level", {
         "characters": [ref(node.object_id) for node, _ in characters]}))
     root.add(*scenery)
     root.add(*(node for node, _ in characters))
-    check_level(index, spec, scenery, characters)
+    check_level(index, layout, scenery, characters)
     return {"kind": "template", "root": root.to_json()}
 
 
@@ -551,7 +551,7 @@ def gameplay_camera():
     return Camera(CAMERA_POSITION, (CAMERA_PITCH, 0, 0), CAMERA_FOV, CAMERA_NEAR, SCREEN)
 
 
-def check_level(index, spec, scenery, characters):
+def check_level(index, layout, scenery, characters):
     """Stops the script when a level would not play: see the module's comment."""
     name = "Level%d" % index
 
@@ -564,7 +564,7 @@ def check_level(index, spec, scenery, characters):
     scenery_boxes = [aabb(n) for n in scenery]
     # Every part's box, widened by how far the character's sway may carry it sideways.
     swayed = []
-    for (root, parts), c in zip(characters, spec["characters"]):
+    for (root, parts), c in zip(characters, layout["characters"]):
         boxes = [aabb(p) for p in parts]
         top = max(b[1][1] for b in boxes) - FLOOR_TOP
         reach = top * math.sin(math.radians(c.sway[0]))
@@ -917,8 +917,8 @@ def wav_bytes(samples, peak=0.8):
 def generate():
     """Every generated file: relative path under assets/ -> bytes, in a fixed order."""
     files = {}
-    for i, spec in enumerate(LEVELS):
-        files["LevelPrefabs/Level%d.json" % i] = json_bytes(build_level(i, spec))
+    for i, layout in enumerate(LEVELS):
+        files["LevelPrefabs/Level%d.json" % i] = json_bytes(build_level(i, layout))
     for i, skin in enumerate(SKINS):
         files["Skins/Skin%d.json" % i] = json_bytes(skin)
     for path, m in MATERIALS.items():

@@ -1,5 +1,7 @@
 #include "adpolicy/DeviceSettings.h"
 
+#include "engine/serialization/Schema.h"
+
 namespace adpolicy {
 
 void AdsControl::Describe(engine::serial::Schema<AdsControl>& s) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "adpolicy/DeviceEnumerations.h"
-#include "engine/serialization/Schema.h"
+#include "engine/serialization/JsonFwd.h"
 
 // The in-memory device policy: per platform a list of device entries with hardware thresholds,
 // and four ad-policy sets. Nested records are held by std::shared_ptr: a conversion between

@@ -1,5 +1,7 @@
 #include "adpolicy/DeviceSettingsJson.h"
 
+#include "engine/serialization/Schema.h"
+
 namespace adpolicy {
 
 void DeviceJson::Describe(engine::serial::Schema<DeviceJson>& s) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "adpolicy/DeviceSettings.h"
-#include "engine/serialization/Schema.h"
+#include "engine/serialization/JsonFwd.h"
 
 // The document form of the device policy (the JSON shape): enumerations by name, and each
 // device entry with its own battery threshold beside its hardware record. Reading accepts the

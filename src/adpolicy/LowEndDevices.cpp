@@ -1,5 +1,7 @@
 #include "adpolicy/LowEndDevices.h"
 
+#include "engine/serialization/Schema.h"
+
 namespace adpolicy {
 
 void LowEndDevices::Describe(engine::serial::Schema<LowEndDevices>& s) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/serialization/Schema.h"
+#include "engine/serialization/JsonFwd.h"
 
 // Lists of device models treated as low-end. Both are written and read as {"Devices": [...]},
 // so either reads the other's document. Each text is a model name or a part of one.

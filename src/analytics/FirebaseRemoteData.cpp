@@ -1,6 +1,7 @@
 #include "analytics/FirebaseRemoteData.h"
 
-#include "engine/serialization/SceneCodecs.h"
+#include "engine/scene/SceneCodecs.h"
+#include "engine/serialization/Schema.h"
 
 namespace analytics {
 

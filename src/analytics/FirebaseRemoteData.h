@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/CallbackList.h"
-#include "engine/serialization/Schema.h"
+#include "engine/serialization/JsonFwd.h"
 
 namespace analytics {
 

@@ -5,7 +5,7 @@
 
 #include "engine/Task.h"
 #include "engine/TypeRegistry.h"
-#include "engine/serialization/Schema.h"
+#include "engine/serialization/JsonFwd.h"
 
 namespace analytics {
 

@@ -35,7 +35,7 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-Scheduler::SequenceId Component::StartSequence(Task task) {
+SequenceId Component::StartSequence(Task task) {
     if (IsDestroyed()) {
         return 0;
     }

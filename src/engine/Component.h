@@ -6,7 +6,6 @@
 
 #include "engine/Lifecycle.h"
 #include "engine/Ref.h"
-#include "engine/Scheduler.h"
 #include "engine/Task.h"
 
 namespace engine {
@@ -45,7 +44,7 @@ class Component {
 
     /// Starts a timed sequence hosted by this component; it ends when this component is
     /// destroyed. Does nothing when the component is already destroyed.
-    Scheduler::SequenceId StartSequence(Task task);
+    SequenceId StartSequence(Task task);
 
     /// Calls this component's operation `method` (declared in its type's description) after
     /// `delaySeconds` of scaled game time. An unknown name is logged as an error.

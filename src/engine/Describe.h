@@ -4,8 +4,8 @@
 // the builder and the codecs of every field type a scene file may set.
 
 #include "engine/TypeRegistry.h"
+#include "engine/scene/SceneCodecs.h"
 #include "engine/serialization/JsonRecord.h"
-#include "engine/serialization/SceneCodecs.h"
 
 namespace engine {
 

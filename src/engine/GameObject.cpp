@@ -37,6 +37,12 @@ void GameObject::SetActive(bool active) {
     }
 }
 
+Component& GameObject::AddComponentUnwoken(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    Attach(std::move(component), /*wake=*/false);
+    return c;
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component, bool wake) {
     Component& c = *component;
     c.owner_ = this;

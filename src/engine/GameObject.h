@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
 
 namespace engine {
 
+class Component;
 class Engine;
 
 /// A scene object: a name, a transform with a parent, an active flag, a layer and components.
@@ -57,20 +57,14 @@ class GameObject {
     }
     /// Adds a component without waking it: the scene and template builder set its fields first
     /// and wake the whole tree at the end.
-    Component& AddComponentUnwoken(std::unique_ptr<Component> component) {
-        Component& c = *component;
-        Attach(std::move(component), /*wake=*/false);
-        return c;
-    }
+    Component& AddComponentUnwoken(std::unique_ptr<Component> component);
 
     /// The first live component of type T on this object, or none.
     template <class T>
     Ref<T> GetComponent() const {
         for (const auto& c : components_) {
-            if (c->life_->alive) {
-                if (T* p = dynamic_cast<T*>(c.get())) {
-                    return Ref<T>(p, c->life_);
-                }
+            if (T* p = dynamic_cast<T*>(c.get()); p && !p->IsDestroyed()) {
+                return Ref<T>(p, p->Life());
             }
         }
         return {};

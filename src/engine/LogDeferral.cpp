@@ -1,5 +1,7 @@
 #include "engine/LogDeferral.h"
 
+#include "engine/Log.h"
+
 namespace engine {
 namespace {
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/Log.h"
-
 namespace engine {
+
+// The kind of a line; its values are in Log.h.
+enum class LogType;
 
 /// Keeps the log lines written on this thread, while it lives, instead of writing them: work
 /// done on a helper thread collects its lines so that the thread that takes its result writes

@@ -17,7 +17,7 @@ namespace engine {
 /// when the host is destroyed its sequences and pending calls end and nothing of them runs again.
 class Scheduler {
   public:
-    using SequenceId = std::uint64_t;
+    using SequenceId = engine::SequenceId;
 
     explicit Scheduler(const Time& time);
     ~Scheduler();

@@ -11,6 +11,9 @@ namespace engine {
 class Scheduler;
 class TaskPromise;
 
+/// The number the scheduler gives a sequence it starts; 0 for one that ended at once.
+using SequenceId = std::uint64_t;
+
 /// What a suspended sequence waits for. Checked by the scheduler once per frame.
 struct TaskWait {
     enum class Kind { None, NextFrame, GameSeconds, RealSeconds, Flag };

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/scene/SceneDocument.h"
 #include "engine/serialization/JsonRecord.h"
-#include "engine/serialization/SceneDocument.h"
 #include "platform/ResourceLoader.h"
 
 namespace test {

@@ -7,9 +7,9 @@
 
 #include "backends/assets/WaveFile.h"
 #include "engine/Log.h"
+#include "engine/scene/SceneCodecs.h"
 #include "engine/serialization/JsonError.h"
 #include "engine/serialization/JsonRecord.h"
-#include "engine/serialization/SceneCodecs.h"
 
 namespace platform {
 namespace {

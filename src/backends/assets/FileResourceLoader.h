@@ -12,7 +12,7 @@
 #include "backends/assets/LoadWorker.h"
 #include "engine/Engine.h"
 #include "engine/LogDeferral.h"
-#include "engine/serialization/SceneDocument.h"
+#include "engine/scene/SceneDocument.h"
 #include "platform/ResourceLoader.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/serialization/Schema.h"
+#include "engine/serialization/JsonFwd.h"
 #include "platform/DeviceInfo.h"
 
 namespace platform::sim {

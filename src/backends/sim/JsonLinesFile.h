@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/serialization/ReadContext.h"
+#include "engine/serialization/JsonFwd.h"
 
 namespace platform::sim {
 

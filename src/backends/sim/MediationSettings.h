@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/serialization/Schema.h"
+#include "engine/serialization/JsonFwd.h"
 #include "platform/MediationSdk.h"
 
 namespace platform::sim {

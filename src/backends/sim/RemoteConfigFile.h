@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/serialization/Schema.h"
+#include "engine/serialization/JsonFwd.h"
 #include "platform/RemoteConfigService.h"
 
 namespace platform::sim {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "backends/sim/SimSettings.h"
-#include "engine/serialization/ReadContext.h"
+#include "engine/serialization/JsonFwd.h"
 #include "platform/AnalyticsService.h"
 
 namespace platform::sim {

@@ -5,6 +5,8 @@
 #include <utility>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 #include "backends/sim/JsonLinesFile.h"
 #include "backends/sim/SimRecord.h"
 #include "engine/serialization/ReadContext.h"

@@ -13,7 +13,7 @@
 #include "backends/sim/MediationSettings.h"
 #include "engine/CallbackList.h"
 #include "engine/Random.h"
-#include "engine/serialization/ReadContext.h"
+#include "engine/serialization/JsonFwd.h"
 #include "platform/DeviceInfo.h"
 #include "platform/MediationSdk.h"
 

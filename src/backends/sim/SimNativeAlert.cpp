@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "backends/sim/JsonLinesFile.h"
 #include "backends/sim/SimRecord.h"
 #include "backends/sim/SimTimers.h"

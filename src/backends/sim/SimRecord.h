@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/DateTime.h"
-#include "engine/serialization/ReadContext.h"
+#include "engine/serialization/JsonFwd.h"
 
 namespace engine {
 class Engine;

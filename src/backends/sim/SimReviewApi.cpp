@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "backends/sim/JsonLinesFile.h"
 #include "backends/sim/SimRecord.h"
 #include "backends/sim/SimTimers.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/serialization/Schema.h"
+#include "engine/serialization/JsonFwd.h"
 #include "platform/AnalyticsService.h"
 #include "platform/EngineAnalytics.h"
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/serialization/ReadContext.h"
 #include "engine/serialization/WriteContext.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The names of the JSON layer that declarations need, without the JSON library itself: headers
-// of component types and of platform interfaces include this, and only the files that read or
-// write JSON include the library (through ReadContext.h, Codec.h or JsonRecord.h).
+// of component types, of platform interfaces and of records (whose Describe is defined in their
+// .cpp file) include this, and only the files that read or write JSON include the library
+// (through ReadContext.h, Schema.h, Codec.h or JsonRecord.h).
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -13,5 +14,10 @@ namespace engine::serial {
 using Json = nlohmann::ordered_json;
 
 class ReadContext;
+struct WriteContext;
+
+/// A record type's fields; see Schema.h.
+template <class T>
+class Schema;
 
 }  // namespace engine::serial

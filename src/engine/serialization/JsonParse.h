@@ -25,6 +25,8 @@
 #include <optional>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/serialization/ReadContext.h"
 
 namespace engine::serial {

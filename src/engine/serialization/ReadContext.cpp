@@ -1,5 +1,7 @@
 #include "engine/serialization/ReadContext.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/serialization/JsonError.h"
 
 namespace engine::serial {

@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/serialization/JsonFwd.h"
 
 namespace engine::serial {

@@ -1,4 +1,4 @@
-#include "engine/serialization/SceneCodecs.h"
+#include "engine/scene/SceneCodecs.h"
 
 #include <cmath>
 

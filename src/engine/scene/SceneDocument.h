@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Asset.h"
 #include "engine/serialization/ReadContext.h"
 

@@ -1,12 +1,12 @@
-#include "engine/serialization/SceneDocument.h"
+#include "engine/scene/SceneDocument.h"
 
 #include <map>
 #include <set>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/scene/SceneCodecs.h"
 #include "engine/serialization/JsonError.h"
-#include "engine/serialization/SceneCodecs.h"
 
 namespace engine::serial {
 namespace {
