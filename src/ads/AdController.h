@@ -622,9 +622,9 @@ class AdController : public engine::Component {
     engine::Task WatchForLostClose(platform::AdFormat format, std::uint64_t serial);
     /// The show record of a full-screen format.
     FullScreenShow& ShowOf(platform::AdFormat format);
-    /// Whom a show notification of `format` naming `info.showId` is for; one for the show on
-    /// screen also restarts its lost-close guard.
-    FullScreenShow::Match MatchShow(platform::AdFormat format, const platform::AdInfo& info);
+    /// A show notification of `format` naming `info.showId` is for the show on screen; one that
+    /// is also restarts its lost-close guard.
+    bool IsShowOnScreen(platform::AdFormat format, const platform::AdInfo& info);
     /// Logs a show notification that is for no show of ours on screen; it changes nothing.
     static void LogIgnoredNotification(const std::string& what);
 

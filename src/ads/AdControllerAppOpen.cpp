@@ -201,7 +201,7 @@ void AdController::OnAppOpenDisplayFailedEvent(const std::string& /*adUnitId*/,
                                                const platform::AdInfo& adInfo) {
     // NOTE: only the app-open ad we asked to show ends here; a stray report would free the
     // screen under another full-screen ad and let the next resume show over it.
-    if (MatchShow(platform::AdFormat::AppOpen, adInfo) != FullScreenShow::Match::Current) {
+    if (!IsShowOnScreen(platform::AdFormat::AppOpen, adInfo)) {
         LogAppOpen("Display Failed App Open Ads for no show of ours on screen: ignored");
         return;
     }
@@ -212,7 +212,7 @@ void AdController::OnAppOpenDisplayFailedEvent(const std::string& /*adUnitId*/,
 
 void AdController::OnAppOpenDismissedEvent(const std::string& /*adUnitId*/,
                                            const platform::AdInfo& adInfo) {
-    if (MatchShow(platform::AdFormat::AppOpen, adInfo) != FullScreenShow::Match::Current) {
+    if (!IsShowOnScreen(platform::AdFormat::AppOpen, adInfo)) {
         LogAppOpen("Closed App Open Ads for no show of ours on screen: ignored");
         return;
     }
@@ -235,7 +235,8 @@ void AdController::EndAppOpenShow() {
 
 void AdController::OnAppOpenPaidEvent(const std::string& /*adUnitId*/,
                                       const platform::AdInfo& adInfo) {
-    MatchShow(platform::AdFormat::AppOpen, adInfo);
+    // A report of the show on screen restarts its lost-close guard.
+    IsShowOnScreen(platform::AdFormat::AppOpen, adInfo);
     LogAppOpen("App Open Ads Renevue Paid");
     TrackAdRevenue("App_Open", adInfo);
 }

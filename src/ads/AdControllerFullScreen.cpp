@@ -26,14 +26,13 @@ void AdController::BeginFullScreenShow(platform::AdFormat format) {
     StartSequence(WatchForLostClose(format, show.serial()));
 }
 
-FullScreenShow::Match AdController::MatchShow(platform::AdFormat format,
-                                              const platform::AdInfo& info) {
+bool AdController::IsShowOnScreen(platform::AdFormat format, const platform::AdInfo& info) {
     FullScreenShow& show = ShowOf(format);
-    const FullScreenShow::Match match = show.Classify(info.showId);
-    if (match == FullScreenShow::Match::Current) {
-        show.NoteReport(engine().time().frameRealtime());
+    if (!show.Claims(info.showId)) {
+        return false;
     }
-    return match;
+    show.NoteReport(engine().time().frameRealtime());
+    return true;
 }
 
 engine::Task AdController::WatchForLostClose(platform::AdFormat format, std::uint64_t serial) {

@@ -157,7 +157,7 @@ void AdController::InterstitialFailedToDisplayEvent(const std::string& /*adUnitI
                              platform::ToString(error.code);
     // NOTE: only the interstitial we asked to show ends here. A stray or repeated report would
     // turn the sound on and free the screen under whatever full-screen ad is up now.
-    if (MatchShow(platform::AdFormat::Interstitial, adInfo) != FullScreenShow::Match::Current) {
+    if (!IsShowOnScreen(platform::AdFormat::Interstitial, adInfo)) {
         LogIgnoredNotification(what);
         return;
     }
@@ -170,7 +170,7 @@ void AdController::InterstitialFailedToDisplayEvent(const std::string& /*adUnitI
 
 void AdController::OnInterstitialDismissedEvent(const std::string& /*adUnitId*/,
                                                 const platform::AdInfo& adInfo) {
-    if (MatchShow(platform::AdFormat::Interstitial, adInfo) != FullScreenShow::Match::Current) {
+    if (!IsShowOnScreen(platform::AdFormat::Interstitial, adInfo)) {
         LogIgnoredNotification("Interstitial dismissed");
         return;
     }
@@ -190,7 +190,8 @@ void AdController::EndInterstitialShow() {
 
 void AdController::OnInterstitialRevenuePaidEvent(const std::string& /*adUnitId*/,
                                                   const platform::AdInfo& adInfo) {
-    MatchShow(platform::AdFormat::Interstitial, adInfo);
+    // A report of the show on screen restarts its lost-close guard.
+    IsShowOnScreen(platform::AdFormat::Interstitial, adInfo);
     engine::Log::Info("-------- Interstitial revenue paid --------");
     adpolicy::AdConstants::IsAdWasShowing = true;
     TrackAdRevenue("Interstitial", adInfo);

@@ -184,7 +184,7 @@ void AdController::OnRewardedAdFailedToDisplayEvent(const std::string& /*adUnitI
     // NOTE: only the ad we asked to show ends here. A failure report for anything else (a
     // repeat, or one after the close) would turn the sound on and free the screen under
     // whatever full-screen ad is up now, and tell the game of a request it did not make.
-    if (MatchShow(platform::AdFormat::Rewarded, adInfo) != FullScreenShow::Match::Current) {
+    if (!IsShowOnScreen(platform::AdFormat::Rewarded, adInfo)) {
         if (openReward && !openReward->closed && IsForOpenReward(adInfo.showId)) {
             // The show the lost-close guard released never played: it earns nothing, and no
             // decision is taken for a show that failed.
@@ -205,7 +205,7 @@ void AdController::OnRewardedAdFailedToDisplayEvent(const std::string& /*adUnitI
 
 void AdController::OnRewardedAdDisplayedEvent(const std::string& /*adUnitId*/,
                                               const platform::AdInfo& adInfo) {
-    if (MatchShow(platform::AdFormat::Rewarded, adInfo) != FullScreenShow::Match::Current) {
+    if (!IsShowOnScreen(platform::AdFormat::Rewarded, adInfo)) {
         LogIgnoredNotification("Rewarded ad displayed");
         return;
     }
@@ -215,7 +215,8 @@ void AdController::OnRewardedAdDisplayedEvent(const std::string& /*adUnitId*/,
 
 void AdController::OnRewardedAdClickedEvent(const std::string& /*adUnitId*/,
                                             const platform::AdInfo& adInfo) {
-    MatchShow(platform::AdFormat::Rewarded, adInfo);
+    // A report of the show on screen restarts its lost-close guard.
+    IsShowOnScreen(platform::AdFormat::Rewarded, adInfo);
     engine::Log::Info("-------- Rewarded ad clicked --------");
 }
 
@@ -223,7 +224,7 @@ void AdController::OnRewardedAdDismissedEvent(const std::string& /*adUnitId*/,
                                               const platform::AdInfo& adInfo) {
     // NOTE: a close is decided once. A repeated close notification (or one with no show of
     // ours) is only logged: it must not decide again, nor turn the sound on under another ad.
-    if (MatchShow(platform::AdFormat::Rewarded, adInfo) == FullScreenShow::Match::Current) {
+    if (IsShowOnScreen(platform::AdFormat::Rewarded, adInfo)) {
         engine::Log::Info("-------- Rewarded ad dismissed --------");
         EndRewardedShow(true);
         return;
@@ -284,8 +285,7 @@ void AdController::OnRewardedAdReceivedRewardEvent(const std::string& /*adUnitId
                                                    const platform::AdReward& /*reward*/,
                                                    const platform::AdInfo& adInfo) {
     engine::Log::Info("-------- Rewarded ad received reward --------");
-    const FullScreenShow::Match match = MatchShow(platform::AdFormat::Rewarded, adInfo);
-    if (match == FullScreenShow::Match::Current) {
+    if (IsShowOnScreen(platform::AdFormat::Rewarded, adInfo)) {
         adpolicy::AdConstants::sawRewarded = true;
         return;
     }
@@ -306,7 +306,8 @@ void AdController::OnRewardedAdReceivedRewardEvent(const std::string& /*adUnitId
 
 void AdController::OnRewardedAdRevenuePaidEvent(const std::string& /*adUnitId*/,
                                                 const platform::AdInfo& adInfo) {
-    MatchShow(platform::AdFormat::Rewarded, adInfo);
+    // A report of the show on screen restarts its lost-close guard.
+    IsShowOnScreen(platform::AdFormat::Rewarded, adInfo);
     engine::Log::Info("-------- Rewarded ad revenue paid --------");
     adpolicy::AdConstants::IsAdWasShowing = true;
     TrackAdRevenue("Rewarded", adInfo);

@@ -11,21 +11,18 @@ void FullScreenShow::Begin(double realtime) {
     lastReport_ = realtime;
 }
 
-FullScreenShow::Match FullScreenShow::Classify(std::uint64_t showId) {
-    if (showId != 0 && WasEnded(showId)) {
-        return Match::Ended;
-    }
-    if (!showing_) {
-        return Match::None;
+bool FullScreenShow::Claims(std::uint64_t showId) {
+    if (!showing_ || (showId != 0 && WasEnded(showId))) {
+        return false;
     }
     if (showId != 0) {
         if (id_ == 0) {
             id_ = showId;
         } else if (showId != id_) {
-            return Match::None;
+            return false;
         }
     }
-    return Match::Current;
+    return true;
 }
 
 void FullScreenShow::End() {

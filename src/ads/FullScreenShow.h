@@ -15,21 +15,12 @@ namespace ads {
 /// on screen. Main thread only, like the controller that owns it.
 class FullScreenShow {
   public:
-    /// Whom a show notification is for.
-    enum class Match {
-        /// The show on screen.
-        Current,
-        /// A show of ours that has ended (a late or repeated notification).
-        Ended,
-        /// No show of ours is on screen, or the notification names another show.
-        None,
-    };
-
     /// A show was asked for at `realtime` seconds: it is on screen until End.
     void Begin(double realtime);
-    /// Whom a notification naming `showId` is for. The first identifier that the show on screen
-    /// is told becomes its own.
-    Match Classify(std::uint64_t showId);
+    /// A notification naming `showId` is for the show on screen: one is on screen, and the
+    /// notification names no show, or this one (the first identifier it is told becomes its
+    /// own), and not one that has ended.
+    bool Claims(std::uint64_t showId);
     /// The show on screen has ended (closed, failed, or released); its identifier is kept so
     /// that late notifications of it are known.
     void End();

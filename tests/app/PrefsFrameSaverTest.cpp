@@ -12,6 +12,7 @@
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "support/EngineFixture.h"
+#include "support/SqliteWriteLock.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -195,30 +196,7 @@ TEST_F(PrefsFrameSaverTest, FramesThatChangeNothingWriteNothing) {
     EXPECT_EQ(reader.Int("CurrentLevel"), 4);
 }
 
-// Another program's write lock, as `sqlite3` holds it inside BEGIN IMMEDIATE.
-class WriteLock {
-  public:
-    explicit WriteLock(const std::filesystem::path& file) {
-        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteLock() { Release(); }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
-    bool Ok() const { return ok_; }
-    void Release() {
-        if (db_ != nullptr) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-        }
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-    bool ok_ = false;
-};
+using WriteLock = test::SqliteWriteLock;
 
 // A save that cannot take the lock is not tried twice a frame for as long as the lock lasts:
 // the tries space out, up to kMaxRetryFrames apart, and the first one after the lock goes saves.

@@ -14,6 +14,7 @@
 #include "app/HeadlessRunner.h"
 #include "backends/sqlite/SqlitePrefsStore.h"
 #include "support/RunningGame.h"
+#include "support/SqliteWriteLock.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -179,31 +180,7 @@ TEST(SavedProgressTest, AStoreLockedAtStartKeepsTheLevelOfTheFile) {
     EXPECT_EQ(ReadStore(file).currentLevel, 181);
 }
 
-// A connection of another program that holds the file's write lock (as `sqlite3` does inside
-// BEGIN IMMEDIATE) until it is released.
-class WriteLock {
-  public:
-    explicit WriteLock(const fs::path& file) {
-        ok_ = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-              sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteLock() { Release(); }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
-    bool Ok() const { return ok_; }
-    void Release() {
-        if (db_ != nullptr) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-        }
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-    bool ok_ = false;
-};
+using WriteLock = test::SqliteWriteLock;
 
 void WriteLevel(const fs::path& file, int level) {
     platform::SqlitePrefsStore earlier(file);
