@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/FullScreenShow.h"
+#include "engine/Component.h"
 #include "engine/DateTime.h"
 #include "engine/Delegate.h"
 #include "engine/Ref.h"

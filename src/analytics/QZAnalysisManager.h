@@ -7,6 +7,7 @@
 #include "ads/AdController.h"
 #include "analytics/FirebaseRemoteData.h"
 #include "engine/CallbackList.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Task.h"
 #include "engine/TypeRegistry.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Component.h"
 #include "engine/Delegate.h"
 #include "engine/Ref.h"
 #include "engine/StaticCallbackList.h"

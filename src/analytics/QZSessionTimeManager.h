@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Component.h"
 #include "engine/Task.h"
 #include "engine/TypeRegistry.h"
 #include "engine/serialization/JsonFwd.h"

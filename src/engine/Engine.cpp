@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/Component.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
 

@@ -13,6 +13,7 @@
 #include "engine/Clock.h"
 #include "engine/FrameListener.h"
 #include "engine/GameObject.h"
+#include "engine/Lifecycle.h"
 #include "engine/Random.h"
 #include "engine/Scheduler.h"
 #include "engine/Services.h"

@@ -1,5 +1,6 @@
 #include "engine/GameObject.h"
 
+#include "engine/Component.h"
 #include "engine/Engine.h"
 
 namespace engine {

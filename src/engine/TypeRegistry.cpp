@@ -1,5 +1,7 @@
 #include "engine/TypeRegistry.h"
 
+#include "engine/Component.h"
+
 namespace engine {
 
 const ComponentType* TypeRegistry::Find(std::string_view name) const {
@@ -32,6 +34,20 @@ const MethodInfo* TypeRegistry::FindMethod(const ComponentType& type,
         }
     }
     return nullptr;
+}
+
+TypeRegistry::ListenerMethod TypeRegistry::FindListenerMethod(Component& target,
+                                                              std::string_view methodName,
+                                                              std::type_index signature) const {
+    const ComponentType* type = Find(std::type_index(typeid(target)));
+    if (!type) {
+        return {};
+    }
+    const MethodInfo* m = FindMethod(*type, methodName);
+    if (!m || m->signature != signature) {
+        return {};
+    }
+    return {m, static_cast<void*>(&target), target.Life()};
 }
 
 }  // namespace engine

@@ -9,11 +9,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Component.h"
 #include "engine/Delegate.h"
 #include "engine/serialization/JsonFwd.h"
 
 namespace engine {
+
+class Component;
 
 /// One operation of a component type that scene files and delayed calls may name.
 struct MethodInfo {
@@ -83,21 +84,28 @@ class TypeRegistry {
     template <class... Args>
     std::optional<Delegate<void(Args...)>> MakeListener(Component& target,
                                                         std::string_view methodName) const {
-        const ComponentType* type = Find(std::type_index(typeid(target)));
-        if (!type) {
+        const ListenerMethod found =
+            FindListenerMethod(target, methodName, std::type_index(typeid(void(Args...))));
+        if (!found.method) {
             return std::nullopt;
         }
-        const MethodInfo* m = FindMethod(*type, methodName);
-        if (!m || m->signature != std::type_index(typeid(void(Args...)))) {
-            return std::nullopt;
-        }
-        auto thunk = reinterpret_cast<void (*)(void*, Args...)>(m->thunk);
-        return Delegate<void(Args...)>::Erased(static_cast<void*>(&target), thunk, target.Life());
+        auto thunk = reinterpret_cast<void (*)(void*, Args...)>(found.method->thunk);
+        return Delegate<void(Args...)>::Erased(found.self, thunk, found.life);
     }
 
     const std::vector<std::unique_ptr<ComponentType>>& types() const { return types_; }
 
   private:
+    /// What a listener delegate needs of its target: the operation (null when the target's
+    /// type has none of that name and signature), the erased target and its liveness.
+    struct ListenerMethod {
+        const MethodInfo* method = nullptr;
+        void* self = nullptr;
+        std::shared_ptr<const Liveness> life;
+    };
+    ListenerMethod FindListenerMethod(Component& target, std::string_view methodName,
+                                      std::type_index signature) const;
+
     std::vector<std::unique_ptr<ComponentType>> types_;
     // The same types by C++ type: components look theirs up at each delayed call and each
     // message that names them, and comparing type_index values one by one compares names. The

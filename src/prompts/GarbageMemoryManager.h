@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/Component.h"
 #include "engine/TypeRegistry.h"
 
 namespace prompts {

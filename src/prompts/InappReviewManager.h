@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Component.h"
 #include "engine/Task.h"
 #include "engine/TypeRegistry.h"
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/TypeRegistry.h"
 

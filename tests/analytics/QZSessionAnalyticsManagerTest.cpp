@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analytics/QZAnalysisManager.h"
+#include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "support/FakeResourceLoader.h"
 #include "support/SystemFixture.h"

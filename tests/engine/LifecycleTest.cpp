@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Component.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "engine/Component.h"
 #include "engine/Random.h"
 #include "support/EngineFixture.h"
 

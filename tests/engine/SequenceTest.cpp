@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/AsyncOperation.h"
+#include "engine/Component.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/Component.h"
 #include "engine/Services.h"
 #include "support/EngineFixture.h"
 
