@@ -19,8 +19,6 @@ constexpr LevelName kLevels[] = {{"error", engine::LogType::Error},
                                  {"warn", engine::LogType::Warning},
                                  {"info", engine::LogType::Info},
                                  {"debug", engine::LogType::Debug}};
-constexpr int kDefaultStep = 2;
-static_assert(kLevels[kDefaultStep].level == engine::LogType::Info);
 
 }  // namespace
 
@@ -55,9 +53,13 @@ std::string ReadLogLevel(const LogLevelTexts& texts, engine::LogType& level) {
         level = found->level;
         return {};
     }
-    // Steps past either end stay there: -qqq is -qq.
-    const int step = std::clamp(kDefaultStep - texts.quieter + texts.louder, 0,
-                                static_cast<int>(std::size(kLevels)) - 1);
+    // Steps go from the level `level` holds, the default; past either end they stay there:
+    // -qqq is -qq.
+    const auto from = std::find_if(std::begin(kLevels), std::end(kLevels),
+                                   [&](const LevelName& l) { return l.level == level; });
+    const int step =
+        std::clamp(static_cast<int>(from - std::begin(kLevels)) - texts.quieter + texts.louder, 0,
+                   static_cast<int>(std::size(kLevels)) - 1);
     level = kLevels[static_cast<std::size_t>(step)].level;
     return {};
 }

@@ -11,8 +11,8 @@ class Option;
 
 namespace app {
 
-/// The terminal's log level as typed: --log-level NAME, or steps from the default (Info), -q
-/// down (warnings, then errors only) and -v up (debug).
+/// The terminal's log level as typed: --log-level NAME, or steps from the default, -q down
+/// toward errors only and -v up toward debug.
 struct LogLevelTexts {
     std::string name;
     CLI::Option* option = nullptr;
@@ -25,7 +25,8 @@ struct LogLevelTexts {
 void DeclareLogLevel(CLI::App& cli, LogLevelTexts& texts);
 
 /// What is wrong with the log level typed (a name that is no level, --log-level beside -q or
-/// -v, -q beside -v); empty, with `level` set when one was given, when nothing is.
+/// -v, -q beside -v); empty when nothing is, with `level` the level named, or `level` (the
+/// default on the way in) stepped by -q and -v.
 std::string ReadLogLevel(const LogLevelTexts& texts, engine::LogType& level);
 
 }  // namespace app
