@@ -4,10 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace app {
+#include "app/ExitCodes.h"
 
-/// Exit code of a run refused because another copy of the game holds its data folder.
-inline constexpr int kDataFolderInUseExitCode = 5;
+namespace app {
 
 /// Another process holds the data folder's lock: its message names the folder, the holder's
 /// process id when the lock file tells it, and the fix.

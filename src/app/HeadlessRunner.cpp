@@ -157,8 +157,8 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
         // say whether it reached the file.
         prefs.Flush();
         const std::string savedPart = SavedPart(prefs);
-        const int savedExitCode = prefs.HasPending() ? kPrefsNotSavedExitCode : 0;
-        if (savedExitCode != 0) {
+        const int savedExitCode = prefs.HasPending() ? kPrefsNotSavedExitCode : kSuccessExitCode;
+        if (savedExitCode != kSuccessExitCode) {
             engine::Log::Error("The last save of this run did not reach '" + prefs.File().string() +
                                "' (see the lines above); exit code " +
                                std::to_string(savedExitCode));
@@ -184,7 +184,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             return StopSignal::ExitCode();
         }
         // Progress that did not reach the file weighs more than a bot that could not finish.
-        if (savedExitCode != 0) {
+        if (savedExitCode != kSuccessExitCode) {
             return savedExitCode;
         }
         if (!bot->Done() && options.frames) {
@@ -193,22 +193,22 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                                std::to_string(*options.frames) +
                                " frames that --frames allows; give more frames, or leave "
                                "--frames out to let it play to the end");
-            return 3;
+            return kLevelsNotCompletedExitCode;
         }
         if (!bot->Done()) {
             engine::Log::Error("The bot completed " + std::to_string(s.levels) + " of " +
                                std::to_string(options.levels) + " levels in " +
                                std::to_string(s.frames) +
                                " frames; the level loop is stuck (see the lines above)");
-            return 3;
+            return kLevelsNotCompletedExitCode;
         }
     } catch (const DataFolderInUse& refusal) {
         return RefuseRun(refusal);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("webgrab could not run: ") + e.what());
-        return 1;
+        return kRunFailedExitCode;
     }
-    return 0;
+    return kSuccessExitCode;
 }
 
 }  // namespace app

@@ -14,9 +14,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/DataDirLock.h"
 #include "app/Game.h"
+#include "app/HelpText.h"
 #include "app/LevelFiles.h"
+#include "app/LogLevelOption.h"
 #include "backends/sim/SandboxName.h"
 #include "engine/serialization/JsonError.h"
 
@@ -275,6 +276,7 @@ struct OptionTexts {
     CLI::Option* sceneOption = nullptr;
     std::vector<std::string> backgrounds;
     std::vector<std::string> offlines;
+    LogLevelTexts logLevel;
 };
 
 /// Declares every option of the command line on `cli`: the flags, folders and names straight
@@ -326,10 +328,8 @@ void DeclareOptions(CLI::App& cli, Options& out, OptionTexts& texts) {
         ->type_name("SECONDS[:DURATION]")
         ->expected(1)
         ->take_all();
-    cli.footer(
-        "One data folder, one game: a copy started on a data folder that another copy "
-        "plays on does not start; it says so in one line and exits with code " +
-        std::to_string(kDataFolderInUseExitCode) + ". Give each copy its own --data-dir.");
+    DeclareLogLevel(cli, texts.logLevel);
+    cli.footer(HelpFooter());
 }
 
 /// What is wrong with a number option that was given; empty, with `target` set, when nothing
@@ -350,8 +350,8 @@ std::string ReadNumber(const NumberOption& number, T min, T max, T& target) {
 }
 
 /// Reads the options of `texts` into `out` in the order of the checks: the numbers, the
-/// background stays, the start scene, the offline spells. Returns the first problem (the rest
-/// is not read), empty when there is none.
+/// background stays, the start scene, the offline spells, the log level. Returns the first
+/// problem (the rest is not read), empty when there is none.
 std::string ReadOptionTexts(const OptionTexts& texts, Options& out) {
     std::int64_t frameCount = 0;
     if (std::string p = ReadNumber(texts.frames, std::int64_t{0}, kMaxFrames, frameCount);
@@ -391,7 +391,7 @@ std::string ReadOptionTexts(const OptionTexts& texts, Options& out) {
         }
         out.offlines.push_back(spell);
     }
-    return {};
+    return ReadLogLevel(texts.logLevel, out.logLevel);
 }
 
 /// What is wrong with the options read into `out` taken together: the --device and --remote

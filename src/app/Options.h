@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ExitCodes.h"
+#include "engine/LogType.h"
+
 namespace app {
 
 /// A stay in the background of a headless run: the app is paused at `at` seconds of game time
@@ -61,10 +64,10 @@ struct Options {
     /// --offline-at SECONDS[:DURATION], each given: when a headless run's device loses its
     /// network and for how long.
     std::vector<OfflineSpell> offlines;
+    /// --log-level, -q, -v: the lightest log lines the terminal shows. Every line still reaches
+    /// the log's subscribers (the ad test panel among them); the record file keeps its own.
+    engine::LogType logLevel = engine::LogType::Info;
 };
-
-/// Exit code of a wrong command line or a wrong assets folder.
-inline constexpr int kUsageExitCode = 2;
 
 /// Parses the command line. Returns the exit code to end with when the program should stop at
 /// once: 0 when help was printed on `output`, kUsageExitCode when an argument is wrong, with a

@@ -27,6 +27,8 @@ int ProgramMain(int argc, char** argv, const WindowRun& runWindowed) {
     if (auto exitCode = ParseOptions(argc, argv, options)) {
         return *exitCode;
     }
+    // Only the terminal filters: the log's subscribers and the record file get every line.
+    engine::Log::SetConsoleLevel(options.logLevel);
     std::string error;
     const std::filesystem::path assets = FindAssetsDir(options, argv[0], error);
     if (assets.empty()) {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "app/ExitCodes.h"
+
 namespace app {
 namespace {
 
@@ -35,7 +37,7 @@ int StopSignal::Received() {
 
 int StopSignal::ExitCode() {
     const int signal = Received();
-    return signal == 0 ? 0 : 128 + signal;
+    return signal == 0 ? kSuccessExitCode : kSignalExitCodeBase + signal;
 }
 
 const char* StopSignal::Name() {

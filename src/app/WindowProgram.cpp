@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/ExitCodes.h"
 #include "engine/Log.h"
 
 namespace app {
@@ -23,7 +24,7 @@ int ExecWindowProgram(char** argv) {
     engine::Log::Error("The window program " + program.string() +
                        " could not be started: " + std::strerror(error) +
                        "; build it with the rest of the game, or run with --headless");
-    return 1;
+    return kRunFailedExitCode;
 }
 
 }  // namespace app

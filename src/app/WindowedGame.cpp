@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/DataDirLock.h"
+#include "app/ExitCodes.h"
 #include "app/HeadlessRunner.h"
 #include "app/KeyActions.h"
 #include "app/NumberedFile.h"
@@ -300,13 +301,13 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
         return RefuseRun(refusal);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("webgrab could not run: ") + e.what());
-        return 1;
+        return kRunFailedExitCode;
     }
     if (!windowed) {
         if (screenshot) {
             engine::Log::Error("No window for the screenshot (" + error +
                                "); with no display, run with SDL_VIDEODRIVER=offscreen");
-            return 1;
+            return kRunFailedExitCode;
         }
         const std::string leftOut = LeftOutWhenHeadless(options);
         engine::Log::Warning("No window: " + error + "; running headless" +
@@ -341,7 +342,7 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
     std::fflush(stdout);
     if (screenshot) {
         if (!windowed->frontend().SaveScreenshot(options.screenshot)) {
-            return 1;
+            return kRunFailedExitCode;
         }
         engine::Log::Info("Screenshot of frame " + std::to_string(drawn) + " written to " +
                           options.screenshot.string());

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// The kind of a line; its values are in Log.h.
+// The kind of a line; its values are in LogType.h.
 enum class LogType;
 
 /// Keeps the log lines written on this thread, while it lives, instead of writing them: work

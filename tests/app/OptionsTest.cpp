@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "app/DataDirLock.h"
+#include "app/ExitCodes.h"
 #include "app/Game.h"
 #include "app/Options.h"
 #include "support/TempFolder.h"
@@ -129,6 +132,16 @@ TEST(OptionsTest, AWrongValueOrAnOptionWithoutEffectEndsWithCodeTwoAndSaysWhatIt
         {{"--headless", "--device", ""}, "--device is empty"},
         {{"--headless", "--frame", "3"}, "--frame"},
         {{"--headless", "--frames"}, "--frames"},
+        // The terminal's log level: a name, or steps from the default, not both.
+        {{"--headless", "--log-level", "warning"},
+         "webgrab: --log-level \"warning\" is not a level: it takes error, warn, info or debug"},
+        {{"--headless", "--log-level", ""}, "--log-level \"\" is not a level"},
+        {{"--headless", "--log-level", "DEBUG"}, "--log-level \"DEBUG\" is not a level"},
+        {{"--headless", "--log-level", "info", "-v"},
+         "--log-level sets the level that -v steps to: give one of them"},
+        {{"--headless", "-q", "--log-level=error"},
+         "--log-level sets the level that -q steps to: give one of them"},
+        {{"--headless", "-q", "-v"}, "-q and -v pull the log level opposite ways"},
     };
     test::TempFolder folder;
     for (const Case& c : cases) {
@@ -172,6 +185,36 @@ TEST(OptionsTest, AcceptedCommandLinesSetTheOptionsAndPrintNothing) {
         EXPECT_EQ(parsed.options.frames, c.frames);
         EXPECT_EQ(parsed.options.levels, c.levels);
         EXPECT_EQ(parsed.options.seed, c.seed);
+    }
+}
+
+TEST(OptionsTest, TheLogLevelIsNamedOrSteppedFromInfo) {
+    struct Case {
+        std::vector<std::string> arguments;
+        engine::LogType level;
+    };
+    const Case cases[] = {
+        {{"--headless"}, engine::LogType::Info},
+        {{"--headless", "--log-level", "error"}, engine::LogType::Error},
+        {{"--headless", "--log-level", "warn"}, engine::LogType::Warning},
+        {{"--headless", "--log-level", "info"}, engine::LogType::Info},
+        {{"--headless", "--log-level=debug"}, engine::LogType::Debug},
+        {{"--headless", "-q"}, engine::LogType::Warning},
+        {{"--headless", "--quiet"}, engine::LogType::Warning},
+        {{"--headless", "-qq"}, engine::LogType::Error},
+        {{"--headless", "-q", "-q", "-q"}, engine::LogType::Error},
+        {{"--headless", "-v"}, engine::LogType::Debug},
+        {{"--headless", "--verbose", "-v"}, engine::LogType::Debug},
+        // The level is the terminal's, in a window as headless.
+        {{"--bot", "-q"}, engine::LogType::Warning},
+    };
+    test::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("webgrab" + Joined(c.arguments));
+        const Parsed parsed = Parse(c.arguments, folder.Path());
+        EXPECT_EQ(parsed.exitCode, std::nullopt) << parsed.errors;
+        EXPECT_TRUE(parsed.errors.empty()) << parsed.errors;
+        EXPECT_EQ(parsed.options.logLevel, c.level) << engine::ToString(parsed.options.logLevel);
     }
 }
 
@@ -234,6 +277,92 @@ TEST(OptionsTest, HelpGoesToTheOutputWithCodeZero) {
         parsed.output.find("exits with code " + std::to_string(app::kDataFolderInUseExitCode)),
         std::string::npos)
         << parsed.output;
+}
+
+/// The lines of `text` after the line `title` up to the next empty line.
+std::vector<std::string> SectionLines(const std::string& text, const std::string& title) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (inside && line.empty()) {
+            break;
+        }
+        if (inside) {
+            lines.push_back(line);
+        }
+        inside = inside || line == title;
+    }
+    return lines;
+}
+
+TEST(OptionsTest, HelpListsEveryExitCodeOnceWithWhatItMeans) {
+    test::TempFolder folder;
+    const Parsed parsed = Parse({"--help"}, folder.Path());
+    ASSERT_EQ(parsed.exitCode, std::optional<int>(app::kSuccessExitCode));
+    const std::vector<std::string> rows = SectionLines(parsed.output, "Exit codes:");
+    struct Code {
+        const char* name;
+        int value;
+        /// A word of its meaning.
+        const char* says;
+    };
+    const Code codes[] = {
+        {"kSuccessExitCode", app::kSuccessExitCode, "as asked"},
+        {"kRunFailedExitCode", app::kRunFailedExitCode, "could not start"},
+        {"kUsageExitCode", app::kUsageExitCode, "command line"},
+        {"kLevelsNotCompletedExitCode", app::kLevelsNotCompletedExitCode, "--levels"},
+        {"kPrefsNotSavedExitCode", app::kPrefsNotSavedExitCode, "prefs not saved"},
+        {"kDataFolderInUseExitCode", app::kDataFolderInUseExitCode, "data folder"},
+        {"SIGINT", app::kSignalExitCodeBase + SIGINT, "SIGINT"},
+        {"SIGTERM", app::kSignalExitCodeBase + SIGTERM, "SIGTERM"},
+    };
+    ASSERT_EQ(rows.size(), std::size(codes)) << parsed.output;
+    for (const Code& code : codes) {
+        SCOPED_TRACE(code.name);
+        const std::string start = "  " + std::to_string(code.value) + " ";
+        int found = 0;
+        for (const std::string& row : rows) {
+            if (row.rfind(start, 0) == 0) {
+                ++found;
+                EXPECT_NE(row.find(code.says), std::string::npos) << row;
+            }
+        }
+        EXPECT_EQ(found, 1) << parsed.output;
+    }
+    EXPECT_EQ(app::kSignalExitCodeBase + SIGINT, 130);
+    EXPECT_EQ(app::kSignalExitCodeBase + SIGTERM, 143);
+}
+
+TEST(OptionsTest, HelpNamesTheFilesTheVariablesAndAnExample) {
+    test::TempFolder folder;
+    const Parsed parsed = Parse({"--help"}, folder.Path());
+    ASSERT_EQ(parsed.exitCode, std::optional<int>(0));
+    for (const char* fragment : {"prefs.sqlite3",
+                                 "sim-record.jsonl",
+                                 "webgrab.lock",
+                                 "webgrab-N.png",
+                                 "ads-settings.json",
+                                 "sim-settings.json",
+                                 "mediation-settings.json",
+                                 "remote-config.json",
+                                 "remote-config/NAME.json",
+                                 "sandbox/devices/NAME.json",
+                                 "--screenshot FILE",
+                                 "WEBGRAB_ASSETS",
+                                 "XDG_DATA_HOME",
+                                 "HOME",
+                                 "DISPLAY",
+                                 "WAYLAND_DISPLAY",
+                                 "SDL_VIDEODRIVER",
+                                 "--log-level",
+                                 "-q,--quiet",
+                                 "-v,--verbose"}) {
+        EXPECT_NE(parsed.output.find(fragment), std::string::npos) << fragment;
+    }
+    const std::vector<std::string> example = SectionLines(parsed.output, "Example:");
+    ASSERT_FALSE(example.empty()) << parsed.output;
+    EXPECT_EQ(example[0].rfind("  webgrab --headless --levels ", 0), 0u) << example[0];
 }
 
 /// Sets or unsets an environment variable for the scope, then puts the old value back.

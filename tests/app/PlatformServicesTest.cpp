@@ -187,8 +187,10 @@ TEST_F(PlatformServicesTest, ShippedWiringRegistersEveryServiceAndNamesItsSandbo
     game->engine().LoadScene(app::Game::kGameplaySceneIndex);
     RunFor(*game, 3.0);
     EXPECT_EQ(game->engine().activeSceneName(), "Gameplay");
+    // Information and the simulated SDKs' call-by-call lines (Debug), no warning nor error.
     for (const auto& line : log.Lines()) {
-        EXPECT_EQ(line.type, engine::LogType::Info) << line.text;
+        EXPECT_TRUE(line.type == engine::LogType::Info || line.type == engine::LogType::Debug)
+            << engine::ToString(line.type) << " " << line.text;
         EXPECT_EQ(line.text.find("No platform service registered"), std::string::npos) << line.text;
     }
 }

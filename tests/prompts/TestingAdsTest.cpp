@@ -197,6 +197,15 @@ TEST_F(TestingAdsTest, TheViewShowsOnlyTheLatestMessageWithoutTraceOrType) {
     EXPECT_EQ(Shown(), "\n======================================\nError Occur: bad value");
 }
 
+TEST_F(TestingAdsTest, ADebugLineShowsOnThePanelThoughTheTerminalLeavesItOut) {
+    Panel();
+    ASSERT_EQ(engine::Log::ConsoleLevel(), engine::LogType::Info);
+    const std::string call =
+        "SimMediationSdk: {\"frame\":3,\"service\":\"MediationSdk\",\"call\":\"ShowInterstitial\"}";
+    engine::Log::Debug(call);
+    EXPECT_EQ(Shown(), std::string(TestingAds::kLogSeparator) + call);
+}
+
 TEST_F(TestingAdsTest, TheMirrorRunsExactlyWhileThePanelIsEnabled) {
     const std::size_t before = engine::Log::MessageReceived().Count();
     TestingAds& panel = Panel();

@@ -21,7 +21,7 @@ engine::serial::Json SimAnalyticsService::Record(const char* call) const {
 
 void SimAnalyticsService::Write(const engine::serial::Json& record) {
     file_.Append(record);
-    engine::Log::Info("SimAnalyticsService: " + engine::serial::DumpJson(record));
+    engine::Log::Debug("SimAnalyticsService: " + engine::serial::DumpJson(record));
 }
 
 void SimAnalyticsService::SetConsent(const std::vector<ConsentEntry>& consent) {

@@ -98,7 +98,7 @@ class SimAttributionSdk::Instance final : public AttributionInstance {
     }
     void Write(const engine::serial::Json& record) {
         file_.Append(record);
-        engine::Log::Info("SimAttributionSdk: " + engine::serial::DumpJson(record));
+        engine::Log::Debug("SimAttributionSdk: " + engine::serial::DumpJson(record));
     }
 
     /// Stops hearing the mediation SDK's impressions.

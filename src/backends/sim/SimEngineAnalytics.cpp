@@ -39,7 +39,7 @@ EngineAnalyticsResult SimEngineAnalytics::CustomEvent(
     record["data"] = std::move(entries);
     record["result"] = ToString(result_);
     file_.Append(record);
-    engine::Log::Info("SimEngineAnalytics: " + engine::serial::DumpJson(record));
+    engine::Log::Debug("SimEngineAnalytics: " + engine::serial::DumpJson(record));
     return result_;
 }
 

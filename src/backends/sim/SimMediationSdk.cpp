@@ -71,8 +71,8 @@ Json SimMediationSdk::CallRecord(const char* call, const std::string& adUnit) co
 
 void SimMediationSdk::Write(const Json& record) {
     file_.Append(record);
-    engine::Log::Info("SimMediationSdk: " +
-                      engine::OutsideText::ForLog(engine::serial::DumpJson(record)));
+    engine::Log::Debug("SimMediationSdk: " +
+                       engine::OutsideText::ForLog(engine::serial::DumpJson(record)));
 }
 
 void SimMediationSdk::NotifyAdInfo(AdFormat format, AdInfoEvent event, const std::string& adUnit,

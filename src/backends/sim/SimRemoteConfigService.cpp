@@ -79,8 +79,8 @@ struct SimRemoteConfigService::State {
     }
     void Write(const engine::serial::Json& record) {
         file.Append(record);
-        engine::Log::Info("SimRemoteConfigService: " +
-                          engine::OutsideText::ForLog(engine::serial::DumpJson(record)));
+        engine::Log::Debug("SimRemoteConfigService: " +
+                           engine::OutsideText::ForLog(engine::serial::DumpJson(record)));
     }
     /// Logs `text` unless the run has logged it already.
     void LogOnce(engine::LogType type, const std::string& text) {
