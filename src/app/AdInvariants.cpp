@@ -283,9 +283,8 @@ void AdInvariants::Notified(const SdkNotification& notification) {
                 notification.text + " was delivered on a worker thread");
         return;
     }
-    before_ = state_();
-    if (before_) {
-        Observe(*before_);
+    if (const std::optional<ads::AdLayerState> state = state_()) {
+        Observe(*state);
     }
     current_ = notification;
     switch (notification.event) {
@@ -322,7 +321,6 @@ void AdInvariants::Handled(const SdkNotification& notification) {
         Settle(*state, &notification);
     }
     current_.reset();
-    before_.reset();
 }
 
 // --- The layer's own notifications -----------------------------------------------------------

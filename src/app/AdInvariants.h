@@ -185,8 +185,7 @@ class AdInvariants final : public MediationWatch {
     bool sdkInitialized_ = false;
     std::array<FullScreen, kFormats> fullScreen_{};
     bool soundOn_ = true;
-    /// The state before the notification under way was handled.
-    std::optional<ads::AdLayerState> before_;
+    /// The notification under way, between Notified and Handled.
     std::optional<SdkNotification> current_;
     // Rewarded shows and decisions.
     int rewardedShows_ = 0;
