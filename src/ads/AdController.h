@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdLayerState.h"
 #include "ads/FullScreenShow.h"
 #include "engine/Component.h"
 #include "engine/DateTime.h"
@@ -340,6 +341,9 @@ class AdController : public engine::Component {
     static void ResetStatics();
 
     static void Describe(engine::TypeRegistry::Builder<AdController>& t);
+
+    /// The flags, pacing marks and shows of every format as they are now; changes nothing.
+    AdLayerState LayerState() const;
 
     // --- Banner and MREC ---
     // The two views sit over the game: created once when the SDK has started, then only shown

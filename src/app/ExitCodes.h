@@ -20,6 +20,8 @@ inline constexpr int kLevelsNotCompletedExitCode = 3;
 inline constexpr int kPrefsNotSavedExitCode = 4;
 /// A run refused because another copy of the game holds its data folder.
 inline constexpr int kDataFolderInUseExitCode = 5;
+/// `webgrab check`: the ad layer broke one of its invariants during the run.
+inline constexpr int kInvariantsBrokenExitCode = 6;
 /// A run ended in order by a stop signal: this plus the signal's number, as shells count it.
 inline constexpr int kSignalExitCodeBase = 128;
 
@@ -37,6 +39,8 @@ inline constexpr ExitCodeMeaning kExitCodes[] = {
     {kPrefsNotSavedExitCode,
      "headless: the last save did not reach the preferences file (\"prefs not saved\")"},
     {kDataFolderInUseExitCode, "another copy of the game holds the data folder"},
+    {kInvariantsBrokenExitCode,
+     "webgrab check: the ad layer broke an invariant; each break is printed"},
     {kSignalExitCodeBase + SIGINT, "stopped in order by Ctrl+C (SIGINT)"},
     {kSignalExitCodeBase + SIGTERM, "stopped in order by SIGTERM"},
 };

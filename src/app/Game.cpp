@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ads/AdsIds.h"
+#include "app/AdLayerChecks.h"
 #include "app/AlertDialogs.h"
 #include "app/ComponentTypes.h"
 #include "app/DataDir.h"
@@ -16,6 +17,7 @@
 #include "backends/bullet/BulletPhysicsWorld.h"
 #include "backends/sim/SandboxAdUnits.h"
 #include "backends/sim/SandboxAttributionKey.h"
+#include "backends/sim/SimMediationSdk.h"
 #include "backends/sqlite/SqlitePrefsStore.h"
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
@@ -108,6 +110,8 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     }
     platformServices_ =
         std::make_unique<PlatformServices>(*engine_, dataDir_, options.seed, *sandbox);
+    // The ad layer reaches the mediation SDK through the checks' recorder.
+    adChecks_ = std::make_unique<AdLayerChecks>(*engine_, platformServices_->mediation());
 
     engine::Services& services = engine_->services();
     services.Set<platform::PrefsStore>(prefs_.get());

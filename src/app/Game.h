@@ -23,6 +23,7 @@ class UiEventSystem;
 
 namespace app {
 
+class AdLayerChecks;
 class AlertDialogs;
 class PlatformServices;
 class PrefsFrameSaver;
@@ -77,6 +78,8 @@ class Game {
     platform::SqlitePrefsStore& prefs() { return *prefs_; }
     /// The platform's services: the simulated SDKs behind them.
     PlatformServices& platformServices() { return *platformServices_; }
+    /// The ad layer's invariants and timeline, watched at every call, notification and frame.
+    AdLayerChecks& adChecks() { return *adChecks_; }
     /// The native alerts drawn as dialogs in the scene's UI, whose buttons close them.
     AlertDialogs& alertDialogs() { return *alertDialogs_; }
 
@@ -102,6 +105,8 @@ class Game {
     std::unique_ptr<builtins::ScriptedPointer> pointer_;
     std::unique_ptr<builtins::UiEventSystem> uiEvents_;
     std::unique_ptr<PlatformServices> platformServices_;
+    // Between the ad layer and the mediation backend: goes before the backend does.
+    std::unique_ptr<AdLayerChecks> adChecks_;
     std::unique_ptr<AlertDialogs> alertDialogs_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "app/AdBreakLines.h"
 #include "app/AdFigures.h"
+#include "app/AdLayerChecks.h"
 #include "app/BackgroundSchedule.h"
 #include "app/Bot.h"
 #include "app/DataDirLock.h"
@@ -68,12 +69,31 @@ std::string SavedPart(const platform::SqlitePrefsStore& prefs) {
     return "prefs not saved (" + why + ")";
 }
 
-void PrintAdLines(const AdFigures* figures) {
-    if (figures) {
-        for (const std::string& line : figures->Lines()) {
-            PrintLine(line);
+void PrintAdLines(const AdFigures& figures) {
+    for (const std::string& line : figures.Lines()) {
+        PrintLine(line);
+    }
+}
+
+/// The line that counts the ad layer's broken invariants, and with --check each break with the
+/// timeline entries around it. Returns the exit code the breaks call for: none but with --check.
+int ReportInvariants(AdLayerChecks& checks, bool check) {
+    checks.Finish();
+    const AdInvariants& invariants = checks.invariants();
+    PrintLine(invariants.SummaryLine());
+    if (!check || invariants.violationCount() == 0) {
+        return 0;
+    }
+    for (const AdInvariants::Violation& violation : invariants.violations()) {
+        PrintLine(violation.Line());
+        for (const std::string& line : violation.context) {
+            PrintLine("  " + line);
         }
     }
+    engine::Log::Error(
+        "webgrab check: the ad layer broke " + std::to_string(invariants.violationCount()) +
+        " invariant checks (see above); exit code " + std::to_string(kInvariantsBrokenExitCode));
+    return kInvariantsBrokenExitCode;
 }
 
 }  // namespace
@@ -90,19 +110,15 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                           ", data folder " + game.dataDir().string());
         const SessionLines sessionLines(clock, PrintLine);
         const AdBreakLines adBreakLines(game.engine().services(), PrintLine);
-        std::unique_ptr<AdFigures> figures;
-        if (auto* sdk = game.engine().services().Get<platform::MediationSdk>()) {
-            figures = std::make_unique<AdFigures>(*sdk, clock);
-        }
+        // The figures listen to the backend itself: they are not part of the ad layer.
+        platform::sim::SimMediationSdk& network = game.platformServices().mediation();
+        const auto figures = std::make_unique<AdFigures>(network, clock);
         std::unique_ptr<Bot> bot;
         if (options.levels > 0) {
             bot = std::make_unique<Bot>(game.engine(), game.pointer(), options.seed, options.levels,
                                         PrintLine);
             // The sandbox network knows when its full-screen ad is up.
-            if (auto* network = dynamic_cast<platform::sim::SimMediationSdk*>(
-                    game.engine().services().Get<platform::MediationSdk>())) {
-                bot->SetScreenCovered([network] { return network->AdOnScreen().has_value(); });
-            }
+            bot->SetScreenCovered([&network] { return network.AdOnScreen().has_value(); });
         }
         game.Boot();
         const std::int64_t frames = options.frames ? *options.frames
@@ -169,8 +185,12 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                         game.engine().time().time(), wall, savedPart.c_str(),
                         game.engine().activeSceneName().c_str());
             std::fflush(stdout);
-            PrintAdLines(figures.get());
-            return StopSignal::Received() != 0 ? StopSignal::ExitCode() : savedExitCode;
+            PrintAdLines(*figures);
+            const int brokenExitCode = ReportInvariants(game.adChecks(), options.check);
+            if (StopSignal::Received() != 0) {
+                return StopSignal::ExitCode();
+            }
+            return brokenExitCode != 0 ? brokenExitCode : savedExitCode;
         }
         const Bot::Summary s = bot->Summarise();
         std::printf(
@@ -179,9 +199,14 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             s.levels, s.grabs, s.releases, s.gameSeconds, wall, static_cast<long long>(s.frames),
             s.stateHash, savedPart.c_str());
         std::fflush(stdout);
-        PrintAdLines(figures.get());
+        PrintAdLines(*figures);
+        const int brokenExitCode = ReportInvariants(game.adChecks(), options.check);
         if (StopSignal::Received() != 0) {
             return StopSignal::ExitCode();
+        }
+        // What the check is for weighs more than what else went wrong in the run.
+        if (brokenExitCode != 0) {
+            return brokenExitCode;
         }
         // Progress that did not reach the file weighs more than a bot that could not finish.
         if (savedExitCode != kSuccessExitCode) {

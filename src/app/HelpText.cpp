@@ -126,6 +126,11 @@ std::string HelpFooter() {
                             "SDL's video driver (offscreen: draw a screenshot without a display)"},
                        });
     text +=
+        "\nwebgrab check [options]: a headless run with these options that checks the ad "
+        "layer's\ninvariants at every step and exits with code " +
+        std::to_string(kInvariantsBrokenExitCode) +
+        " when one is broken, printing each break\n(for a game maker's CI).\n";
+    text +=
         "\nExample:\n"
         "  webgrab --headless --levels 10 --data-dir /tmp/try\n"
         "      The bot plays ten levels without a window on a data folder of its own: the run's\n"

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -136,6 +137,15 @@ std::string SandboxProblem(const Options& o, bool deviceGiven, bool remoteGiven)
     return {};
 }
 
+const std::string kCheckDescription =
+    "webgrab check: a headless run (the options below) whose ad layer is checked at every call, "
+    "notification and frame: one load in flight per format, sound and time scale restored, one "
+    "reward decision per rewarded show, no app-open ad right after another full-screen ad, "
+    "never two full-screen ads, pacing kept, no load before the SDK has started, notifications "
+    "on the main thread, no hidden banner put up by a refresh, no format left dead by one lost "
+    "notification. Each break is printed, and the run ends with exit code " +
+    std::to_string(kInvariantsBrokenExitCode) + " when there was one";
+
 /// A number option: read from its text when it was given.
 struct NumberOption {
     const char* name;
@@ -172,6 +182,9 @@ struct ModeRule {
 };
 
 constexpr ModeRule kModeRules[] = {
+    {[](const Options& o) { return o.check && (!o.screenshot.empty() || o.stats || o.bot); },
+     "webgrab check runs headless, and --screenshot, --stats and --bot belong to a window: drop "
+     "them (the headless bot plays with --levels N)"},
     {[](const Options& o) { return o.headless && !o.screenshot.empty(); },
      "--screenshot draws in a window and does nothing with --headless: drop --headless (a "
      "screenshot needs no display)"},
@@ -427,11 +440,17 @@ std::string CombinationProblem(const CLI::App& cli, const Options& out) {
 
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
                                 std::ostream& output, std::ostream& errors) {
-    CLI::App cli{"webgrab: catch characters with a web and fling them away"};
+    const bool check = argc > 1 && std::string_view(argv[1]) == "check";
+    CLI::App cli{check ? kCheckDescription
+                       : std::string("webgrab: catch characters with a web and fling them away")};
+    if (check) {
+        cli.name("webgrab check");
+    }
     OptionTexts texts;
     DeclareOptions(cli, out, texts);
     try {
-        cli.parse(argc, argv);
+        // The check command takes the options of a run after its name.
+        cli.parse(check ? argc - 1 : argc, check ? argv + 1 : argv);
     } catch (const CLI::Success& e) {
         return cli.exit(e, output, errors);
     } catch (const CLI::ParseError& e) {
@@ -439,6 +458,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out,
         return kUsageExitCode;
     }
     std::string problem = ReadOptionTexts(texts, out);
+    if (check) {
+        out.check = true;
+        out.headless = true;
+    }
     if (problem.empty()) {
         problem = CombinationProblem(cli, out);
     }

@@ -30,6 +30,9 @@ struct OfflineSpell {
 struct Options {
     /// Run without a window on the virtual clock.
     bool headless = false;
+    /// `webgrab check [run options]`: a headless run that ends with kInvariantsBrokenExitCode
+    /// when the ad layer broke one of its invariants (app::AdInvariants), naming each break.
+    bool check = false;
     /// Frames to run (0 runs none). None: headless, until the bot's levels are done or 600
     /// frames without the bot; a screenshot, 60; a window, until it is closed.
     std::optional<std::int64_t> frames;
@@ -69,7 +72,8 @@ struct Options {
     engine::LogType logLevel = engine::LogType::Info;
 };
 
-/// Parses the command line. Returns the exit code to end with when the program should stop at
+/// Parses the command line; a first argument "check" is the check command, whose options are
+/// the run's. Returns the exit code to end with when the program should stop at
 /// once: 0 when help was printed on `output`, kUsageExitCode when an argument is wrong, with a
 /// message on `errors` that names the option and what it takes, or an option does nothing in
 /// the mode the command line chooses (headless, a screenshot, a window).

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <thread>
 
+#include "app/AdLayerChecks.h"
 #include "app/DataDirLock.h"
 #include "app/ExitCodes.h"
 #include "app/HeadlessRunner.h"
@@ -86,9 +87,8 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
     engine.RemoveFrameListener(&w.game_->physics());
     engine.AddFrameListener(w.physicsTimer_.get());
 
-    if (auto* sdk = services.Get<platform::MediationSdk>()) {
-        w.adFigures_ = std::make_unique<AdFigures>(*sdk, clock);
-    }
+    // The figures listen to the backend itself: they are not part of the ad layer.
+    w.adFigures_ = std::make_unique<AdFigures>(w.game_->platformServices().mediation(), clock);
     if (options.bot) {
         const int levels = options.levels > 0 ? options.levels : kBotLevelsInAWindow;
         w.bot_ = std::make_unique<Bot>(engine, w.game_->pointer(), options.seed, levels,
@@ -339,6 +339,8 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
             std::printf("%s\n", line.c_str());
         }
     }
+    windowed->game().adChecks().Finish();
+    std::printf("%s\n", windowed->game().adChecks().invariants().SummaryLine().c_str());
     std::fflush(stdout);
     if (screenshot) {
         if (!windowed->frontend().SaveScreenshot(options.screenshot)) {

@@ -12,10 +12,10 @@
 #include "analytics/AnalyticsTypes.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "app/PlatformServices.h"
 #include "backends/sim/SandboxAdUnits.h"
 #include "backends/sim/SimMediationSdk.h"
 #include "engine/Clock.h"
-#include "platform/MediationSdk.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -59,12 +59,7 @@ class AdStartupScenarioTest : public ::testing::Test {
         game->Boot();
     }
 
-    platform::sim::SimMediationSdk& network() {
-        auto* sdk = dynamic_cast<platform::sim::SimMediationSdk*>(
-            game->engine().services().Get<platform::MediationSdk>());
-        EXPECT_NE(sdk, nullptr);
-        return *sdk;
-    }
+    platform::sim::SimMediationSdk& network() { return game->platformServices().mediation(); }
 
     void Frame() {
         clock.Advance(1.0 / 60.0);

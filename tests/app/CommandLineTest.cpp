@@ -77,6 +77,8 @@ TEST(CommandLineTest, TheProgramEndsWithCodeTwoAndOneLineForAWrongCommandLine) {
     const Case cases[] = {
         {"--headless --frames abc" + kAssets, "webgrab: --frames \"abc\" is not a number"},
         {"--headless --stats" + kAssets, "webgrab: --stats shows the overlay of a window"},
+        {"check --stats" + kAssets, "webgrab: webgrab check runs headless"},
+        {"check --levels 0" + kAssets, "webgrab: --levels \"0\" is less than 1"},
         {"--headless --assets \"" + empty.Path().string() + "\"",
          "lacks Scenes/Splash.json, Scenes/Gameplay.json, Scenes/MainMenu.json, "
          "Scenes/AdsTest.json of the scene list"},
@@ -104,12 +106,33 @@ TEST(CommandLineTest, ADisplayThatCannotBeOpenedIsSaidOnceAndTheGameRunsHeadless
         << Text(run.err);
     EXPECT_EQ(CountContaining(run.err, "Window:"), 0) << "a window opened: " << Text(run.err);
     // The headless summary, on the virtual clock: five frames are 5/60 s of game time; then
-    // the ad figures, a line per format and one of the gaps between full-screen ads.
-    ASSERT_EQ(run.out.size(), 7u) << Text(run.out);
-    for (std::size_t i = 1; i < run.out.size(); ++i) {
+    // the ad figures, a line per format and one of the gaps between full-screen ads, and the
+    // count of the ad layer's broken invariants.
+    ASSERT_EQ(run.out.size(), 8u) << Text(run.out);
+    for (std::size_t i = 1; i + 1 < run.out.size(); ++i) {
         EXPECT_EQ(run.out[i].rfind("ads: ", 0), 0u) << run.out[i];
     }
+    EXPECT_EQ(run.out.back(), "invariants: 0 violations");
     EXPECT_EQ(run.out[0].rfind("summary: frames 5, game time 0.08 s", 0), 0u) << run.out[0];
+}
+
+TEST(CommandLineTest, TheCheckCommandRunsHeadlessAndPassesASoundRun) {
+    test::TempFolder folder;
+    const ProgramRun run = RunProgram("", "check --levels 3" + kAssets, folder.Path());
+    ASSERT_EQ(run.exitCode, 0) << Text(run.err);
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_EQ(CountContaining(run.out, "summary: levels 3, "), 1) << Text(run.out);
+    EXPECT_EQ(run.out.back(), "invariants: 0 violations") << Text(run.out);
+    EXPECT_EQ(CountContaining(run.err, "invariant "), 0) << Text(run.err);
+}
+
+TEST(CommandLineTest, TheCheckCommandsHelpNamesItsExitCode) {
+    test::TempFolder folder;
+    const ProgramRun run = RunProgram("", "check --help", folder.Path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(CountContaining(run.out, "Usage: webgrab check [OPTIONS]"), 1) << Text(run.out);
+    EXPECT_EQ(CountContaining(run.out, "ends with exit code 6"), 1) << Text(run.out);
+    EXPECT_EQ(CountContaining(run.out, "--levels"), 1) << Text(run.out);
 }
 
 TEST(CommandLineTest, WithoutASoundDeviceOnlyTheOneLineOfOursShows) {

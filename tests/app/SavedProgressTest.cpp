@@ -122,9 +122,9 @@ TEST_P(SavedProgressSignalTest, EndsTheRunInOrderWithTheShellsCode) {
     EXPECT_EQ(game.Stop(c.signal), c.exitCode) << game.Text();
 
     const std::vector<std::string> lines = game.Lines();
-    // The summary, then only the ad figures.
+    // The summary, then only the ad figures and the count of the ad layer's broken invariants.
     const auto summary = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
-        return line.rfind("ads: ", 0) != 0;
+        return line.rfind("ads: ", 0) != 0 && line.rfind("invariants: ", 0) != 0;
     });
     ASSERT_NE(summary, lines.rend()) << game.Text();
     EXPECT_EQ(summary->rfind("summary: levels ", 0), 0u) << game.Text();
