@@ -132,7 +132,8 @@ TEST(CommandLineTest, TheCheckCommandsHelpNamesItsExitCode) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(CountContaining(run.out, "Usage: webgrab check [OPTIONS]"), 1) << Text(run.out);
     EXPECT_EQ(CountContaining(run.out, "ends with exit code 6"), 1) << Text(run.out);
-    EXPECT_EQ(CountContaining(run.out, "--levels"), 1) << Text(run.out);
+    // The run's options are the check's: --levels is listed among them once.
+    EXPECT_EQ(CountContaining(run.out, "  --levels "), 1) << Text(run.out);
 }
 
 TEST(CommandLineTest, WithoutASoundDeviceOnlyTheOneLineOfOursShows) {

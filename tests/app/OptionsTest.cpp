@@ -314,6 +314,7 @@ TEST(OptionsTest, HelpListsEveryExitCodeOnceWithWhatItMeans) {
         {"kLevelsNotCompletedExitCode", app::kLevelsNotCompletedExitCode, "--levels"},
         {"kPrefsNotSavedExitCode", app::kPrefsNotSavedExitCode, "prefs not saved"},
         {"kDataFolderInUseExitCode", app::kDataFolderInUseExitCode, "data folder"},
+        {"kInvariantsBrokenExitCode", app::kInvariantsBrokenExitCode, "invariant"},
         {"SIGINT", app::kSignalExitCodeBase + SIGINT, "SIGINT"},
         {"SIGTERM", app::kSignalExitCodeBase + SIGTERM, "SIGTERM"},
     };
