@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ads/AdsIds.h"
+#include "app/AdDecisionRecord.h"
 #include "app/AlertDialogs.h"
 #include "app/ComponentTypes.h"
 #include "app/DataDir.h"
@@ -108,6 +109,7 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     }
     platformServices_ =
         std::make_unique<PlatformServices>(*engine_, dataDir_, options.seed, *sandbox);
+    decisionRecord_ = std::make_unique<AdDecisionRecord>(platformServices_->recordFile());
 
     engine::Services& services = engine_->services();
     services.Set<platform::PrefsStore>(prefs_.get());

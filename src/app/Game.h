@@ -23,6 +23,7 @@ class UiEventSystem;
 
 namespace app {
 
+class AdDecisionRecord;
 class AlertDialogs;
 class PlatformServices;
 class PrefsFrameSaver;
@@ -103,6 +104,8 @@ class Game {
     std::unique_ptr<builtins::UiEventSystem> uiEvents_;
     std::unique_ptr<PlatformServices> platformServices_;
     std::unique_ptr<AlertDialogs> alertDialogs_;
+    /// The ad controller's decisions in the record file; gone before the file.
+    std::unique_ptr<AdDecisionRecord> decisionRecord_;
 };
 
 }  // namespace app

@@ -10,6 +10,7 @@
 
 #include "app/AdBreakLines.h"
 #include "app/AdFigures.h"
+#include "app/AdReport.h"
 #include "app/BackgroundSchedule.h"
 #include "app/Bot.h"
 #include "app/DataDirLock.h"
@@ -68,12 +69,26 @@ std::string SavedPart(const platform::SqlitePrefsStore& prefs) {
     return "prefs not saved (" + why + ")";
 }
 
-void PrintAdLines(const AdFigures* figures) {
-    if (figures) {
-        for (const std::string& line : figures->Lines()) {
-            PrintLine(line);
-        }
+/// Prints the ad lines of the run's end and writes the report that `file` names (none when
+/// empty). False when the report could not be written.
+bool PrintAdLines(const AdFigures* figures, int levels, const std::filesystem::path& file) {
+    if (!figures) {
+        return true;
     }
+    const AdReport report = AdReport::From(*figures, levels);
+    for (const std::string& line : report.Lines()) {
+        PrintLine(line);
+    }
+    if (file.empty()) {
+        return true;
+    }
+    std::string error;
+    if (!report.Write(file, error)) {
+        engine::Log::Error(error);
+        return false;
+    }
+    engine::Log::Info("The ad report is in " + file.string());
+    return true;
 }
 
 }  // namespace
@@ -89,7 +104,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
         engine::Log::Info("webgrab headless: seed " + std::to_string(options.seed) +
                           ", data folder " + game.dataDir().string());
         const SessionLines sessionLines(clock, PrintLine);
-        const AdBreakLines adBreakLines(game.engine().services(), PrintLine);
+        const AdBreakLines adBreakLines(PrintLine);
         std::unique_ptr<AdFigures> figures;
         if (auto* sdk = game.engine().services().Get<platform::MediationSdk>()) {
             figures = std::make_unique<AdFigures>(*sdk, clock);
@@ -113,6 +128,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             return prefs.SavedInt(gameplay::LevelManager::kCurrentLevelKey);
         };
         int shownLevel = gameplay::LevelManager::CurrentLevelNum();
+        const int startLevel = shownLevel;
         std::optional<int> shownSaved = savedLevel();
         BackgroundSchedule background(options.backgrounds);
         OfflineSchedule offline(options.offlines);
@@ -169,8 +185,13 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                         game.engine().time().time(), wall, savedPart.c_str(),
                         game.engine().activeSceneName().c_str());
             std::fflush(stdout);
-            PrintAdLines(figures.get());
-            return StopSignal::Received() != 0 ? StopSignal::ExitCode() : savedExitCode;
+            const bool reported =
+                PrintAdLines(figures.get(), gameplay::LevelManager::CurrentLevelNum() - startLevel,
+                             options.report);
+            if (StopSignal::Received() != 0) {
+                return StopSignal::ExitCode();
+            }
+            return savedExitCode != 0 ? savedExitCode : reported ? 0 : 1;
         }
         const Bot::Summary s = bot->Summarise();
         std::printf(
@@ -179,7 +200,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             s.levels, s.grabs, s.releases, s.gameSeconds, wall, static_cast<long long>(s.frames),
             s.stateHash, savedPart.c_str());
         std::fflush(stdout);
-        PrintAdLines(figures.get());
+        const bool reported = PrintAdLines(figures.get(), s.levels, options.report);
         if (StopSignal::Received() != 0) {
             return StopSignal::ExitCode();
         }
@@ -201,6 +222,9 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                                std::to_string(s.frames) +
                                " frames; the level loop is stuck (see the lines above)");
             return 3;
+        }
+        if (!reported) {
+            return 1;
         }
     } catch (const DataFolderInUse& refusal) {
         return RefuseRun(refusal);
