@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct Case {
     const char* verdict;
     const char* code;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecisionsTest : public testing_support::AdControllerTest,
                       public testing::WithParamInterface<Case> {
@@ -206,5 +211,70 @@ INSTANTIATE_TEST_SUITE_P(Reasons, DecisionsTest, testing::ValuesIn(kCases),
                              }
                              return name + std::to_string(param.index);
                          });
+
+}  // namespace
+
+namespace {
+
+class DecisionDetailsTest : public testing_support::AdControllerTest {
+  protected:
+    DecisionDetailsTest() {
+        ads::AdsIds::Values ids;
+        ids.InterstitialAdUnitId = kInterstitial;
+        ads::AdsIds::Set(ids);
+        AdController::SubscribeAdDecisionMethod(listener_);
+    }
+    ~DecisionDetailsTest() override { AdController::UnsubscribeAdDecisionMethod(listener_); }
+
+    std::vector<AdDecision> decisions;
+
+  private:
+    void Heard(const AdDecision& d) { decisions.push_back(d); }
+    AdController::AdDecisionDelegate listener_ =
+        AdController::AdDecisionDelegate::Bind<&DecisionDetailsTest::Heard>(this);
+};
+
+TEST_F(DecisionDetailsTest, ARefusalCarriesTheRuleOrTheSecondsLeftAndTheStamp) {
+    AdConstants::adDelay = 30;
+    AdController& c = Started();
+    AdControllerProbe::InitializeInterstitialAds(c);
+    mediation.SetReady(AdFormat::Interstitial, true);
+    mediation.FireLoaded(AdFormat::Interstitial, kInterstitial);
+    RunFor(10.0);
+    prefs.SetInt("CurrentLevel", 6);
+    LevelBreak(c);
+    ASSERT_EQ(decisions.size(), 1u);
+    const AdDecision& paced = decisions.back();
+    EXPECT_EQ(paced.reason, ads::AdReason::Paced);
+    // The pause started at the initialisation, ten seconds (and a frame or so) ago.
+    EXPECT_GT(paced.secondsLeft, 19.0);
+    EXPECT_LE(paced.secondsLeft, 20.0);
+    EXPECT_EQ(paced.level, 7);
+    EXPECT_EQ(paced.placement, "LevelComplete");
+    EXPECT_EQ(paced.opportunity, AdOpportunity::LevelBreak);
+    EXPECT_EQ(paced.frame, engine().time().frameCount());
+    EXPECT_DOUBLE_EQ(paced.gameSeconds, engine().time().time());
+    EXPECT_TRUE(paced.rule.empty());
+
+    AdConstants::showInterstitialAd = false;
+    adpolicy::AdSwitchRules::Current().showInterstitialAd =
+        "low-end set, after Any: battery at or below threshold_BatteryLevel";
+    LevelBreak(c);
+    const AdDecision& off = decisions.back();
+    EXPECT_EQ(off.reason, ads::AdReason::SwitchedOff);
+    EXPECT_EQ(off.rule, "low-end set, after Any: battery at or below threshold_BatteryLevel");
+    EXPECT_EQ(off.reasonText,
+              "interstitials are off by the device policy (low-end set, after Any: battery at or "
+              "below threshold_BatteryLevel)");
+    EXPECT_EQ(off.secondsLeft, 0.0);
+}
+
+TEST_F(DecisionDetailsTest, DecidingAsksTheSdkNothingMoreThanTheShowDid) {
+    AdController& c = Started();
+    AdControllerProbe::InitializeInterstitialAds(c);
+    mediation.calls.Clear();
+    LevelBreak(c);
+    EXPECT_EQ(mediation.calls.Count("IsInterstitialReady"), 1);
+}
 
 }  // namespace
