@@ -93,8 +93,10 @@ std::vector<std::string> AdReport::Lines() const {
                            (f.ecpm ? "$" + Figure("%.4f", f.ecpm) : std::string("-"));
         if (!f.refusals.empty()) {
             line += ", refused:";
+            const char* separator = " ";
             for (const auto& [code, count] : f.refusals) {
-                line += " " + code + " " + std::to_string(count);
+                line += separator + code + " " + std::to_string(count);
+                separator = ", ";
             }
         }
         lines.push_back(std::move(line));
