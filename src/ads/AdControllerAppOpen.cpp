@@ -150,15 +150,8 @@ void AdController::ShowAppLovinAppOpen(AdOpportunity opportunity) {
         return;
     }
     const std::string adUnit = AdsIds::AppOpenAdUnitId_MAX();
-    const bool ready = sdk->IsAppOpenAdReady(adUnit);
-    if (!ready) {
-        refuse(adUnit.empty() ? Refusal{AdReason::NoAdUnit}
-                              : NotReadyReason(platform::AdFormat::AppOpen, true,
-                                               adpolicy::AdConstants::showApplovinAppOpen));
-    } else {
+    if (sdk->IsAppOpenAdReady(adUnit)) {
         Decide(platform::AdFormat::AppOpen, opportunity, {}, AdVerdict::Shown, {});
-    }
-    if (ready) {
         if (analytics::QZAnalysisManager::Instance) {
             analytics::QZAnalysisManager::Instance->AdAnalysis(AdType::OPEN_AD_MAX);
         }
@@ -172,6 +165,9 @@ void AdController::ShowAppLovinAppOpen(AdOpportunity opportunity) {
         }
         sdk->ShowAppOpenAd(adUnit, std::nullopt, std::nullopt);
     } else {
+        refuse(adUnit.empty() ? Refusal{AdReason::NoAdUnit}
+                              : NotReadyReason(platform::AdFormat::AppOpen, true,
+                                               adpolicy::AdConstants::showApplovinAppOpen));
         engine::Log::Info("Load App Open Ad");
         reloadAppOpen();
     }

@@ -102,9 +102,14 @@ void AdController::ShowBanner(AdOpportunity opportunity) {
     }
     // NOTE: the show goes to the SDK as it always has; without a view made at start-up it puts
     // nothing up, and the decision says so.
+    Refusal refusal;
+    if (!bannerCreated) {
+        refusal.reason = AdsIds::BannerAdUnitId().empty()       ? AdReason::NoAdUnit
+                         : !adpolicy::AdConstants::showBannerAd ? AdReason::SwitchedOff
+                                                                : AdReason::NoView;
+    }
     Decide(platform::AdFormat::Banner, opportunity, {},
-           bannerCreated ? AdVerdict::Shown : AdVerdict::Refused,
-           bannerCreated ? Refusal{} : Refusal{AdReason::NoView});
+           bannerCreated ? AdVerdict::Shown : AdVerdict::Refused, refusal);
     engine::Log::Info("-------- Showing Banner ad --------");
     isBannerAdisbeingLoaded = true;
     if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {

@@ -103,7 +103,7 @@ std::string ReasonText(AdFormat format, AdReason reason, const std::string& rule
             return "its notifications are not attached, so its close would not be heard";
         case AdReason::NoView:
             return std::string("no view was made at start-up: ") + Plural(format) +
-                   " were off or had no ad unit then";
+                   " or ads were off then";
         case AdReason::AwaitingSdk:
             return "kept until the mediation SDK is ready";
     }

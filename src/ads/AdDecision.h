@@ -71,7 +71,8 @@ enum class AdReason {
     JustAfterFullScreenAd,
     /// The format's notifications are not attached, so nothing would hear its close.
     HandlersDetached,
-    /// The view was never created this run (its switch or ad unit was off at start-up).
+    /// The view was never created this run: its switch or the user's ads were off when the SDK
+    /// started, and are on now.
     NoView,
     /// The request is kept until the SDK is ready.
     AwaitingSdk,

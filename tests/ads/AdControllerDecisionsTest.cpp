@@ -190,6 +190,14 @@ const Case kCases[] = {
                                   AdOpportunity::MenuBanner);
      },
      AdFormat::Banner, "refused", "no_view"},
+    {"banners off by the device policy when the SDK started",
+     +[](DecisionsTest& t) {
+         AdConstants::showBannerAd = false;
+         AdController& c = t.Started();
+         AdControllerProbe::InitializeBannerAds(c);
+         c.ShowBannerAd(AdController::BannerAdTypes::BANNER, false, AdOpportunity::MenuBanner);
+     },
+     AdFormat::Banner, "refused", "switched_off"},
 };
 
 TEST_P(DecisionsTest, TheDecisionNamesItsReasonByCode) {
