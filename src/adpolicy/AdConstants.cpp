@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "adpolicy/AdSwitchRules.h"
 #include "ads/AdController.h"
 #include "engine/Engine.h"
 #include "platform/AndroidBridge.h"
@@ -40,6 +41,7 @@ std::string AdConstants::DefaultPackageName() {
 
 void AdConstants::ResetToInitialValues() {
     state_ = State{};
+    AdSwitchRules::Reset();
 }
 
 bool AdConstants::GetInternetStatus() {

@@ -170,7 +170,8 @@ class AdConstants {
     /// in the game calls it; it is there for code that needs the automatic collector back.
     static void EnableGC();
 
-    /// Gives every static field its initial value again (one assignment of a fresh State). The
+    /// Gives every static field its initial value again (one assignment of a fresh State) and
+    /// forgets which rules wrote the switches (AdSwitchRules). The
     /// statics live for the process; tests call this so that one test's writes do not reach
     /// the next.
     static void ResetToInitialValues();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "adpolicy/AdConstants.h"
+#include "adpolicy/AdSwitchRules.h"
 #include "adpolicy/AdSwitchesInForce.h"
 #include "adpolicy/DeviceSettingsDocument.h"
 #include "engine/Describe.h"
@@ -40,23 +41,40 @@ const char* Word(bool value) {
     return value ? "True" : "False";
 }
 
-/// The switches a policy set writes. The all-devices set leaves the adaptive banner and the
-/// second app-open source as they are.
-void CopyIntoSwitches(const AdsControl& set, bool allDevicesSet) {
+/// The switches a policy set writes, noting `rule` as the one that wrote each. The all-devices
+/// set leaves the adaptive banner and the second app-open source as they are.
+void CopyIntoSwitches(const AdsControl& set, bool allDevicesSet, const std::string& rule) {
+    AdSwitchRules& rules = AdSwitchRules::Current();
     AdConstants::showBannerAd = set.banner;
+    rules.showBannerAd = rule;
     if (!allDevicesSet) {
         AdConstants::showAdaptiveBannerAd = set.adaptiveBanner;
+        rules.showAdaptiveBannerAd = rule;
     }
     AdConstants::showNativeBannerAd = set.native;
+    rules.showNativeBannerAd = rule;
     AdConstants::showStaticAd = set.staticAd;
+    rules.showStaticAd = rule;
     AdConstants::showInterstitialAd = set.interstitialAd;
+    rules.showInterstitialAd = rule;
     AdConstants::showRewardedAd = set.RewardedAd;
+    rules.showRewardedAd = rule;
     AdConstants::showRewardedInterstitialAd = set.RewardedInterstitialAd;
+    rules.showRewardedInterstitialAd = rule;
     AdConstants::showApplovinAppOpen = set.ApplovinAppOpenAd;
+    rules.showApplovinAppOpen = rule;
     if (!allDevicesSet) {
         AdConstants::showAdmobAppOpen = set.AdmobAppOpenAd;
+        rules.showAdmobAppOpen = rule;
     }
     AdConstants::adDelay = set.AdDelay;
+    rules.adDelay = rule;
+}
+
+/// The words of a set copied after `trigger` ("Android OS 8.0: low system memory"), or when
+/// no trigger is known (SetAdsControl called from outside the classification).
+std::string SetAfter(const char* set, const std::string& trigger) {
+    return trigger.empty() ? std::string(set) : std::string(set) + ", after " + trigger;
 }
 
 /// The error line for a document that did not read; nothing has changed.
@@ -209,11 +227,13 @@ bool DeviceSettingsManager::ApplyHardwareRules(const std::string& label) {
     bool fired = false;
     if (device.SystemMemorySizeMb() <= hardware->threshold_SystemMemory) {
         engine::Log::Info(Framed(label + " Has low Ram than threshold"));
+        ruleTrigger_ = label + ": system memory at or below threshold_SystemMemory";
         SetAdsControl(flags(hardware->onLowMemorySettings));
         fired = true;
     }
     if (device.GraphicsMemorySizeMb() <= hardware->threshold_GraphicsMemory) {
         engine::Log::Info(Framed(label + " Has low Graphics than threshold"));
+        ruleTrigger_ = label + ": graphics memory at or below threshold_GraphicsMemory";
         SetAdsControl(flags(hardware->onlowGraphicsMemorySettings));
         fired = true;
     }
@@ -222,9 +242,11 @@ bool DeviceSettingsManager::ApplyHardwareRules(const std::string& label) {
     const float batteryThreshold = static_cast<float>(hardware->threshold_BatteryLevel) / 100.0f;
     if (device.BatteryLevel() <= batteryThreshold) {
         engine::Log::Info(Framed(label + " Has low Battery than threshold"));
+        ruleTrigger_ = label + ": battery at or below threshold_BatteryLevel";
         SetAdsControl(flags(hardware->onLowBatterySettings));
         fired = true;
     }
+    ruleTrigger_.clear();
     return fired;
 }
 
@@ -239,13 +261,15 @@ void DeviceSettingsManager::SetAdsControl(const DeviceLowMemorySettings& lowmemo
     if (AdConstants::isLowEndDevice) {
         engine::Log::Info(Framed("Applying Low End Settings"));
         if (policy && policy->lowEndDeviceSettings) {
-            CopyIntoSwitches(*policy->lowEndDeviceSettings, /*allDevicesSet=*/false);
+            CopyIntoSwitches(*policy->lowEndDeviceSettings, /*allDevicesSet=*/false,
+                             SetAfter("low-end set", ruleTrigger_));
         }
     }
     if (AdConstants::limitAds) {
         engine::Log::Info(Framed("Applying limit Ads Settings"));
         if (policy && policy->limitadsettings) {
-            CopyIntoSwitches(*policy->limitadsettings, /*allDevicesSet=*/false);
+            CopyIntoSwitches(*policy->limitadsettings, /*allDevicesSet=*/false,
+                             SetAfter("limit-ads set", ruleTrigger_));
         }
     }
 }
@@ -254,7 +278,8 @@ void DeviceSettingsManager::ApplyAllAdsSettings() {
     engine::Log::Info("applying all settings");
     const DeviceSettings* policy = _adsSettings ? &_adsSettings->deviceSettings : nullptr;
     if (policy && policy->allDevicesSettings) {
-        CopyIntoSwitches(*policy->allDevicesSettings, /*allDevicesSet=*/true);
+        CopyIntoSwitches(*policy->allDevicesSettings, /*allDevicesSet=*/true,
+                         "all-devices set (no rule fired)");
     }
     engine::Log::Info("applied all settings");
 }
@@ -266,7 +291,7 @@ void DeviceSettingsManager::ApplyLowMemorySettings() {
     }
     engine::Log::Info(Framed("Applying Low Memory Ads Settings"));
     LowMemoryAdsSettings = true;
-    CopyIntoSwitches(*policy->lowMemorySettings, /*allDevicesSet=*/false);
+    CopyIntoSwitches(*policy->lowMemorySettings, /*allDevicesSet=*/false, "low-memory set");
 }
 
 void DeviceSettingsManager::ShowReadOnlyProperties() {
@@ -361,7 +386,10 @@ void DeviceSettingsManager::ApplyDeviceModelSettings(const std::string& json) {
         DeviceLowMemorySettings flags;
         flags.lowEndDevice = true;
         flags.limitAds = false;
+        ruleTrigger_ = "the low-end device list: the model matches '" +
+                       engine::OutsideText::ForLog(entry) + "'";
         SetAdsControl(flags);
+        ruleTrigger_.clear();
         return;
     }
 }

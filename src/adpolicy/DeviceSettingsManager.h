@@ -115,6 +115,9 @@ class DeviceSettingsManager : public engine::Component {
     /// The list ApplyDeviceModelSettings read last.
     LowEndDevices lowendDevices;
     bool showProperity = false;
+    /// What made the classification call SetAdsControl, in words, for AdSwitchRules; empty
+    /// outside such a call.
+    std::string ruleTrigger_;
 };
 
 }  // namespace adpolicy

@@ -11,7 +11,8 @@ void RequestLevelCompleteAd() {
         return;
     }
     // The controller checks the user's ads switch and the interstitial's readiness and pacing.
-    AdController::instance->ShowAd(AdController::AdType::INTERSTITIAL, "LevelComplete");
+    AdController::instance->ShowAd(AdController::AdType::INTERSTITIAL, "LevelComplete",
+                                   AdOpportunity::LevelBreak);
 }
 
 }  // namespace ads

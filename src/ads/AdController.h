@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "ads/AdLayerState.h"
+#include "ads/AdDecision.h"
 #include "ads/FullScreenShow.h"
 #include "engine/Component.h"
 #include "engine/DateTime.h"
@@ -78,6 +80,8 @@ class AdController : public engine::Component {
     using FirebaseRemoteConfig = engine::Delegate<void(const platform::RemoteValueList& keyValues)>;
     /// soundStatus: true = game sound on.
     using SoundDelegate = engine::Delegate<void(bool soundStatus)>;
+    /// One ad opportunity and what the controller decided at it.
+    using AdDecisionDelegate = engine::Delegate<void(const AdDecision& decision)>;
 
     // --- Fields, in declaration order ---------------------------------------------------
     // Scene settings first; the scene gives their values.
@@ -128,6 +132,8 @@ class AdController : public engine::Component {
     /// A banner show asked for before the SDK was ready, to be carried out once it is; a hide
     /// in between drops it.
     bool isBannerShowAwaitingSdk = false;
+    /// The opportunity of the banner show kept for the SDK.
+    AdOpportunity bannerShowAwaitingOpportunity = AdOpportunity::Request;
     bool isMRECBannerAdShowing = false;
     // Loads and shows in flight.
     bool isBannerAdisbeingLoaded = false;
@@ -156,6 +162,7 @@ class AdController : public engine::Component {
         engine::StaticCallbackList<void(const platform::RemoteValueList&)>
             onFirebaseRemoteConfigSuccess;
         engine::StaticCallbackList<void(bool)> updateGameSoundMethod;
+        engine::StaticCallbackList<void(const AdDecision&)> adDecisionMethod;
     };
 
   private:
@@ -196,6 +203,8 @@ class AdController : public engine::Component {
         onFirebaseRemoteConfigSuccess = statics_.onFirebaseRemoteConfigSuccess;
     static inline engine::StaticCallbackList<void(bool)>& updateGameSoundMethod =
         statics_.updateGameSoundMethod;
+    static inline engine::StaticCallbackList<void(const AdDecision&)>& adDecisionMethod =
+        statics_.adDecisionMethod;
 
   public:
     /// The review component on the controller's own object, found or added at ad start-up.
@@ -262,6 +271,12 @@ class AdController : public engine::Component {
     /// Fired with false just before a full-screen ad shows and with true when it closes.
     static void SubscribeUpdateGameSoundMethod(const SoundDelegate& callback);
     static void UnsubscribeUpdateGameSoundMethod(const SoundDelegate& callback);
+    /// Fired once per ad opportunity (a show request of a view or a full-screen format, a
+    /// resume, the splash's app-open load) with the controller's decision and its reason, at
+    /// the point where the controller decides, before it calls the SDK. Subscribers only
+    /// observe: the decision is taken. Requests of kinds without a route are no opportunity.
+    static void SubscribeAdDecisionMethod(const AdDecisionDelegate& callback);
+    static void UnsubscribeAdDecisionMethod(const AdDecisionDelegate& callback);
 
     // --- Public operations of the core -------------------------------------------------
 
@@ -312,6 +327,9 @@ class AdController : public engine::Component {
     /// IDLE_NATIVE nothing. Does nothing at all while the user's ads switch is off
     /// (AdConstants::shouldDisplayAds). `IsFirstCall` is accepted and ignored.
     void ShowBannerAd(BannerAdTypes type, bool IsFirstCall);
+    /// The same, with the opportunity the decision record names (ShowBannerAd above names
+    /// AdOpportunity::Request).
+    void ShowBannerAd(BannerAdTypes type, bool IsFirstCall, AdOpportunity opportunity);
     /// Takes the view of the given kind off the screen, whatever the ads switch says: BANNER
     /// and ADAPTIVE the banner, NATIVE the MREC view, IDLE_NATIVE nothing.
     void HideBannerAd(BannerAdTypes type);
@@ -326,6 +344,9 @@ class AdController : public engine::Component {
     /// the rewarded ad (whatever the ads switch says: the player asks for it); the other kinds
     /// nothing.
     void ShowAd(AdType type, const std::string& adPlacement);
+    /// The same, with the opportunity the decision record names (ShowAd above names
+    /// AdOpportunity::RewardedRequest for the rewarded kinds, AdOpportunity::Request else).
+    void ShowAd(AdType type, const std::string& adPlacement, AdOpportunity opportunity);
     /// The rate-prompt hook: while the rate menu may still be shown
     /// (AdConstants::shouldDisplayRateMenu), hides the MREC view and fires reviewDialogMethod.
     /// `ratePopUp` is accepted and ignored.
@@ -366,7 +387,7 @@ class AdController : public engine::Component {
     void InitializeBannerAds();
     /// A new banner load; also the target of the delayed call "LoadBanner" (the retry).
     void LoadBanner();
-    void ShowBanner();
+    void ShowBanner(AdOpportunity opportunity);
     void HideBanner();
     /// Detaches the banner handlers; for the tear-down.
     void unregisterBannerEvents();
@@ -378,7 +399,7 @@ class AdController : public engine::Component {
     void InitializeMRecAds();
     /// The MREC handlers in their one list; only ever attached, never detached.
     void BindMRecEvents(const SdkEventBinding& binding);
-    void ShowMRec();
+    void ShowMRec(AdOpportunity opportunity);
     void HideMRec();
 
     void OnBannerAdLoadedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
@@ -413,7 +434,7 @@ class AdController : public engine::Component {
     void LoadInterstitial();
     /// Shows the interstitial with `adPlacement` when it is available, else logs that it is not
     /// ready and asks for a load. The caller is not told either way.
-    void ShowInterstitial(const std::string& adPlacement);
+    void ShowInterstitial(const std::string& adPlacement, AdOpportunity opportunity);
     /// Detaches the interstitial handlers; for the tear-down.
     void unregisterInterstitialEvents();
     /// The interstitial handlers, attached at initialisation and detached at the tear-down from
@@ -481,7 +502,7 @@ class AdController : public engine::Component {
     /// not ready, shows the ad-unavailable alert, fires noRewardedVideoMethod and asks for a
     /// load. A request while this controller's rewarded ad is on screen is the same request
     /// again and changes nothing.
-    void ShowRewardedAd(const std::string& adPlacement);
+    void ShowRewardedAd(const std::string& adPlacement, AdOpportunity opportunity);
     /// Sets the rewarded pacing mark to now.
     void ResetRewardedTime();
     /// Detaches the rewarded handlers; for the tear-down.
@@ -566,6 +587,9 @@ class AdController : public engine::Component {
     /// instead (cleared, no ad); with ads off for this user, or while another full-screen ad is
     /// on screen, nothing happens; with no ad ready, a load is asked for.
     void ShowAppLovinAppOpen();
+    /// The same, with the opportunity the decision record names (ShowAppLovinAppOpen above
+    /// names AdOpportunity::Request).
+    void ShowAppLovinAppOpen(AdOpportunity opportunity);
     /// The app-open ad closed: reloads when IsAppOpenAdReadyToLoad.
     void OnAppOpenDismissedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
 
@@ -652,6 +676,37 @@ class AdController : public engine::Component {
     void OnDestroy() override;
 
   private:
+    // --- Decisions (AdControllerDecisions.cpp) ---
+
+    /// Why a show of `format` would be refused now, from what its availability test reads
+    /// (`ready`: the SDK's answer to the readiness query, none when the test ended before it).
+    struct Refusal {
+        AdReason reason = AdReason::kShown;
+        double secondsLeft = 0.0;
+    };
+    /// The reason a format whose SDK answered "not ready" has none loaded: the SDK not
+    /// started, ads or the format switched off (`switchOn`), a load in flight, the last load
+    /// failed for want of a network, or none loaded.
+    Refusal NotReadyReason(platform::AdFormat format, bool adsOn, bool switchOn) const;
+    /// Paced with the seconds left, when `now` is before `mark` plus `delaySeconds`.
+    std::optional<Refusal> PacingRefusal(engine::DateTime mark, double delaySeconds) const;
+    /// Fires adDecisionMethod with the decision stamped with the clock, the frame and the
+    /// level, and the reason in words.
+    void Decide(platform::AdFormat format, AdOpportunity opportunity, const std::string& placement,
+                AdVerdict verdict, Refusal refusal) const;
+    /// The interstitial's availability test of IsInterstitialAdAvailable, with the reason when
+    /// it fails; it asks the SDK exactly what that test asks.
+    std::optional<Refusal> InterstitialRefusal() const;
+    /// The same for the rewarded ad (IsRewardedAdAvailable).
+    std::optional<Refusal> RewardedRefusal() const;
+    /// The last load failure of each full-screen format, until the next fill.
+    std::array<std::optional<platform::MediationErrorCode>, 5> lastLoadError{};
+    void NoteLoadAnswer(platform::AdFormat format,
+                        std::optional<platform::MediationErrorCode> error);
+    /// The banner and the MREC view have been created.
+    bool bannerCreated = false;
+    bool mrecCreated = false;
+
     friend struct AdControllerProbe;
 
     void UpdateGameSound(bool status);

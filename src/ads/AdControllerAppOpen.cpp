@@ -121,25 +121,37 @@ void AdController::resetAppOpenAdisbeingLoaded() {
 }
 
 void AdController::ShowAppLovinAppOpen() {
+    ShowAppLovinAppOpen(AdOpportunity::Request);
+}
+
+void AdController::ShowAppLovinAppOpen(AdOpportunity opportunity) {
+    const auto refuse = [&](Refusal refusal) {
+        Decide(platform::AdFormat::AppOpen, opportunity, {}, AdVerdict::Refused, refusal);
+    };
     // The return to the foreground that follows a full-screen ad is skipped once.
     if (adpolicy::AdConstants::IsAdWasShowing) {
         adpolicy::AdConstants::IsAdWasShowing = false;
+        refuse({AdReason::JustAfterFullScreenAd});
         return;
     }
     if (!adpolicy::AdConstants::shouldDisplayAds()) {
+        refuse({AdReason::AdsRemoved});
         return;
     }
     // NOTE: never over another full-screen ad. The resume that an interstitial's own screen
     // causes can come before its close is reported, while nothing has set IsAdWasShowing yet.
     if (adpolicy::AdConstants::resumeFromAds) {
+        refuse({AdReason::AnotherFullScreenAd});
         return;
     }
     platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
     if (!sdk) {
+        refuse({AdReason::NoSdk});
         return;
     }
     const std::string adUnit = AdsIds::AppOpenAdUnitId_MAX();
     if (sdk->IsAppOpenAdReady(adUnit)) {
+        Decide(platform::AdFormat::AppOpen, opportunity, {}, AdVerdict::Shown, {});
         if (analytics::QZAnalysisManager::Instance) {
             analytics::QZAnalysisManager::Instance->AdAnalysis(AdType::OPEN_AD_MAX);
         }
@@ -153,6 +165,9 @@ void AdController::ShowAppLovinAppOpen() {
         }
         sdk->ShowAppOpenAd(adUnit, std::nullopt, std::nullopt);
     } else {
+        refuse(adUnit.empty() ? Refusal{AdReason::NoAdUnit}
+                              : NotReadyReason(platform::AdFormat::AppOpen, true,
+                                               adpolicy::AdConstants::showApplovinAppOpen));
         engine::Log::Info("Load App Open Ad");
         reloadAppOpen();
     }
@@ -166,7 +181,10 @@ void AdController::OnApplicationPause(bool paused) {
     }
     LogAppOpen("Calling App Open Ads");
     if (analytics::FbRemoteValues::openAdEnabled) {
-        ShowAppLovinAppOpen();
+        ShowAppLovinAppOpen(AdOpportunity::Resume);
+    } else {
+        Decide(platform::AdFormat::AppOpen, AdOpportunity::Resume, {}, AdVerdict::Refused,
+               {AdReason::RemoteSwitchOff});
     }
 }
 
@@ -174,12 +192,16 @@ void AdController::OnApplicationPause(bool paused) {
 
 void AdController::OnAppOpenLoadedEvent(const std::string& /*adUnitId*/,
                                         const platform::AdInfo& /*adInfo*/) {
+    NoteLoadAnswer(platform::AdFormat::AppOpen, std::nullopt);
     isAppOpenAdisbeingLoaded = false;
     CancelInvoke("resetAppOpenAdisbeingLoaded");
     // From the second launch on, the first load that completes on the splash scene shows.
     if (engine().activeSceneIndex() == kSplashSceneIndex && showMaxOpenAdOnSplashSecondTime) {
         if (analytics::FbRemoteValues::openAdEnabled) {
-            ShowAppLovinAppOpen();
+            ShowAppLovinAppOpen(AdOpportunity::Splash);
+        } else {
+            Decide(platform::AdFormat::AppOpen, AdOpportunity::Splash, {}, AdVerdict::Refused,
+                   {AdReason::RemoteSwitchOff});
         }
         showMaxOpenAdOnSplashSecondTime = false;
     }
@@ -187,7 +209,8 @@ void AdController::OnAppOpenLoadedEvent(const std::string& /*adUnitId*/,
 }
 
 void AdController::OnAppOpenLoadFailedEvent(const std::string& /*adUnitId*/,
-                                            const platform::MediationError& /*error*/) {
+                                            const platform::MediationError& error) {
+    NoteLoadAnswer(platform::AdFormat::AppOpen, error.code);
     isAppOpenAdisbeingLoaded = false;
     CancelInvoke("resetAppOpenAdisbeingLoaded");
     LogAppOpen("Load Failed App Open Ads");

@@ -67,6 +67,7 @@ void AdController::InitializeBannerAds() {
     sdk->SetBannerWidth(adUnit, width);
     isBannerAdShowing = false;
     sdk->CreateBanner(adUnit, bannerPosition);
+    bannerCreated = true;
     if (isAdaptiveBanner) {
         sdk->SetBannerExtraParameter(adUnit, "adaptive_banner", "true");
     }
@@ -86,16 +87,29 @@ void AdController::LoadBanner() {
     }
 }
 
-void AdController::ShowBanner() {
+void AdController::ShowBanner(AdOpportunity opportunity) {
     if (!isSdkInitialized) {
         // The menu asks for its banner once, often before a slow remote configuration has let
         // the SDK start; the request waits for the SDK instead of going nowhere.
         isBannerShowAwaitingSdk = true;
+        bannerShowAwaitingOpportunity = opportunity;
+        Decide(platform::AdFormat::Banner, opportunity, {}, AdVerdict::Deferred,
+               {AdReason::AwaitingSdk});
         engine::Log::Info(
             "-------- Banner ad requested before the SDK is ready: shown once it is "
             "--------");
         return;
     }
+    // NOTE: the show goes to the SDK as it always has; without a view made at start-up it puts
+    // nothing up, and the decision says so.
+    Refusal refusal;
+    if (!bannerCreated) {
+        refusal.reason = AdsIds::BannerAdUnitId().empty()       ? AdReason::NoAdUnit
+                         : !adpolicy::AdConstants::showBannerAd ? AdReason::SwitchedOff
+                                                                : AdReason::NoView;
+    }
+    Decide(platform::AdFormat::Banner, opportunity, {},
+           bannerCreated ? AdVerdict::Shown : AdVerdict::Refused, refusal);
     engine::Log::Info("-------- Showing Banner ad --------");
     isBannerAdisbeingLoaded = true;
     if (platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>()) {
@@ -146,7 +160,7 @@ void AdController::OnBannerAdLoadedEvent(const std::string& /*adUnitId*/,
     isBannerAdShowing = true;
     bannerRetryAttempt = 0;
     if (showNow) {
-        ShowBannerAd(BannerAdTypes::BANNER, false);
+        ShowBannerAd(BannerAdTypes::BANNER, false, AdOpportunity::BannerFirstLoad);
     }
     showBannerOnIntialization = false;
 }
@@ -193,6 +207,7 @@ void AdController::InitializeMRecAds() {
     BindMRecEvents(SdkEventBinding(*sdk, true));
     isMRECBannerAdShowing = false;
     sdk->CreateMRec(adUnit, NativeBannerPos);
+    mrecCreated = true;
 }
 
 void AdController::BindMRecEvents(const SdkEventBinding& b) {
@@ -209,11 +224,16 @@ void AdController::BindMRecEvents(const SdkEventBinding& b) {
              platform::AdInfoHandler::Bind<&AdController::OnMRecAdRevenuePaidEvent>(this, Life()));
 }
 
-void AdController::ShowMRec() {
+void AdController::ShowMRec(AdOpportunity opportunity) {
     const std::string adUnit = AdsIds::MRECBannerAdUnitId();
     if (adUnit.empty()) {
+        Decide(platform::AdFormat::MRec, opportunity, {}, AdVerdict::Refused, {AdReason::NoAdUnit});
         return;
     }
+    // The view is made when the SDK starts; a show before that reaches no view.
+    Decide(platform::AdFormat::MRec, opportunity, {},
+           mrecCreated ? AdVerdict::Shown : AdVerdict::Refused,
+           mrecCreated ? Refusal{} : Refusal{AdReason::SdkNotInitialised});
     isMRECBannerAdShowing = false;
     isMRECBannerAdisbeingLoaded = true;
     engine::Log::Warning("$$Tag: Showing MRec ");

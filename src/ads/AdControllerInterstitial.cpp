@@ -22,21 +22,7 @@ bool AdController::IsInterstitialReadyToLoad() const {
 }
 
 bool AdController::IsInterstitialAdAvailable() const {
-    const std::string adUnit = AdsIds::InterstitialAdUnitId();
-    if (adUnit.empty()) {
-        return false;
-    }
-    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
-    if (!sdk || !sdk->IsInterstitialReady(adUnit)) {
-        return false;
-    }
-    if (!adpolicy::AdConstants::shouldDisplayAds() || !adpolicy::AdConstants::showInterstitialAd ||
-        !isSdkInitialized) {
-        return false;
-    }
-    // Pacing counts from the mark: the last close, the initialisation or a granted reward.
-    return engine().time().Now() >=
-           currentTime_Interstitial.AddSeconds(adpolicy::AdConstants::adDelay);
+    return !InterstitialRefusal();
 }
 
 // --- Start, load, show ------------------------------------------------------------------------
@@ -78,13 +64,21 @@ void AdController::resetInterstitialAdisbeingLoaded() {
     isInterstitialAdisbeingLoaded = false;
 }
 
-void AdController::ShowInterstitial(const std::string& adPlacement) {
+void AdController::ShowInterstitial(const std::string& adPlacement, AdOpportunity opportunity) {
     // NOTE: two guards beyond availability. With the handlers detached (the format was off at
     // start-up and ads were switched on later) nothing would hear the close, so the game would
     // stay muted. And while a full-screen ad is on screen (a rewarded ad the player asked for
     // during the level-end wait) a second one would cover it.
-    if (IsInterstitialAdAvailable() && interstitialEventsRegistered &&
-        !adpolicy::AdConstants::resumeFromAds) {
+    std::optional<Refusal> refusal = InterstitialRefusal();
+    if (!refusal && !interstitialEventsRegistered) {
+        refusal = Refusal{AdReason::HandlersDetached};
+    }
+    if (!refusal && adpolicy::AdConstants::resumeFromAds) {
+        refusal = Refusal{AdReason::AnotherFullScreenAd};
+    }
+    Decide(platform::AdFormat::Interstitial, opportunity, adPlacement,
+           refusal ? AdVerdict::Refused : AdVerdict::Shown, refusal.value_or(Refusal{}));
+    if (!refusal) {
         if (analytics::QZAnalysisManager::Instance) {
             analytics::QZAnalysisManager::Instance->AdAnalysis(AdType::INTERSTITIAL);
         }
@@ -134,6 +128,7 @@ void AdController::BindInterstitialEvents(const SdkEventBinding& b) {
 void AdController::OnInterstitialLoadedEvent(const std::string& /*adUnitId*/,
                                              const platform::AdInfo& /*adInfo*/) {
     engine::Log::Info("-------- Interstitial loaded --------");
+    NoteLoadAnswer(platform::AdFormat::Interstitial, std::nullopt);
     isInterstitialAdisbeingLoaded = false;
     CancelInvoke("resetInterstitialAdisbeingLoaded");
     interstitialRetryAttempt = 0;
@@ -144,6 +139,7 @@ void AdController::OnInterstitialFailedEvent(const std::string& /*adUnitId*/,
     const double delay = NextRetryDelay(interstitialRetryAttempt);
     engine::Log::Info(std::string("-------- Interstitial failed to load with error code: ") +
                       platform::ToString(error.code) + " --------");
+    NoteLoadAnswer(platform::AdFormat::Interstitial, error.code);
     isInterstitialAdisbeingLoaded = false;
     CancelInvoke("resetInterstitialAdisbeingLoaded");
     CancelInvoke("LoadInterstitial");

@@ -22,23 +22,7 @@ bool AdController::IsRewardedAdReadyToLoad() const {
 }
 
 bool AdController::IsRewardedAdAvailable() const {
-    const std::string adUnit = AdsIds::RewardedAdUnitId();
-    if (adUnit.empty()) {
-        return false;
-    }
-    platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
-    if (!sdk || !sdk->IsRewardedAdReady(adUnit)) {
-        return false;
-    }
-    if (!adpolicy::AdConstants::showRewardedAd) {
-        return false;
-    }
-    // Pacing counts from the mark: the last close or the initialisation.
-    if (engine().time().Now() <
-        currentTime_Rewarded.AddSeconds(adpolicy::AdConstants::AdDelayReward)) {
-        return false;
-    }
-    return isSdkInitialized;
+    return !RewardedRefusal();
 }
 
 void AdController::ResetRewardedTime() {
@@ -81,19 +65,29 @@ void AdController::resetRewardedAdisbeingLoaded() {
     isRewardedAdisbeingLoaded = false;
 }
 
-void AdController::ShowRewardedAd(const std::string& adPlacement) {
+void AdController::ShowRewardedAd(const std::string& adPlacement, AdOpportunity opportunity) {
     // NOTE: a second request while our ad is on screen (a double tap on the reward button) is
     // the same request. Going on would clear a reward already earned and ask the SDK for a
     // second show, whose failure would turn the sound on over the ad on screen.
     if (rewardedShow.showing()) {
+        Decide(platform::AdFormat::Rewarded, opportunity, adPlacement, AdVerdict::Refused,
+               {AdReason::AlreadyShowing});
         engine::Log::Info("-------- Rewarded Ad is already showing --------");
         return;
     }
     // NOTE: two guards beyond availability, as for the interstitial. With the handlers detached
     // nothing would hear the close (the sound would stay off, no reward would be decided). And
     // while another full-screen ad is on screen this one would cover it.
-    const bool canShow = IsRewardedAdAvailable() && rewardedEventsRegistered &&
-                         !adpolicy::AdConstants::resumeFromAds;
+    std::optional<Refusal> refusal = RewardedRefusal();
+    if (!refusal && !rewardedEventsRegistered) {
+        refusal = Refusal{AdReason::HandlersDetached};
+    }
+    if (!refusal && adpolicy::AdConstants::resumeFromAds) {
+        refusal = Refusal{AdReason::AnotherFullScreenAd};
+    }
+    const bool canShow = !refusal;
+    Decide(platform::AdFormat::Rewarded, opportunity, adPlacement,
+           canShow ? AdVerdict::Shown : AdVerdict::Refused, refusal.value_or(Refusal{}));
     // A close still waiting for a late reward is decided before a new ad is shown: one
     // decision per close, in order. A refused request leaves the wait alone, and a show
     // released by the lost-close guard keeps waiting for its own close.
@@ -160,6 +154,7 @@ void AdController::BindRewardedEvents(const SdkEventBinding& b) {
 void AdController::OnRewardedAdLoadedEvent(const std::string& /*adUnitId*/,
                                            const platform::AdInfo& /*adInfo*/) {
     engine::Log::Info("-------- Rewarded ad loaded --------");
+    NoteLoadAnswer(platform::AdFormat::Rewarded, std::nullopt);
     isRewardedAdisbeingLoaded = false;
     CancelInvoke("resetRewardedAdisbeingLoaded");
     rewardedRetryAttempt = 0;
@@ -170,6 +165,7 @@ void AdController::OnRewardedAdFailedEvent(const std::string& /*adUnitId*/,
     const double delay = NextRetryDelay(rewardedRetryAttempt);
     engine::Log::Info(std::string("-------- Rewarded ad failed to load with error code: ") +
                       platform::ToString(error.code) + " --------");
+    NoteLoadAnswer(platform::AdFormat::Rewarded, error.code);
     isRewardedAdisbeingLoaded = false;
     CancelInvoke("resetRewardedAdisbeingLoaded");
     CancelInvoke("LoadRewardedAd");

@@ -97,7 +97,7 @@ void AdController::OnSdkInitialized(const platform::MediationSdkConfiguration& /
     if (isBannerShowAwaitingSdk) {
         isBannerShowAwaitingSdk = false;
         // Routed again, so the ads switch decides as for a request made now.
-        ShowBannerAd(BannerAdTypes::BANNER, false);
+        ShowBannerAd(BannerAdTypes::BANNER, false, bannerShowAwaitingOpportunity);
     }
     InitializeMRecAds();
     // From the second launch on the app-open ad is asked for first, so that it can come up over
@@ -115,17 +115,27 @@ void AdController::OnSdkInitialized(const platform::MediationSdkConfiguration& /
 
 // --- Views ------------------------------------------------------------------------------------
 
-void AdController::ShowBannerAd(BannerAdTypes type, bool /*IsFirstCall*/) {
+void AdController::ShowBannerAd(BannerAdTypes type, bool IsFirstCall) {
+    ShowBannerAd(type, IsFirstCall, AdOpportunity::Request);
+}
+
+void AdController::ShowBannerAd(BannerAdTypes type, bool /*IsFirstCall*/,
+                                AdOpportunity opportunity) {
     if (!adpolicy::AdConstants::shouldDisplayAds()) {
+        if (type != BannerAdTypes::IDLE_NATIVE) {
+            Decide(type == BannerAdTypes::NATIVE ? platform::AdFormat::MRec
+                                                 : platform::AdFormat::Banner,
+                   opportunity, {}, AdVerdict::Refused, {AdReason::AdsRemoved});
+        }
         return;
     }
     switch (type) {
         case BannerAdTypes::BANNER:
         case BannerAdTypes::ADAPTIVE:
-            ShowBanner();
+            ShowBanner(opportunity);
             break;
         case BannerAdTypes::NATIVE:
-            ShowMRec();
+            ShowMRec(opportunity);
             break;
         case BannerAdTypes::IDLE_NATIVE:
             break;
@@ -170,16 +180,24 @@ void AdController::LoadAd(AdType type) {
 }
 
 void AdController::ShowAd(AdType type, const std::string& adPlacement) {
+    const bool rewarded = type == AdType::REWARDED || type == AdType::REWARDED_INTERSTITIAL;
+    ShowAd(type, adPlacement, rewarded ? AdOpportunity::RewardedRequest : AdOpportunity::Request);
+}
+
+void AdController::ShowAd(AdType type, const std::string& adPlacement, AdOpportunity opportunity) {
     switch (type) {
         case AdType::STATIC:
         case AdType::INTERSTITIAL:
             if (adpolicy::AdConstants::shouldDisplayAds()) {
-                ShowInterstitial(adPlacement);
+                ShowInterstitial(adPlacement, opportunity);
+            } else {
+                Decide(platform::AdFormat::Interstitial, opportunity, adPlacement,
+                       AdVerdict::Refused, {AdReason::AdsRemoved});
             }
             break;
         case AdType::REWARDED:
         case AdType::REWARDED_INTERSTITIAL:
-            ShowRewardedAd(adPlacement);
+            ShowRewardedAd(adPlacement, opportunity);
             break;
         default:
             break;

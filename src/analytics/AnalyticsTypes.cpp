@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsManager.h"
 #include "analytics/FbRemoteValues.h"
+#include "analytics/NamedEvents.h"
 #include "analytics/QZAnalysisManager.h"
 #include "analytics/QZSessionAnalyticsManager.h"
 #include "analytics/QZSessionTimeManager.h"
@@ -25,6 +26,7 @@ void ResetStatics() {
     QZSessionAnalyticsManager::ResetStatics();
     AnalyticsManager::ResetInstance();
     TenjinSdkInitializer::ResetInstance();
+    NamedEvents::ResetStatics();
 }
 
 }  // namespace analytics

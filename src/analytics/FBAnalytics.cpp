@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "analytics/NamedEvents.h"
 #include "analytics/QZAnalysisManager.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
@@ -19,6 +20,7 @@ void FBAnalytics::CustomEvent(const std::string& s) {
         }
         // The prefix belongs to this log line only.
         engine::Log::Info("QZ_" + s);
+        NamedEvents::Fire(NamedEventSource::EventFacade, s);
         manager->CustomEvent(s);
     } catch (...) {
         engine::Log::Error(engine::DescribeException(std::current_exception()));

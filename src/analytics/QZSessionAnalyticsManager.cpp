@@ -3,6 +3,7 @@
 #include <exception>
 #include <iterator>
 
+#include "analytics/NamedEvents.h"
 #include "analytics/QZAnalysisManager.h"
 #include "engine/Describe.h"
 #include "engine/Engine.h"
@@ -111,6 +112,7 @@ void QZSessionAnalyticsManager::SendAnalytics(const std::string& eventName) {
     }
     try {
         engine::Log::Info("QZ_" + eventName);
+        NamedEvents::Fire(NamedEventSource::SessionMinutes, eventName);
         engine().services().Require<platform::AnalyticsService>().LogEvent(eventName);
     } catch (...) {
         engine::Log::Error(engine::DescribeException(std::current_exception()));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analytics/NamedEvents.h"
 #include "engine/Describe.h"
 #include "engine/Engine.h"
 #include "engine/Guard.h"
@@ -126,6 +127,7 @@ void Self::CalculateSession() {
 
 void Self::SendAnalytics(const std::string& eventName) {
     engine::Log::Info("QZ_Event " + eventName);
+    NamedEvents::Fire(NamedEventSource::SessionTime, eventName);
     engine().services().Require<platform::AnalyticsService>().LogEvent(eventName);
 }
 

@@ -3,50 +3,42 @@
 #include <functional>
 #include <string>
 
-#include "engine/Log.h"
-
-namespace engine {
-class Services;
-}  // namespace engine
+#include "ads/AdController.h"
+#include "analytics/NamedEvents.h"
 
 namespace app {
 
-/// The headless runner's lines for the level loop's analytics events and ad breaks, as they
+/// The headless runner's lines for the level loop's completion events and ad breaks, as they
 /// come:
 ///
 ///   event: Level_5_Completed
-///   ad break: level 5 asks for an interstitial: refused (paced: fewer than 30 s since the
-///   start or the last full-screen ad)
+///   ad break: level 5 asks for an interstitial: refused (paced: 12.50 s of the 30 s pause left)
 ///   ad break: level 10 asks for an interstitial: shown
 ///
-/// It reads the game's own log: the completion event's "QZ_" line, the interstitial's refusal
-/// line and the sandbox network's records of the readiness query and of a show with the
-/// level-complete placement. A refusal names its reason from the ad switches and the
-/// readiness the network answered just before.
-/// The level is the one just completed (the saved count plus one: the count advances after the
-/// ad break). It subscribes to the log while it lives. Main thread only.
+/// Built from the event facade's notice of each completion event it sends on
+/// (analytics::NamedEvents) and the ad controller's decision at each level break
+/// (ads::AdController::SubscribeAdDecisionMethod), whose level and reason it prints. It
+/// subscribes to both while it lives. Main thread only.
 class AdBreakLines {
   public:
     using LineSink = std::function<void(const std::string&)>;
 
-    /// `services` and `print` outlive this object.
-    AdBreakLines(const engine::Services& services, LineSink print);
+    /// `print` outlives this object.
+    explicit AdBreakLines(LineSink print);
     ~AdBreakLines();
     AdBreakLines(const AdBreakLines&) = delete;
     AdBreakLines& operator=(const AdBreakLines&) = delete;
 
-  private:
-    void OnLog(const std::string& text, const std::string& stackTrace, engine::LogType type);
-    /// The level whose completion asked for the ad break.
-    int CompletedLevel() const;
-    /// Why the interstitial was not shown.
-    std::string RefusalReason() const;
+    /// The "ad break:" line of `decision`; empty for a decision at another opportunity.
+    static std::string Line(const ads::AdDecision& decision);
 
-    const engine::Services& services_;
+  private:
+    void OnEvent(analytics::NamedEventSource source, const std::string& name);
+    void OnDecision(const ads::AdDecision& decision);
+
     LineSink print_;
-    engine::Log::Listener listener_;
-    /// The network's last answer to the interstitial readiness query.
-    bool lastReady_ = false;
+    analytics::NamedEvents::Listener events_;
+    ads::AdController::AdDecisionDelegate decisions_;
 };
 
 }  // namespace app

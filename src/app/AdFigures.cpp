@@ -27,7 +27,10 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 AdFigures::AdFigures(platform::MediationSdk& sdk, const engine::ClockSource& clock)
-    : sdk_(sdk), clock_(clock) {
+    : sdk_(sdk),
+      clock_(clock),
+      decisions_(ads::AdController::AdDecisionDelegate::Bind<&AdFigures::OnDecision>(this)),
+      startSeconds_(clock.RealSeconds()) {
     using platform::AdInfo;
     for (AdFormat format : kAllFormats) {
         Format& f = formats_[static_cast<std::size_t>(format)];
@@ -57,9 +60,11 @@ AdFigures::AdFigures(platform::MediationSdk& sdk, const engine::ClockSource& clo
             ++formats_[static_cast<std::size_t>(AdFormat::Rewarded)].rewards;
         });
     sdk_.SubscribeRewardReceived(reward_);
+    ads::AdController::SubscribeAdDecisionMethod(decisions_);
 }
 
 AdFigures::~AdFigures() {
+    ads::AdController::UnsubscribeAdDecisionMethod(decisions_);
     for (AdFormat format : kAllFormats) {
         Subscribe(format, false);
     }
@@ -98,27 +103,54 @@ void AdFigures::OnDisplayed(AdFormat format) {
     lastFullScreenStart_ = now;
 }
 
+void AdFigures::OnDecision(const ads::AdDecision& decision) {
+    Format& f = formats_[static_cast<std::size_t>(decision.format)];
+    switch (decision.verdict) {
+        case ads::AdVerdict::Shown:
+            ++f.opportunities;
+            ++f.shown;
+            break;
+        case ads::AdVerdict::Refused:
+            ++f.opportunities;
+            ++f.refusals[ads::ToCode(decision.reason)];
+            break;
+        case ads::AdVerdict::Deferred:
+            break;
+    }
+}
+
 std::vector<std::string> AdFigures::Lines() const {
     std::vector<std::string> lines;
-    char line[256];
     for (AdFormat format : kAllFormats) {
-        const Format& f = of(format);
-        std::snprintf(line, sizeof line,
-                      "ads: %s requests %d, fills %d, shows %d, closes %d, rewards %d, "
-                      "revenue $%.6f",
-                      platform::ToString(format), f.requests, f.fills, f.shows, f.closes, f.rewards,
-                      f.revenue);
-        lines.emplace_back(line);
+        lines.push_back(Line(format));
     }
-    if (gaps_.empty()) {
-        lines.emplace_back("ads: between full-screen ads: none (fewer than two were shown)");
-    } else {
-        std::snprintf(line, sizeof line,
-                      "ads: between full-screen ads: min %.2f s, median %.2f s over %zu gaps",
-                      *std::min_element(gaps_.begin(), gaps_.end()), Median(gaps_), gaps_.size());
-        lines.emplace_back(line);
-    }
+    lines.push_back(GapsLine());
     return lines;
+}
+
+std::string AdFigures::Line(AdFormat format) const {
+    const Format& f = of(format);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "ads: %s requests %d, fills %d, shows %d, closes %d, rewards %d, revenue $%.6f",
+                  platform::ToString(format), f.requests, f.fills, f.shows, f.closes, f.rewards,
+                  f.revenue);
+    return line;
+}
+
+std::string AdFigures::GapsLine() const {
+    if (gaps_.empty()) {
+        return "ads: between full-screen ads: none (fewer than two were shown)";
+    }
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "ads: between full-screen ads: min %.2f s, median %.2f s over %zu gaps",
+                  *std::min_element(gaps_.begin(), gaps_.end()), Median(gaps_), gaps_.size());
+    return line;
+}
+
+double AdFigures::GapMedian() const {
+    return gaps_.empty() ? 0.0 : Median(gaps_);
 }
 
 }  // namespace app

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "ads/AdController.h"
 #include "engine/Clock.h"
 #include "platform/MediationSdk.h"
 
@@ -13,7 +15,10 @@ namespace app {
 /// requests (every load is answered once, by a loaded or a load-failed notification, and a view's
 /// refresh is a request of its own), fills (loaded), shows (displayed; for a view, each ad that
 /// paid, as a view reports no display), closes (hidden), rewards the network granted and revenue
-/// paid; and the time between one full-screen ad's start and the next one's.
+/// paid; and the time between one full-screen ad's start and the next one's. Beside them, from
+/// the ad controller's decisions (ads::AdController::SubscribeAdDecisionMethod): the
+/// opportunities per format (every decision but a deferral, which is decided again later),
+/// those the controller showed, and the refusals by reason code.
 /// Subscribes on construction and unsubscribes on destruction; `sdk` and `clock` outlive it.
 class AdFigures {
   public:
@@ -24,6 +29,12 @@ class AdFigures {
         int closes = 0;
         int rewards = 0;
         double revenue = 0.0;
+        /// Decisions at an opportunity of this format, deferrals left out.
+        int opportunities = 0;
+        /// Those decided "shown".
+        int shown = 0;
+        /// Those refused, by reason code (ads::ToCode).
+        std::map<std::string, int> refusals;
     };
 
     AdFigures(platform::MediationSdk& sdk, const engine::ClockSource& clock);
@@ -36,9 +47,18 @@ class AdFigures {
     }
     /// Seconds from each full-screen ad's start to the next one's, in order.
     const std::vector<double>& fullScreenGaps() const { return gaps_; }
+    /// The median of fullScreenGaps; 0 without gaps.
+    double GapMedian() const;
+    /// Real seconds of `clock` since this was made.
+    double RunSeconds() const { return clock_.RealSeconds() - startSeconds_; }
 
-    /// The "ads:" lines of the run's end: one per format, then the gaps between full-screen ads.
+    /// The "ads:" lines of the SDK's figures: one per format (Line), then the gaps between
+    /// full-screen ads (GapsLine).
     std::vector<std::string> Lines() const;
+    /// "ads: Interstitial requests 2, fills 1, shows 1, closes 1, rewards 0, revenue $0.002000".
+    std::string Line(platform::AdFormat format) const;
+    /// "ads: between full-screen ads: min 20.00 s, median 30.00 s over 3 gaps".
+    std::string GapsLine() const;
 
   private:
     static constexpr std::size_t kFormats = 5;
@@ -54,6 +74,7 @@ class AdFigures {
     };
 
     void OnDisplayed(platform::AdFormat format);
+    void OnDecision(const ads::AdDecision& decision);
     void Subscribe(platform::AdFormat format, bool subscribe);
 
     platform::MediationSdk& sdk_;
@@ -61,6 +82,8 @@ class AdFigures {
     std::array<Format, kFormats> formats_{};
     std::array<Handlers, kFormats> handlers_;
     platform::AdRewardHandler reward_;
+    ads::AdController::AdDecisionDelegate decisions_;
+    double startSeconds_ = 0.0;
     bool anyFullScreen_ = false;
     double lastFullScreenStart_ = 0.0;
     std::vector<double> gaps_;

@@ -7,6 +7,7 @@
 
 #include "ads/AdsIds.h"
 #include "app/AdLayerChecks.h"
+#include "app/AdDecisionRecord.h"
 #include "app/AlertDialogs.h"
 #include "app/ComponentTypes.h"
 #include "app/DataDir.h"
@@ -112,6 +113,7 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
         std::make_unique<PlatformServices>(*engine_, dataDir_, options.seed, *sandbox);
     // The ad layer reaches the mediation SDK through the checks' recorder.
     adChecks_ = std::make_unique<AdLayerChecks>(*engine_, platformServices_->mediation());
+    decisionRecord_ = std::make_unique<AdDecisionRecord>(platformServices_->recordFile());
 
     engine::Services& services = engine_->services();
     services.Set<platform::PrefsStore>(prefs_.get());

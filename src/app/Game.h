@@ -24,6 +24,7 @@ class UiEventSystem;
 namespace app {
 
 class AdLayerChecks;
+class AdDecisionRecord;
 class AlertDialogs;
 class PlatformServices;
 class PrefsFrameSaver;
@@ -40,11 +41,11 @@ class PrefsFrameSaver;
 /// format: platform::sim::SandboxAdUnits, with platform::sim::SandboxAttributionKey),
 /// "sim-settings.json", what the
 /// simulated SDKs do (platform::sim::SimSettings), and "sim-record.jsonl", the record of every
-/// call the simulated SDKs received, each run beginning with a line that names it
-/// (platform::sim::SimRecord), and optionally "remote-config.json" and "remote-config/NAME.json",
-/// what the simulated remote-configuration backend answers (app::SandboxFiles). Throws
-/// std::runtime_error as well when the device profile or remote variant of `options` cannot be
-/// found or the profile cannot be read.
+/// call the simulated SDKs received and of every decision of the ad controller
+/// (AdDecisionRecord), each run beginning with a line that names it (platform::sim::SimRecord), and
+/// optionally "remote-config.json" and "remote-config/NAME.json", what the simulated
+/// remote-configuration backend answers (app::SandboxFiles). Throws std::runtime_error as well when
+/// the device profile or remote variant of `options` cannot be found or the profile cannot be read.
 ///
 /// The game holds its data folder's lock (DataDirLock) from before the preferences open until
 /// after they close: a second Game on the same folder, in this process or another, throws
@@ -108,6 +109,8 @@ class Game {
     // Between the ad layer and the mediation backend: goes before the backend does.
     std::unique_ptr<AdLayerChecks> adChecks_;
     std::unique_ptr<AlertDialogs> alertDialogs_;
+    /// The ad controller's decisions in the record file; gone before the file.
+    std::unique_ptr<AdDecisionRecord> decisionRecord_;
 };
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "app/AdBreakLines.h"
 #include "app/AdFigures.h"
 #include "app/AdLayerChecks.h"
+#include "app/AdReport.h"
 #include "app/BackgroundSchedule.h"
 #include "app/Bot.h"
 #include "app/DataDirLock.h"
@@ -69,10 +70,26 @@ std::string SavedPart(const platform::SqlitePrefsStore& prefs) {
     return "prefs not saved (" + why + ")";
 }
 
-void PrintAdLines(const AdFigures& figures) {
-    for (const std::string& line : figures.Lines()) {
+/// Prints the ad lines of the run's end and writes the report that `file` names (none when
+/// empty). False when the report could not be written.
+bool PrintAdLines(const AdFigures* figures, int levels, const std::filesystem::path& file) {
+    if (!figures) {
+        return true;
+    }
+    const AdReport report = AdReport::From(*figures, levels);
+    for (const std::string& line : report.Lines()) {
         PrintLine(line);
     }
+    if (file.empty()) {
+        return true;
+    }
+    std::string error;
+    if (!report.Write(file, error)) {
+        engine::Log::Error(error);
+        return false;
+    }
+    engine::Log::Info("The ad report is in " + file.string());
+    return true;
 }
 
 /// The line that counts the ad layer's broken invariants, and with --check each break with the
@@ -109,7 +126,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
         engine::Log::Info("webgrab headless: seed " + std::to_string(options.seed) +
                           ", data folder " + game.dataDir().string());
         const SessionLines sessionLines(clock, PrintLine);
-        const AdBreakLines adBreakLines(game.engine().services(), PrintLine);
+        const AdBreakLines adBreakLines(PrintLine);
         // The figures listen to the backend itself: they are not part of the ad layer.
         platform::sim::SimMediationSdk& network = game.platformServices().mediation();
         const auto figures = std::make_unique<AdFigures>(network, clock);
@@ -129,6 +146,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             return prefs.SavedInt(gameplay::LevelManager::kCurrentLevelKey);
         };
         int shownLevel = gameplay::LevelManager::CurrentLevelNum();
+        const int startLevel = shownLevel;
         std::optional<int> shownSaved = savedLevel();
         BackgroundSchedule background(options.backgrounds);
         OfflineSchedule offline(options.offlines);
@@ -185,12 +203,17 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                         game.engine().time().time(), wall, savedPart.c_str(),
                         game.engine().activeSceneName().c_str());
             std::fflush(stdout);
-            PrintAdLines(*figures);
+            const bool reported =
+                PrintAdLines(figures.get(), gameplay::LevelManager::CurrentLevelNum() - startLevel,
+                             options.report);
             const int brokenExitCode = ReportInvariants(game.adChecks(), options.check);
             if (StopSignal::Received() != 0) {
                 return StopSignal::ExitCode();
             }
-            return brokenExitCode != 0 ? brokenExitCode : savedExitCode;
+            if (brokenExitCode != 0) {
+                return brokenExitCode;
+            }
+            return savedExitCode != 0 ? savedExitCode : reported ? 0 : kRunFailedExitCode;
         }
         const Bot::Summary s = bot->Summarise();
         std::printf(
@@ -199,7 +222,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             s.levels, s.grabs, s.releases, s.gameSeconds, wall, static_cast<long long>(s.frames),
             s.stateHash, savedPart.c_str());
         std::fflush(stdout);
-        PrintAdLines(*figures);
+        const bool reported = PrintAdLines(figures.get(), s.levels, options.report);
         const int brokenExitCode = ReportInvariants(game.adChecks(), options.check);
         if (StopSignal::Received() != 0) {
             return StopSignal::ExitCode();
@@ -226,6 +249,9 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                                std::to_string(s.frames) +
                                " frames; the level loop is stuck (see the lines above)");
             return kLevelsNotCompletedExitCode;
+        }
+        if (!reported) {
+            return kRunFailedExitCode;
         }
     } catch (const DataFolderInUse& refusal) {
         return RefuseRun(refusal);

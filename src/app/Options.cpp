@@ -210,16 +210,18 @@ constexpr ModeRule kModeRules[] = {
      "window: add --headless"},
 };
 
-/// What is wrong with the --screenshot file; empty when nothing is.
-std::string ScreenshotProblem(const fs::path& file) {
+/// What is wrong with the file that `option` writes (`what`: "the PNG"); empty when nothing
+/// is.
+std::string OutputFileProblem(const char* option, const char* what, const fs::path& file) {
     std::error_code ec;
     if (fs::is_directory(file, ec)) {
-        return "--screenshot \"" + file.string() + "\" is a folder: it takes the PNG file to write";
+        return std::string(option) + " \"" + file.string() + "\" is a folder: it takes " + what +
+               " file to write";
     }
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     if (!fs::is_directory(folder, ec)) {
-        return "--screenshot \"" + file.string() + "\": the folder \"" + folder.string() +
-               "\" does not exist; make it first or write the PNG elsewhere";
+        return std::string(option) + " \"" + file.string() + "\": the folder \"" + folder.string() +
+               "\" does not exist; make it first or write " + what + " elsewhere";
     }
     return {};
 }
@@ -313,6 +315,9 @@ void DeclareOptions(CLI::App& cli, Options& out, OptionTexts& texts) {
     cli.add_option("--assets", out.assetsDir, "Folder of the packaged assets")->type_name("A");
     cli.add_option("--screenshot", out.screenshot,
                    "Draw on a virtual clock and write a PNG of the last frame to FILE")
+        ->type_name("FILE");
+    cli.add_option("--report", out.report,
+                   "Write the run's ad summary to FILE as JSON at its end (docs/ad-report.md)")
         ->type_name("FILE");
     cli.add_flag("--bot", out.bot, "Let the bot play in a window or a screenshot run");
     cli.add_flag("--stats", out.stats, "Show the stats overlay from the start (F1 toggles it)");
@@ -422,7 +427,8 @@ std::string CombinationProblem(const CLI::App& cli, const Options& out) {
     };
     const PathOption paths[] = {{"--data-dir", "a folder", out.dataDir},
                                 {"--assets", "a folder", out.assetsDir},
-                                {"--screenshot", "a file name", out.screenshot}};
+                                {"--screenshot", "a file name", out.screenshot},
+                                {"--report", "a file name", out.report}};
     for (const PathOption& path : paths) {
         if (cli.count(path.name) > 0 && path.value.empty()) {
             return std::string(path.name) + " is empty: it takes " + path.takes;
@@ -433,7 +439,14 @@ std::string CombinationProblem(const CLI::App& cli, const Options& out) {
             return rule.message;
         }
     }
-    return out.screenshot.empty() ? std::string() : ScreenshotProblem(out.screenshot);
+    if (!out.screenshot.empty()) {
+        if (std::string p = OutputFileProblem("--screenshot", "the PNG", out.screenshot);
+            !p.empty()) {
+            return p;
+        }
+    }
+    return out.report.empty() ? std::string()
+                              : OutputFileProblem("--report", "the JSON", out.report);
 }
 
 }  // namespace

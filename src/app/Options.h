@@ -46,6 +46,9 @@ struct Options {
     std::filesystem::path assetsDir;
     /// Write a PNG of the last frame here (the desktop frontend).
     std::filesystem::path screenshot;
+    /// --report FILE: write the run's ad summary here as JSON at its end (docs/ad-report.md);
+    /// empty: none.
+    std::filesystem::path report;
     /// Let the bot play in a window or a screenshot run.
     bool bot = false;
     /// Show the stats overlay from the start (F1 toggles it).

@@ -63,6 +63,8 @@ class PlatformServices {
     /// The record file the simulators write to, shared so that its count of lost lines can
     /// be read after the simulators' last records, written as they go.
     std::shared_ptr<const platform::sim::JsonLinesFile> record() const { return record_; }
+    /// The same file, for the app's own lines (the ad controller's decisions).
+    platform::sim::JsonLinesFile& recordFile() { return *record_; }
 
   private:
     // One of the two devices is made; the switch in front of it is the service.

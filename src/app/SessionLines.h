@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Log.h"
+#include "analytics/NamedEvents.h"
 
 namespace engine {
 class ClockSource;
@@ -16,8 +16,9 @@ namespace app {
 ///   session: Session_1_Minutes (per-minute count) at 62.42 s
 ///   session: Session_5_Minute (time since start-up) at 120.83 s
 ///
-/// It reads the two reporters' own log lines ("QZ_Session_..." and "QZ_Event Session_...") and
-/// stamps them with the real seconds of `clock`. It subscribes to the log while it lives.
+/// Built from the two reporters' notices of the milestone events they send on
+/// (analytics::NamedEvents), stamped with the real seconds of `clock`. It subscribes while it
+/// lives. Main thread only.
 class SessionLines {
   public:
     using LineSink = std::function<void(const std::string&)>;
@@ -29,11 +30,11 @@ class SessionLines {
     SessionLines& operator=(const SessionLines&) = delete;
 
   private:
-    void OnLog(const std::string& text, const std::string& stackTrace, engine::LogType type);
+    void OnEvent(analytics::NamedEventSource source, const std::string& name);
 
     const engine::ClockSource& clock_;
     LineSink print_;
-    engine::Log::Listener listener_;
+    analytics::NamedEvents::Listener listener_;
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/AdLayerChecks.h"
+#include "app/AdReport.h"
 #include "app/DataDirLock.h"
 #include "app/ExitCodes.h"
 #include "app/HeadlessRunner.h"
@@ -20,6 +21,7 @@
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
 #include "engine/Log.h"
+#include "gameplay/LevelManager.h"
 #include "platform/AudioOutput.h"
 #include "platform/MediationSdk.h"
 #include "platform/PointerInput.h"
@@ -314,6 +316,7 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
                              (leftOut.empty() ? std::string() : " (" + leftOut + ")"));
         return RunHeadless(options, assetsDir);
     }
+    const int startLevel = gameplay::LevelManager::CurrentLevelNum();
     // Without a bound the window runs until it is closed.
     const bool bounded = options.frames.has_value() || screenshot;
     const std::int64_t frames = options.frames.value_or(kDefaultScreenshotFrames);
@@ -334,9 +337,17 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
         "summary: frames %lld, %.1f fps, frame %.2f ms, physics %.3f ms, video %s, draw calls %d\n",
         static_cast<long long>(drawn), stats.fps, stats.frameMs, stats.physicsMs,
         windowed->frontend().videoDriver().c_str(), stats.drawCalls);
+    bool reported = true;
     if (const AdFigures* figures = windowed->adFigures()) {
-        for (const std::string& line : figures->Lines()) {
+        const AdReport report =
+            AdReport::From(*figures, gameplay::LevelManager::CurrentLevelNum() - startLevel);
+        for (const std::string& line : report.Lines()) {
             std::printf("%s\n", line.c_str());
+        }
+        std::string reportError;
+        if (!options.report.empty() && !report.Write(options.report, reportError)) {
+            engine::Log::Error(reportError);
+            reported = false;
         }
     }
     windowed->game().adChecks().Finish();
@@ -348,6 +359,9 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
         }
         engine::Log::Info("Screenshot of frame " + std::to_string(drawn) + " written to " +
                           options.screenshot.string());
+    }
+    if (!reported && StopSignal::Received() == 0) {
+        return 1;
     }
     // The preferences reach the file as the game goes, with the window.
     return StopSignal::ExitCode();

@@ -30,7 +30,8 @@ void MainMenu::ShowBanner() {
         return;
     }
     if (ads::AdController::instance) {
-        ads::AdController::instance->ShowBannerAd(ads::AdController::BannerAdTypes::BANNER, false);
+        ads::AdController::instance->ShowBannerAd(ads::AdController::BannerAdTypes::BANNER, false,
+                                                  ads::AdOpportunity::MenuBanner);
     }
 }
 

@@ -13,6 +13,8 @@ using BannerAdTypes = ads::AdController::BannerAdTypes;
 
 constexpr const char* kInterstitialPlacement = "interstitial_test";
 constexpr const char* kRewardedPlacement = "reward_test";
+/// The opportunity every show request of the panel names.
+constexpr ads::AdOpportunity kPanel = ads::AdOpportunity::TestPanel;
 
 /// The live ad controller, or none: the panel's buttons do nothing without one.
 ads::AdController* Controller() {
@@ -62,7 +64,7 @@ void TestingAds::Describe(engine::TypeRegistry::Builder<TestingAds>& t) {
 
 void TestingAds::ShowBanner() {
     if (ads::AdController* c = Controller()) {
-        c->ShowBannerAd(BannerAdTypes::BANNER, false);
+        c->ShowBannerAd(BannerAdTypes::BANNER, false, kPanel);
     }
 }
 
@@ -80,7 +82,7 @@ void TestingAds::DestroyBanner() {
 
 void TestingAds::ShowAdaptiveBanner() {
     if (ads::AdController* c = Controller()) {
-        c->ShowBannerAd(BannerAdTypes::ADAPTIVE, false);
+        c->ShowBannerAd(BannerAdTypes::ADAPTIVE, false, kPanel);
     }
 }
 
@@ -98,7 +100,7 @@ void TestingAds::DestroyAdaptiveBanner() {
 
 void TestingAds::ShowNativeBanner() {
     if (ads::AdController* c = Controller()) {
-        c->ShowBannerAd(BannerAdTypes::NATIVE, false);
+        c->ShowBannerAd(BannerAdTypes::NATIVE, false, kPanel);
     }
 }
 
@@ -128,7 +130,7 @@ void TestingAds::RequestStaticAd() {
 
 void TestingAds::ShowStaticAd() {
     if (ads::AdController* c = Controller()) {
-        c->ShowAd(AdType::STATIC, kInterstitialPlacement);
+        c->ShowAd(AdType::STATIC, kInterstitialPlacement, kPanel);
     }
 }
 
@@ -140,7 +142,7 @@ void TestingAds::RequestInterstitilAd() {
 
 void TestingAds::ShowInterstitilAd() {
     if (ads::AdController* c = Controller()) {
-        c->ShowAd(AdType::INTERSTITIAL, kInterstitialPlacement);
+        c->ShowAd(AdType::INTERSTITIAL, kInterstitialPlacement, kPanel);
     }
 }
 
@@ -153,7 +155,7 @@ void TestingAds::RequestRewardedAd() {
 
 void TestingAds::ShowRewardedAd() {
     if (ads::AdController* c = Controller()) {
-        c->ShowAd(AdType::REWARDED, kRewardedPlacement);
+        c->ShowAd(AdType::REWARDED, kRewardedPlacement, kPanel);
     }
 }
 
@@ -165,7 +167,7 @@ void TestingAds::RequestRewardedInterstitialAd() {
 
 void TestingAds::ShowRewardedInterstitialAd() {
     if (ads::AdController* c = Controller()) {
-        c->ShowAd(AdType::REWARDED_INTERSTITIAL, kRewardedPlacement);
+        c->ShowAd(AdType::REWARDED_INTERSTITIAL, kRewardedPlacement, kPanel);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adpolicy/AdSwitchRules.h"
 #include "adpolicy/DeviceSettingsManagerFixture.h"
 
 namespace adpolicy_test {
@@ -524,6 +525,57 @@ TEST_F(DeviceClassificationTest, IOSMatchTextTakesTheIPadFormFromTheDescription)
     EXPECT_TRUE(log_.Texts().empty());
     entry.os = adpolicy::IOSOS::Any;
     EXPECT_EQ(manager.GetIOSOSName(entry), "");
+}
+
+}  // namespace
+}  // namespace adpolicy_test
+
+namespace adpolicy_test {
+namespace {
+
+TEST_F(DeviceClassificationTest, EachSwitchKnowsTheRuleThatLastWroteIt) {
+    using adpolicy::AdSwitchRules;
+    struct RuleCase {
+        const char* name;
+        Device device;
+        const char* rule;
+    };
+    const RuleCase cases[] = {
+        {"nothing hit", {}, "all-devices set (no rule fired)"},
+        {"low memory",
+         {.systemMb = 2048},
+         "low-end set, after Any: system memory at or below threshold_SystemMemory"},
+        {"low battery",
+         {.battery = 0.1f},
+         "limit-ads set, after Any: battery at or below threshold_BatteryLevel"},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdConstants::ResetToInitialValues();
+        EXPECT_EQ(AdSwitchRules::Current().showInterstitialAd, "");
+        device.operatingSystem = c.device.os;
+        device.systemMemoryMb = c.device.systemMb;
+        device.graphicsMemoryMb = c.device.graphicsMb;
+        device.batteryLevel = c.device.battery;
+        Applied(Policy({Entry(AndroidOS::Any, 2048, 512, 20)}));
+        EXPECT_EQ(AdSwitchRules::Current().showInterstitialAd, c.rule);
+        EXPECT_EQ(AdSwitchRules::Current().adDelay, c.rule);
+    }
+
+    // The model list names the entry that matched; the all-devices set leaves the switches it
+    // does not write with the rule that wrote them.
+    AdConstants::ResetToInitialValues();
+    const Device healthy;
+    device.systemMemoryMb = healthy.systemMb;
+    device.batteryLevel = healthy.battery;
+    DeviceSettingsManager& manager = Applied(Policy({}));
+    EXPECT_EQ(AdSwitchRules::Current().showAdaptiveBannerAd, "");
+    device.deviceModel = "oppo cph1853 (global)";
+    manager.ApplyDeviceModelSettings(adpolicy::WriteLowEndDevices(adpolicy::LowEndDevices{}));
+    EXPECT_EQ(AdSwitchRules::Current().showBannerAd.rfind(
+                  "low-end set, after the low-end device list: the model matches '", 0),
+              0u)
+        << AdSwitchRules::Current().showBannerAd;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ struct AdControllerProbe {
     static void InitializeInterstitialAds(AdController& c) { c.InitializeInterstitialAds(); }
     static void LoadInterstitial(AdController& c) { c.LoadInterstitial(); }
     static void ShowInterstitial(AdController& c, const std::string& placement) {
-        c.ShowInterstitial(placement);
+        c.ShowInterstitial(placement, AdOpportunity::Request);
     }
     static void unregisterInterstitialEvents(AdController& c) { c.unregisterInterstitialEvents(); }
     static bool InterstitialInFlight(const AdController& c) {
@@ -61,7 +61,7 @@ struct AdControllerProbe {
     static void InitializeRewardedAds(AdController& c) { c.InitializeRewardedAds(); }
     static void LoadRewardedAd(AdController& c) { c.LoadRewardedAd(); }
     static void ShowRewardedAd(AdController& c, const std::string& placement) {
-        c.ShowRewardedAd(placement);
+        c.ShowRewardedAd(placement, AdOpportunity::RewardedRequest);
     }
     static void unregisterRewardedEvents(AdController& c) { c.unregisterRewardedEvents(); }
     static engine::DateTime RewardedPacingMark(const AdController& c) {

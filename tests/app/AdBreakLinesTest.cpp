@@ -5,88 +5,84 @@
 #include <string>
 #include <vector>
 
-#include "adpolicy/AdConstants.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "support/EngineFixture.h"
-#include "support/FakePrefsStore.h"
-#include "support/LogCapture.h"
+#include "ads/AdControllerFixture.h"
+#include "ads/AdsIds.h"
+#include "analytics/NamedEvents.h"
 
 namespace {
 
-using adpolicy::AdConstants;
+using ads::AdController;
+using ads::AdOpportunity;
+using analytics::NamedEventSource;
+using platform::AdFormat;
 
-constexpr const char* kRefused = "-------- Interstitial Ad is not ready yet --------";
+constexpr const char* kUnit = "fedcba9876543210";
 
-std::string Ready(bool ready) {
-    return std::string(
-               "SimMediationSdk: {\"frame\":9,\"service\":\"MediationSdk\",\"call\":"
-               "\"IsInterstitialReady\",\"adUnit\":\"x\",\"ready\":") +
-           (ready ? "true" : "false") + "}";
-}
-
-class AdBreakLinesTest : public testing_support::EngineFixture {
+class AdBreakLinesTest : public testing_support::AdControllerTest {
   protected:
     AdBreakLinesTest() {
-        AdConstants::ResetToInitialValues();
-        engine().services().Set<platform::PrefsStore>(&prefs_);
-    }
-    ~AdBreakLinesTest() override {
-        engine().services().Set<platform::PrefsStore>(nullptr);
-        AdConstants::ResetToInitialValues();
+        ads::AdsIds::Values ids;
+        ids.InterstitialAdUnitId = kUnit;
+        ads::AdsIds::Set(ids);
     }
 
-    /// What the lines print while `log` is written, with the saved count at `currentLevel`.
-    std::vector<std::string> Printed(int currentLevel, const std::vector<std::string>& log) {
-        prefs_.SetInt("CurrentLevel", currentLevel);
-        std::vector<std::string> printed;
-        const app::AdBreakLines lines(engine().services(),
-                                      [&](const std::string& l) { printed.push_back(l); });
-        for (const std::string& line : log) {
-            engine::Log::Info(line);
-        }
-        return printed;
-    }
-
-    testing_support::LogCapture quiet_;
-    test::FakePrefsStore prefs_;
+    std::vector<std::string> printed;
+    app::AdBreakLines lines{[this](const std::string& l) { printed.push_back(l); }};
 };
 
-TEST_F(AdBreakLinesTest, CompletionEventsAndShowsOfTheLevelCompleteBreakArePrinted) {
-    EXPECT_EQ(Printed(4, {"QZ_Level_5_Completed", "Level_5_Completed", "LevelComplete", Ready(true),
-                          "SimMediationSdk: {\"frame\":9,\"service\":\"MediationSdk\",\"call\":"
-                          "\"ShowInterstitial\",\"adUnit\":\"x\",\"placement\":\"LevelComplete\"}",
-                          // A show with another placement is not the level's ad break.
-                          "SimMediationSdk: {\"frame\":9,\"service\":\"MediationSdk\",\"call\":"
-                          "\"ShowInterstitial\",\"adUnit\":\"x\",\"placement\":\"TestPanel\"}"}),
-              (std::vector<std::string>{"event: Level_5_Completed",
-                                        "ad break: level 5 asks for an interstitial: shown"}));
+TEST_F(AdBreakLinesTest, CompletionEventsAndTheLevelBreaksDecisionsArePrintedAsTheyCome) {
+    AdController& c = Started();
+    ads::AdControllerProbe::InitializeInterstitialAds(c);
+    // The saved count is the level before the one just completed: it advances after the break.
+    prefs.SetInt("CurrentLevel", 4);
+    analytics::NamedEvents::Fire(NamedEventSource::EventFacade, "Level_5_Completed");
+    // Other events of the facade and the session reporters' are not the level loop's.
+    analytics::NamedEvents::Fire(NamedEventSource::EventFacade, "Ads_Removed");
+    analytics::NamedEvents::Fire(NamedEventSource::SessionMinutes, "Session_1_Minutes");
+    c.ShowAd(AdController::AdType::INTERSTITIAL, "LevelComplete", AdOpportunity::LevelBreak);
+    // A show of the test panel is not the level's ad break.
+    c.ShowAd(AdController::AdType::INTERSTITIAL, "interstitial_test", AdOpportunity::TestPanel);
+
+    mediation.SetReady(AdFormat::Interstitial, true);
+    mediation.FireLoaded(AdFormat::Interstitial, kUnit);
+    RunFor(2.0);
+    prefs.SetInt("CurrentLevel", 9);
+    c.ShowAd(AdController::AdType::INTERSTITIAL, "LevelComplete", AdOpportunity::LevelBreak);
+
+    EXPECT_EQ(printed,
+              (std::vector<std::string>{
+                  "event: Level_5_Completed",
+                  "ad break: level 5 asks for an interstitial: refused (none loaded yet: a load "
+                  "is in flight)",
+                  "ad break: level 10 asks for an interstitial: shown"}));
 }
 
-TEST_F(AdBreakLinesTest, ARefusalNamesItsReason) {
+TEST_F(AdBreakLinesTest, ARefusalNamesTheControllersReason) {
     struct Case {
         const char* name;
-        bool adsForUser;
-        bool interstitialsOn;
-        bool ready;
+        void (*arrange)(AdBreakLinesTest&);
         const char* reason;
     };
     const Case cases[] = {
-        {"none loaded", true, true, false, "none loaded yet"},
-        {"paced", true, true, true,
-         "paced: fewer than 1 s since the start or the last full-screen ad"},
-        {"off by the policy", true, false, true, "interstitials are off by the device policy"},
-        {"off for the user", false, true, true, "ads are off for this user"},
+        {"ads off for the user", [](AdBreakLinesTest& t) { t.SwitchAdsOff(); },
+         "ads are off for this user"},
+        {"off by the device policy",
+         [](AdBreakLinesTest&) { adpolicy::AdConstants::showInterstitialAd = false; },
+         "interstitials are off by the device policy (no policy rule has written the switch)"},
+        {"none loaded", [](AdBreakLinesTest&) {}, "none loaded yet"},
     };
-    for (const Case& c : cases) {
-        AdConstants::ResetToInitialValues();
-        AdConstants::showInterstitialAd = c.interstitialsOn;
-        prefs_.SetInt("ADS_KEY", c.adsForUser ? 1 : 0);
-        EXPECT_EQ(
-            Printed(9, {Ready(c.ready), kRefused}),
-            std::vector<std::string>{"ad break: level 10 asks for an interstitial: refused (" +
-                                     std::string(c.reason) + ")"})
-            << c.name;
+    AdController& c = Started();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        adpolicy::AdConstants::ResetToInitialValues();
+        prefs.SetInt("ADS_KEY", 1);
+        prefs.SetInt("CurrentLevel", 9);
+        k.arrange(*this);
+        printed.clear();
+        c.ShowAd(AdController::AdType::INTERSTITIAL, "LevelComplete", AdOpportunity::LevelBreak);
+        EXPECT_EQ(printed, std::vector<std::string>{
+                               "ad break: level 10 asks for an interstitial: refused (" +
+                               std::string(k.reason) + ")"});
     }
 }
 

@@ -20,13 +20,14 @@ namespace fs = std::filesystem;
 
 /// Runs the built game headless on `dataDir` for `frames` frames; returns its exit code, with
 /// its output in `log`.
-int RunGame(const fs::path& dataDir, int seed, std::string& log, int frames = 120) {
+int RunGame(const fs::path& dataDir, int seed, std::string& log, int frames = 120,
+            const std::string& extra = "") {
     const fs::path out = dataDir / "run.log";
     const std::string command = std::string("\"") + WEBGRAB_BINARY_DIR + "/webgrab\" --headless" +
                                 " --frames " + std::to_string(frames) + " --seed " +
                                 std::to_string(seed) + " --data-dir \"" + dataDir.string() +
-                                "\" --assets \"" + WEBGRAB_SOURCE_DIR + "/assets\" > \"" +
-                                out.string() + "\" 2>&1";
+                                "\" --assets \"" + WEBGRAB_SOURCE_DIR + "/assets\"" + extra +
+                                " > \"" + out.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(out);
     std::stringstream text;
@@ -134,6 +135,39 @@ TEST(HeadlessRunTest, SameSeedGivesTheSameRecordAndFailureIsRecordedAsSet) {
     EXPECT_TRUE(answered);
     EXPECT_NE(log.find("=================> Firebase Initialization Failed =================>"),
               std::string::npos);
+}
+
+TEST(HeadlessRunTest, TheMenuBannersDecisionIsInTheRecordWithItsSecondsAndTheReportIsWritten) {
+    test::TempFolder data;
+    std::string log;
+    const fs::path report = data / "report.json";
+    ASSERT_EQ(RunGame(data.Path(), 9, log, 600, " --report \"" + report.string() + "\""), 0) << log;
+    std::vector<nlohmann::json> decisions;
+    for (const std::string& line : Lines(data / platform::sim::SimRecord::kFileName)) {
+        const auto record = nlohmann::json::parse(line);
+        if (record.value("call", "") == "Decision") {
+            decisions.push_back(record);
+        }
+    }
+    ASSERT_FALSE(decisions.empty()) << log;
+    const nlohmann::json& banner = decisions.front();
+    EXPECT_EQ(banner["service"], "AdController");
+    EXPECT_EQ(banner["format"], "Banner");
+    EXPECT_EQ(banner["opportunity"], "menu_banner");
+    EXPECT_GT(banner["frame"].get<int>(), 0);
+    EXPECT_GT(banner["realSeconds"].get<double>(), 0.0);
+    EXPECT_GT(banner["gameSeconds"].get<double>(), 0.0);
+    EXPECT_TRUE(banner.contains("code") && banner.contains("reason") && banner.contains("level"));
+
+    std::ifstream in(report);
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    EXPECT_EQ(doc["version"], 1);
+    // The report counts the same decisions, a deferral being decided again later.
+    int bannerOpportunities = 0;
+    for (const nlohmann::json& d : decisions) {
+        bannerOpportunities += d["format"] == "Banner" && d["decision"] != "deferred" ? 1 : 0;
+    }
+    EXPECT_EQ(doc["formats"]["Banner"]["opportunities"], bannerOpportunities);
 }
 
 TEST(HeadlessRunTest, WithoutTheBotTheRunStaysOnTheSplashAndThenTheMenu) {

@@ -100,6 +100,9 @@ TEST(OptionsTest, AWrongValueOrAnOptionWithoutEffectEndsWithCodeTwoAndSaysWhatIt
         {{"--screenshot", "{tmp}"}, "is a folder: it takes the PNG file to write"},
         {{"--headless", "--data-dir", ""}, "--data-dir is empty: it takes a folder"},
         {{"--headless", "--assets", ""}, "--assets is empty: it takes a folder"},
+        {{"--headless", "--report", ""}, "--report is empty: it takes a file name"},
+        {{"--headless", "--report", "{tmp}"}, "--report \""},
+        {{"--headless", "--report", "{tmp}/missing/report.json"}, "does not exist; make it first"},
         // What the option parser itself finds.
         {{"--headless", "--background-at", "x"},
          "--background-at \"x\" is not SECONDS[:DURATION]: it takes"},

@@ -5,27 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "analytics/NamedEvents.h"
 #include "engine/Clock.h"
-#include "engine/Log.h"
-#include "support/LogCapture.h"
 
 namespace {
 
-TEST(SessionLinesTest, EachReportersMilestoneLineBecomesOneStampedLineAndNothingElseDoes) {
-    testing_support::LogCapture quiet;
+using analytics::NamedEventSource;
+
+TEST(SessionLinesTest, EachReportersMilestoneBecomesOneStampedLineAndNothingElseDoes) {
     engine::VirtualClock clock;
     std::vector<std::string> printed;
     {
         const app::SessionLines lines(clock, [&](const std::string& l) { printed.push_back(l); });
         clock.Advance(62.42);
-        engine::Log::Info("QZ_Session_1_Minutes");
-        // The event facade's lines and the bare event names are not milestones.
-        engine::Log::Info("QZ_Level_5_Completed");
-        engine::Log::Info("Session_1_Minutes");
+        analytics::NamedEvents::Fire(NamedEventSource::SessionMinutes, "Session_1_Minutes");
+        // The event facade's events are not milestones.
+        analytics::NamedEvents::Fire(NamedEventSource::EventFacade, "Level_5_Completed");
         clock.Advance(58.41);
-        engine::Log::Info("QZ_Event Session_5_Minute");
+        analytics::NamedEvents::Fire(NamedEventSource::SessionTime, "Session_5_Minute");
     }
-    engine::Log::Info("QZ_Session_2_Minutes");
+    analytics::NamedEvents::Fire(NamedEventSource::SessionMinutes, "Session_2_Minutes");
     EXPECT_EQ(printed, (std::vector<std::string>{
                            "session: Session_1_Minutes (per-minute count) at 62.42 s",
                            "session: Session_5_Minute (time since start-up) at 120.83 s"}));
