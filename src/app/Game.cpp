@@ -106,8 +106,8 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     if (!sandbox) {
         throw std::runtime_error(sandboxError);
     }
-    platformServices_ =
-        std::make_unique<PlatformServices>(*engine_, dataDir_, options.seed, *sandbox);
+    platformServices_ = std::make_unique<PlatformServices>(*engine_, dataDir_, options.seed,
+                                                           *sandbox, options.faults);
 
     engine::Services& services = engine_->services();
     services.Set<platform::PrefsStore>(prefs_.get());

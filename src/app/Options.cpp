@@ -135,6 +135,30 @@ std::string SandboxProblem(const Options& o, bool deviceGiven, bool remoteGiven)
     return {};
 }
 
+/// The grammar of --fault, for --help; docs/faults.md says what each fault does.
+constexpr const char* kFaultHelp =
+    "Faults (--fault TARGET:KIND[=VALUE][@WHEN], deterministic under --seed; docs/faults.md):\n"
+    "  banner, mrec, interstitial, rewarded, app-open (the ad unit of the format):\n"
+    "    no-fill, late[=SECONDS] (10), no-answer, worker-thread\n"
+    "  interstitial, rewarded, app-open also: duplicate, display-failed, stray[=SECONDS] (1)\n"
+    "  rewarded also: reward-after-close, reward-without-close, end-card[=SECONDS] (10)\n"
+    "  remote: failure[=invalid|throttled|error] (error), throttle[=SECONDS] (3600),\n"
+    "    pending, unreadable\n"
+    "  analytics: dependency-fails[=disabled|invalid|missing|update-required|other] (other)\n"
+    "  WHEN: N (the Nth occasion only), N+ (the Nth and later), P% (each with P% chance);\n"
+    "    every occasion when left out. Example: --fault rewarded:late=5@50%";
+
+/// What is wrong with one --fault value; empty, with the fault added to `out`, when nothing is.
+std::string ReadFaultOption(const std::string& text, std::vector<platform::sim::Fault>& out) {
+    platform::sim::Fault fault;
+    if (std::string wrong = platform::sim::ParseFault(text, fault); !wrong.empty()) {
+        return "--fault \"" + engine::serial::Excerpt(text) + "\": " + wrong +
+               " (webgrab --help lists the faults)";
+    }
+    out.push_back(fault);
+    return {};
+}
+
 /// A number option: read from its text when it was given.
 struct NumberOption {
     const char* name;
@@ -275,6 +299,7 @@ struct OptionTexts {
     CLI::Option* sceneOption = nullptr;
     std::vector<std::string> backgrounds;
     std::vector<std::string> offlines;
+    std::vector<std::string> faults;
 };
 
 /// Declares every option of the command line on `cli`: the flags, folders and names straight
@@ -326,10 +351,16 @@ void DeclareOptions(CLI::App& cli, Options& out, OptionTexts& texts) {
         ->type_name("SECONDS[:DURATION]")
         ->expected(1)
         ->take_all();
-    cli.footer(
-        "One data folder, one game: a copy started on a data folder that another copy "
-        "plays on does not start; it says so in one line and exits with code " +
-        std::to_string(kDataFolderInUseExitCode) + ". Give each copy its own --data-dir.");
+    cli.add_option("--fault", texts.faults,
+                   "Inject a fault into a simulated SDK (see Faults below); may be given more "
+                   "than once")
+        ->type_name("FAULT")
+        ->expected(1)
+        ->take_all();
+    cli.footer(std::string(kFaultHelp) +
+               "\n\nOne data folder, one game: a copy started on a data folder that another copy "
+               "plays on does not start; it says so in one line and exits with code " +
+               std::to_string(kDataFolderInUseExitCode) + ". Give each copy its own --data-dir.");
 }
 
 /// What is wrong with a number option that was given; empty, with `target` set, when nothing
@@ -350,8 +381,8 @@ std::string ReadNumber(const NumberOption& number, T min, T max, T& target) {
 }
 
 /// Reads the options of `texts` into `out` in the order of the checks: the numbers, the
-/// background stays, the start scene, the offline spells. Returns the first problem (the rest
-/// is not read), empty when there is none.
+/// background stays, the start scene, the offline spells, the faults. Returns the first problem
+/// (the rest is not read), empty when there is none.
 std::string ReadOptionTexts(const OptionTexts& texts, Options& out) {
     std::int64_t frameCount = 0;
     if (std::string p = ReadNumber(texts.frames, std::int64_t{0}, kMaxFrames, frameCount);
@@ -390,6 +421,11 @@ std::string ReadOptionTexts(const OptionTexts& texts, Options& out) {
             return p;
         }
         out.offlines.push_back(spell);
+    }
+    for (const std::string& text : texts.faults) {
+        if (std::string p = ReadFaultOption(text, out.faults); !p.empty()) {
+            return p;
+        }
     }
     return {};
 }

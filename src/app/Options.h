@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/sim/Faults.h"
+
 namespace app {
 
 /// A stay in the background of a headless run: the app is paused at `at` seconds of game time
@@ -61,6 +63,9 @@ struct Options {
     /// --offline-at SECONDS[:DURATION], each given: when a headless run's device loses its
     /// network and for how long.
     std::vector<OfflineSpell> offlines;
+    /// --fault TARGET:KIND[=VALUE][@WHEN], each given: the faults the simulated SDKs inject
+    /// (docs/faults.md), on top of those of the mediation settings file.
+    std::vector<platform::sim::Fault> faults;
 };
 
 /// Exit code of a wrong command line or a wrong assets folder.
