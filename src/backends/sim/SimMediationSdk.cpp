@@ -145,12 +145,7 @@ void SimMediationSdk::Deliver(AdFormat format, const std::string& adUnit, const 
         notify();
         return;
     }
-    Json record = SimRecord::Fault(timers_.engine(), "MediationSdk", ToString(*fault),
-                                   dice_.Occasion(*fault));
-    record["format"] = ToString(format);
-    record["adUnit"] = adUnit;
-    record["notification"] = name;
-    Write(record);
+    NoteFault(*fault, dice_.Occasion(*fault), format, adUnit, name);
     // The network's thread raises it and hands it to the main loop, as every answer of the
     // network is handed over; waiting for the worker here keeps the run's order the same
     // every time.
@@ -166,10 +161,13 @@ void SimMediationSdk::Deliver(AdFormat format, const std::string& adUnit, const 
 }
 
 void SimMediationSdk::NoteFault(const Fault& fault, std::uint64_t occasion, AdFormat format,
-                                const std::string& adUnit) {
+                                const std::string& adUnit, const char* notification) {
     Json record = SimRecord::Fault(timers_.engine(), "MediationSdk", ToString(fault), occasion);
     record["format"] = ToString(format);
     record["adUnit"] = adUnit;
+    if (notification) {
+        record["notification"] = notification;
+    }
     Write(record);
 }
 

@@ -235,9 +235,10 @@ class SimMediationSdk final : public MediationSdk {
     // thread that posts it to the main loop.
     void Deliver(AdFormat format, const std::string& adUnit, const char* name,
                  std::function<void()> notify);
-    // The record of a fault that acts on its `occasion`.
+    // The record of a fault that acts on its `occasion`; `notification` names the one it
+    // acts on, if it acts on one.
     void NoteFault(const Fault& fault, std::uint64_t occasion, AdFormat format,
-                   const std::string& adUnit);
+                   const std::string& adUnit, const char* notification = nullptr);
 
     // Posts `call` to the main loop, dropped if this SDK is gone by then. Any thread.
     void Post(std::function<void()> call);
