@@ -109,8 +109,8 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     if (!sandbox) {
         throw std::runtime_error(sandboxError);
     }
-    platformServices_ =
-        std::make_unique<PlatformServices>(*engine_, dataDir_, options.seed, *sandbox);
+    platformServices_ = std::make_unique<PlatformServices>(*engine_, dataDir_, options.seed,
+                                                           *sandbox, options.faults);
     // The ad layer reaches the mediation SDK through the checks' recorder.
     adChecks_ = std::make_unique<AdLayerChecks>(*engine_, platformServices_->mediation());
     decisionRecord_ = std::make_unique<AdDecisionRecord>(platformServices_->recordFile());

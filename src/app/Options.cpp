@@ -145,6 +145,29 @@ const std::string kCheckDescription =
     "on the main thread, no hidden banner put up by a refresh, no format left dead by one lost "
     "notification. Each break is printed, and the run ends with exit code " +
     std::to_string(kInvariantsBrokenExitCode) + " when there was one";
+/// The grammar of --fault, for --help; docs/faults.md says what each fault does.
+constexpr const char* kFaultHelp =
+    "Faults (--fault TARGET:KIND[=VALUE][@WHEN], deterministic under --seed; docs/faults.md):\n"
+    "  banner, mrec, interstitial, rewarded, app-open (the ad unit of the format):\n"
+    "    no-fill, late[=SECONDS] (10), no-answer, worker-thread\n"
+    "  interstitial, rewarded, app-open also: duplicate, display-failed, stray[=SECONDS] (1)\n"
+    "  rewarded also: reward-after-close, reward-without-close, end-card[=SECONDS] (10)\n"
+    "  remote: failure[=invalid|throttled|error] (error), throttle[=SECONDS] (3600),\n"
+    "    pending, unreadable\n"
+    "  analytics: dependency-fails[=disabled|invalid|missing|update-required|other] (other)\n"
+    "  WHEN: N (the Nth occasion only), N+ (the Nth and later), P% (each with P% chance);\n"
+    "    every occasion when left out. Example: --fault rewarded:late=5@50%";
+
+/// What is wrong with one --fault value; empty, with the fault added to `out`, when nothing is.
+std::string ReadFaultOption(const std::string& text, std::vector<platform::sim::Fault>& out) {
+    platform::sim::Fault fault;
+    if (std::string wrong = platform::sim::ParseFault(text, fault); !wrong.empty()) {
+        return "--fault \"" + engine::serial::Excerpt(text) + "\": " + wrong +
+               " (webgrab --help lists the faults)";
+    }
+    out.push_back(fault);
+    return {};
+}
 
 /// A number option: read from its text when it was given.
 struct NumberOption {
@@ -292,6 +315,7 @@ struct OptionTexts {
     std::vector<std::string> backgrounds;
     std::vector<std::string> offlines;
     LogLevelTexts logLevel;
+    std::vector<std::string> faults;
 };
 
 /// Declares every option of the command line on `cli`: the flags, folders and names straight
@@ -347,7 +371,13 @@ void DeclareOptions(CLI::App& cli, Options& out, OptionTexts& texts) {
         ->expected(1)
         ->take_all();
     DeclareLogLevel(cli, texts.logLevel);
-    cli.footer(HelpFooter());
+    cli.add_option("--fault", texts.faults,
+                   "Inject a fault into a simulated SDK (see Faults below); may be given more "
+                   "than once")
+        ->type_name("FAULT")
+        ->expected(1)
+        ->take_all();
+    cli.footer(std::string(kFaultHelp) + "\n\n" + HelpFooter());
 }
 
 /// What is wrong with a number option that was given; empty, with `target` set, when nothing
@@ -368,8 +398,8 @@ std::string ReadNumber(const NumberOption& number, T min, T max, T& target) {
 }
 
 /// Reads the options of `texts` into `out` in the order of the checks: the numbers, the
-/// background stays, the start scene, the offline spells, the log level. Returns the first
-/// problem (the rest is not read), empty when there is none.
+/// background stays, the start scene, the offline spells, the faults, the log level. Returns
+/// the first problem (the rest is not read), empty when there is none.
 std::string ReadOptionTexts(const OptionTexts& texts, Options& out) {
     std::int64_t frameCount = 0;
     if (std::string p = ReadNumber(texts.frames, std::int64_t{0}, kMaxFrames, frameCount);
@@ -408,6 +438,11 @@ std::string ReadOptionTexts(const OptionTexts& texts, Options& out) {
             return p;
         }
         out.offlines.push_back(spell);
+    }
+    for (const std::string& text : texts.faults) {
+        if (std::string p = ReadFaultOption(text, out.faults); !p.empty()) {
+            return p;
+        }
     }
     return ReadLogLevel(texts.logLevel, out.logLevel);
 }

@@ -9,6 +9,7 @@
 
 #include "app/ExitCodes.h"
 #include "engine/LogType.h"
+#include "backends/sim/Faults.h"
 
 namespace app {
 
@@ -73,6 +74,9 @@ struct Options {
     /// --log-level, -q, -v: the lightest log lines the terminal shows. Every line still reaches
     /// the log's subscribers (the ad test panel among them); the record file keeps its own.
     engine::LogType logLevel = engine::LogType::Info;
+    /// --fault TARGET:KIND[=VALUE][@WHEN], each given: the faults the simulated SDKs inject
+    /// (docs/faults.md), on top of those of the mediation settings file.
+    std::vector<platform::sim::Fault> faults;
 };
 
 /// Parses the command line; a first argument "check" is the check command, whose options are

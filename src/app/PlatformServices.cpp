@@ -85,7 +85,8 @@ std::string RemoteLine(const platform::sim::SimRemoteConfigService& remote,
 }  // namespace
 
 PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem::path& dataDir,
-                                   std::uint64_t seed, const SandboxFiles& sandbox) {
+                                   std::uint64_t seed, const SandboxFiles& sandbox,
+                                   const std::vector<platform::sim::Fault>& faults) {
     using namespace platform::sim;
     engine::Services& services = engine.services();
     std::optional<std::vector<std::string>> profilePackages;
@@ -115,7 +116,7 @@ PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem
                             SimRecord::Run{engine::RealClock().LocalNow(), network_->ProductName(),
                                            network_->AppVersion(), seed, settingsFromFile},
                             settings);
-    analytics_ = std::make_unique<SimAnalyticsService>(*timers_, *record_, settings);
+    analytics_ = std::make_unique<SimAnalyticsService>(*timers_, *record_, settings, faults, seed);
     engineAnalytics_ = std::make_unique<SimEngineAnalytics>(*timers_, *record_, settings);
     alerts_ = std::make_unique<SimNativeAlert>(*timers_, *record_, settings.alertDismissSeconds);
     review_ = std::make_unique<SimReviewApi>(
@@ -128,10 +129,10 @@ PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem
     // The ad network and the remote backend are reached through the device's network: they
     // see it go and come back as the game does (--device offline, --offline-at).
     mediation_ = std::make_unique<SimMediationSdk>(
-        *timers_, *record_, MediationSettings::Load(dataDir), seed, network_.get());
+        *timers_, *record_, MediationSettings::Load(dataDir), seed, network_.get(), faults);
     attribution_ = std::make_unique<SimAttributionSdk>(engine, *record_, mediation_.get());
-    remoteConfig_ = std::make_unique<SimRemoteConfigService>(*timers_, *record_,
-                                                             sandbox.remoteConfig, network_.get());
+    remoteConfig_ = std::make_unique<SimRemoteConfigService>(
+        *timers_, *record_, sandbox.remoteConfig, network_.get(), faults, seed);
 
     services.Set<platform::DeviceInfo>(network_.get());
     services.Set<platform::GarbageCollector>(collector_.get());
@@ -146,6 +147,12 @@ PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem
 
     engine::Log::Info(DeviceLine(*network_, sandbox));
     engine::Log::Info(RemoteLine(*remoteConfig_, sandbox));
+    // The ad network was given every fault, after those of its settings file: its list is the
+    // run's.
+    const std::vector<Fault>& inForce = mediation_->faults();
+    if (!inForce.empty()) {
+        engine::Log::Info("Faults: " + Describe(inForce));
+    }
 }
 
 PlatformServices::~PlatformServices() {

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
+
+#include "backends/sim/Faults.h"
 
 namespace engine {
 class Engine;
@@ -46,10 +49,12 @@ class PlatformServices {
   public:
     /// Reads the simulator settings of `dataDir`, appends the run line (with `seed`) to its
     /// record file and registers every service with `engine`, which outlives this. `sandbox`
-    /// names the device profile and the remote-configuration file. Throws std::runtime_error
-    /// when the device profile cannot be read.
+    /// names the device profile and the remote-configuration file; `faults` go to the
+    /// simulators they target (--fault), and one information line lists the faults in force
+    /// when there are any. Throws std::runtime_error when the device profile cannot be read.
     PlatformServices(engine::Engine& engine, const std::filesystem::path& dataDir,
-                     std::uint64_t seed, const SandboxFiles& sandbox);
+                     std::uint64_t seed, const SandboxFiles& sandbox,
+                     const std::vector<platform::sim::Fault>& faults = {});
     ~PlatformServices();
     PlatformServices(const PlatformServices&) = delete;
     PlatformServices& operator=(const PlatformServices&) = delete;

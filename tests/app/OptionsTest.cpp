@@ -133,6 +133,16 @@ TEST(OptionsTest, AWrongValueOrAnOptionWithoutEffectEndsWithCodeTwoAndSaysWhatIt
         {{"--headless", "--remote", "a\nwebgrab: forged"},
          "--remote \"a\\u000Awebgrab: forged\" is not a variant name"},
         {{"--headless", "--device", ""}, "--device is empty"},
+        // Faults: the whole text, then which part is wrong.
+        {{"--headless", "--fault", "interstitial:nofill"},
+         "webgrab: --fault \"interstitial:nofill\": \"nofill\" is not a fault of interstitial: "
+         "it takes no-fill, late[=SECONDS], no-answer"},
+        {{"--headless", "--fault", "video:no-fill"}, "\"video\" is not a target"},
+        {{"--headless", "--fault", "rewarded:late=soon"}, "late=\"soon\" is not a number"},
+        {{"--headless", "--fault", "rewarded:no-fill@0"}, "@0 is not N, N+ or P%"},
+        {{"--headless", "--fault", "interstitial:no-fill", "--fault", "remote:late=3"},
+         "late is a fault of banner, mrec, interstitial, rewarded, app-open, not of remote"},
+        {{"--headless", "--fault"}, "--fault"},
         {{"--headless", "--frame", "3"}, "--frame"},
         {{"--headless", "--frames"}, "--frames"},
         // The terminal's log level: a name, or steps from the default, not both.
@@ -265,6 +275,16 @@ TEST(OptionsTest, OfflineAtDeviceAndRemoteAreKeptAsGiven) {
     EXPECT_EQ(path.options.device, (folder.Path() / "my phone.json").string());
 }
 
+TEST(OptionsTest, FaultsAreReadAndKeptInTheOrderGiven) {
+    test::TempFolder folder;
+    EXPECT_TRUE(Parse({"--headless"}, folder.Path()).options.faults.empty());
+    const Parsed faults = Parse(
+        {"--headless", "--fault", "rewarded:late=5@50%", "--fault=remote:pending"}, folder.Path());
+    ASSERT_EQ(faults.exitCode, std::nullopt) << faults.errors;
+    EXPECT_EQ(platform::sim::Describe(faults.options.faults),
+              "rewarded:late=5@50%, remote:pending");
+}
+
 TEST(OptionsTest, HelpGoesToTheOutputWithCodeZero) {
     test::TempFolder folder;
     const Parsed parsed = Parse({"--help"}, folder.Path());
@@ -272,8 +292,16 @@ TEST(OptionsTest, HelpGoesToTheOutputWithCodeZero) {
     EXPECT_TRUE(parsed.errors.empty()) << parsed.errors;
     for (const char* option :
          {"--headless", "--frames", "--levels", "--seed", "--data-dir", "--assets", "--screenshot",
-          "--bot", "--stats", "--level", "--device", "--remote", "--offline-at"}) {
+          "--bot", "--stats", "--level", "--device", "--remote", "--offline-at", "--fault"}) {
         EXPECT_NE(parsed.output.find(option), std::string::npos) << option;
+    }
+    // The faults' grammar, every kind named.
+    for (const char* fault :
+         {"TARGET:KIND[=VALUE][@WHEN]", "no-fill", "late[=SECONDS]", "no-answer", "worker-thread",
+          "duplicate", "display-failed", "stray[=SECONDS]", "reward-after-close",
+          "reward-without-close", "end-card[=SECONDS]", "failure[=invalid|throttled|error]",
+          "throttle[=SECONDS]", "pending", "unreadable", "dependency-fails", "N+", "P%"}) {
+        EXPECT_NE(parsed.output.find(fault), std::string::npos) << fault;
     }
     // What a second copy on the same data folder does, and its exit code.
     EXPECT_NE(

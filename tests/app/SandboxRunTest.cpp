@@ -75,4 +75,50 @@ TEST(SandboxRunTest, AnUnknownProfileOrVariantEndsTheRunWithCodeTwo) {
     EXPECT_NE(log.find((data / "phone.json").string()), std::string::npos) << log;
 }
 
+/// The record file's lines after its run line (the one that names the run by its start time).
+std::string RecordAfterRunLine(const fs::path& dataDir) {
+    std::ifstream in(dataDir / "sim-record.jsonl");
+    std::string line;
+    std::getline(in, line);
+    std::stringstream rest;
+    rest << in.rdbuf();
+    return rest.str();
+}
+
+TEST(SandboxRunTest, FaultsOfTheCommandLineAndTheSettingsFileReachTheSimulatorsAndRepeat) {
+    test::TempFolder data;
+    std::ofstream(data / "mediation-settings.json")
+        << R"({"interstitial": {"faults": [{"kind": "no-fill"}]}})";
+    std::string log;
+    ASSERT_EQ(RunGame(data.Path(),
+                      "--levels 10 --fault remote:failure=invalid --fault "
+                      "analytics:dependency-fails=missing",
+                      log),
+              0)
+        << log;
+    for (const char* line :
+         {"Faults: interstitial:no-fill, remote:failure=invalid, "
+          "analytics:dependency-fails=missing",
+          R"("service":"AnalyticsService","fault":"analytics:dependency-fails=missing")",
+          R"("service":"RemoteConfigService","fault":"remote:failure=invalid")",
+          R"("lastFetchFailureReason":"Invalid")",
+          R"("service":"MediationSdk","fault":"interstitial:no-fill")",
+          "ad break: level 10 asks for an interstitial: refused (none loaded yet)"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+
+    // Faults drawn by chance, on a worker thread among them, give the same run each time.
+    const std::string chances =
+        "--levels 5 --seed 4 --fault interstitial:late=3@50% --fault banner:worker-thread@50% "
+        "--fault rewarded:no-fill@50%";
+    std::string records[2];
+    for (std::string& record : records) {
+        test::TempFolder run;
+        ASSERT_EQ(RunGame(run.Path(), chances, log), 0) << log;
+        record = RecordAfterRunLine(run.Path());
+    }
+    EXPECT_NE(records[0].find(R"("raisedOnWorker":true)"), std::string::npos);
+    EXPECT_EQ(records[0], records[1]);
+}
+
 }  // namespace

@@ -27,6 +27,26 @@ constexpr RewardOrder kRewardOrders[] = {
     RewardOrder::RewardTwice,        RewardOrder::HiddenTwice,
 };
 
+constexpr AdFormat kFormats[] = {AdFormat::Banner, AdFormat::MRec, AdFormat::Interstitial,
+                                 AdFormat::Rewarded, AdFormat::AppOpen};
+
+/// The key of the section of `format`.
+const char* SectionName(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::MRec:
+            return "mrec";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::AppOpen:
+            return "appOpen";
+    }
+    return "?";
+}
+
 constexpr const char* kPrecisions[] = {"exact", "estimated", "publisher_defined", "undefined"};
 
 void Warn(const std::string& where, const char* key, const std::string& rule,
@@ -50,6 +70,25 @@ void CheckSeconds(double& seconds, double fallback, const char* key, const std::
              std::to_string(fallback));
         seconds = fallback;
     }
+}
+
+/// Reads the faults of `unit`, the section of `target`, into its injected list; one that does
+/// not read is a warning and is dropped, so that a second check passes without one.
+void CheckFaults(AdUnitSettings& unit, FaultTarget target, const std::string& where) {
+    unit.injected.clear();
+    std::vector<FaultEntry> kept;
+    for (const FaultEntry& entry : unit.faults) {
+        Fault fault;
+        if (const std::string problem = entry.ToFault(target, fault); !problem.empty()) {
+            engine::Log::Warning("Mediation settings " + where + ": the fault \"" +
+                                 engine::serial::Excerpt(entry.kind) + "\" is left out: " +
+                                 problem + " (docs/faults.md lists the faults)");
+            continue;
+        }
+        unit.injected.push_back(fault);
+        kept.push_back(entry);
+    }
+    unit.faults = std::move(kept);
 }
 
 void CheckErrorCode(std::string& name, MediationErrorCode& code, const std::string& fallback,
@@ -97,6 +136,7 @@ void AdUnitSettings::Describe(engine::serial::Schema<AdUnitSettings>& s) {
     s.Field("rewardOrder", &AdUnitSettings::rewardOrder);
     s.Field("rewardLabel", &AdUnitSettings::rewardLabel);
     s.Field("rewardAmount", &AdUnitSettings::rewardAmount);
+    s.Field("faults", &AdUnitSettings::faults);
 }
 
 void AdUnitSettings::Validate(const AdUnitSettings& defaults, const std::string& where) {
@@ -155,11 +195,20 @@ void MediationSettings::Validate(const std::string& fileName) {
     const MediationSettings defaults;
     CheckSeconds(initializationSeconds, defaults.initializationSeconds, "initializationSeconds",
                  fileName);
-    banner.Validate(defaults.banner, fileName + " (banner)");
-    mrec.Validate(defaults.mrec, fileName + " (mrec)");
-    interstitial.Validate(defaults.interstitial, fileName + " (interstitial)");
-    rewarded.Validate(defaults.rewarded, fileName + " (rewarded)");
-    appOpen.Validate(defaults.appOpen, fileName + " (appOpen)");
+    for (AdFormat format : kFormats) {
+        const std::string where = fileName + " (" + SectionName(format) + ")";
+        For(format).Validate(defaults.For(format), where);
+        CheckFaults(For(format), TargetOf(format), where);
+    }
+}
+
+std::vector<Fault> MediationSettings::Faults() const {
+    std::vector<Fault> faults;
+    for (AdFormat format : kFormats) {
+        const std::vector<Fault>& unit = For(format).injected;
+        faults.insert(faults.end(), unit.begin(), unit.end());
+    }
+    return faults;
 }
 
 const AdUnitSettings& MediationSettings::For(AdFormat format) const {

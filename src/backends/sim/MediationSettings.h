@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "backends/sim/Faults.h"
 #include "engine/serialization/JsonFwd.h"
 #include "platform/MediationSdk.h"
 
@@ -55,11 +57,15 @@ struct AdUnitSettings {
     std::string rewardOrder = "RewardBeforeHidden";
     std::string rewardLabel = "coins";
     int rewardAmount = 1;
+    /// Faults injected into the unit (docs/faults.md), in the vocabulary of --fault.
+    std::vector<FaultEntry> faults;
 
     /// The parsed names; set by Validate.
     MediationErrorCode loadError = MediationErrorCode::NetworkError;
     MediationErrorCode displayError = MediationErrorCode::AdDisplayFailed;
     RewardOrder order = RewardOrder::RewardBeforeHidden;
+    /// The faults of `faults` that read.
+    std::vector<Fault> injected;
 
     static void Describe(engine::serial::Schema<AdUnitSettings>& s);
 
@@ -91,8 +97,12 @@ struct MediationSettings {
     /// when it cannot be read.
     static MediationSettings Load(const std::filesystem::path& dataDir);
 
-    /// Checks every section (see AdUnitSettings::Validate) and the top-level keys.
+    /// Checks every section (see AdUnitSettings::Validate) and the top-level keys. A fault
+    /// that does not read is a warning naming the section and is left out.
     void Validate(const std::string& fileName);
+
+    /// The faults of every section, in the order of the formats.
+    std::vector<Fault> Faults() const;
 
     const AdUnitSettings& For(AdFormat format) const;
     AdUnitSettings& For(AdFormat format) {

@@ -12,8 +12,9 @@
 namespace platform::sim {
 
 SimAnalyticsService::SimAnalyticsService(SimTimers& timers, JsonLinesFile& file,
-                                         const SimSettings& settings)
-    : timers_(timers), file_(file), settings_(settings) {}
+                                         const SimSettings& settings, std::vector<Fault> faults,
+                                         std::uint64_t seed)
+    : timers_(timers), file_(file), settings_(settings), dice_(std::move(faults), seed) {}
 
 engine::serial::Json SimAnalyticsService::Record(const char* call) const {
     return SimRecord::Call(timers_.engine(), "AnalyticsService", call);
@@ -35,8 +36,13 @@ void SimAnalyticsService::SetConsent(const std::vector<ConsentEntry>& consent) {
 }
 
 void SimAnalyticsService::CheckAndFixDependencies(std::function<void(DependencyStatus)> onDone) {
+    DependencyStatus answer = settings_.dependencyAnswer;
+    if (const Fault* fault = dice_.Roll(FaultTarget::Analytics, FaultKind::DependencyFails)) {
+        Write(SimRecord::Fault(timers_.engine(), "AnalyticsService", ToString(*fault),
+                               dice_.Occasion(*fault)));
+        answer = fault->status;
+    }
     Write(Record("CheckAndFixDependencies"));
-    const DependencyStatus answer = settings_.dependencyAnswer;
     timers_.After(settings_.dependencyCheckSeconds, [this, answer, done = std::move(onDone)] {
         engine::serial::Json record = Record("DependencyCheckAnswer");
         record["status"] = ToString(answer);

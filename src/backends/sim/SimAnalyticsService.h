@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sim/Faults.h"
 #include "backends/sim/SimSettings.h"
 #include "engine/serialization/JsonFwd.h"
 #include "platform/AnalyticsService.h"
@@ -24,12 +25,15 @@ class SimTimers;
 ///   {"frame":90,"service":"AnalyticsService","call":"LogEvent","name":"ad_impression","parameters":[{"name":"value","type":"double","value":0.0012},...]}
 ///
 /// Parameter types are "string", "double" or "int". The dependency check answers the settings'
-/// dependencyStatus after dependencyCheckSeconds, on the main thread, in a later frame. It never
-/// throws. Main thread only; the file, the timers and this service outlive each other as the
-/// app wires them (timers and file first, destroyed last).
+/// dependencyStatus after dependencyCheckSeconds, on the main thread, in a later frame, or the
+/// status of the analytics:dependency-fails fault when that acts on the check (a fault record
+/// before the call's). It never throws. Main thread only; the file, the timers and this service
+/// outlive each other as the app wires them (timers and file first, destroyed last).
 class SimAnalyticsService final : public AnalyticsService {
   public:
-    SimAnalyticsService(SimTimers& timers, JsonLinesFile& file, const SimSettings& settings);
+    /// Of `faults`, those of the analytics target act, under `seed`.
+    SimAnalyticsService(SimTimers& timers, JsonLinesFile& file, const SimSettings& settings,
+                        std::vector<Fault> faults = {}, std::uint64_t seed = 1);
 
     void SetConsent(const std::vector<ConsentEntry>& consent) override;
     void CheckAndFixDependencies(std::function<void(DependencyStatus)> onDone) override;
@@ -46,6 +50,7 @@ class SimAnalyticsService final : public AnalyticsService {
     SimTimers& timers_;
     JsonLinesFile& file_;
     SimSettings settings_;
+    FaultDice dice_;
 };
 
 }  // namespace platform::sim

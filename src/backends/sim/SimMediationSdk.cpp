@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "backends/sim/JsonLinesFile.h"
+#include "backends/sim/SimRecord.h"
 #include "backends/sim/SimTimers.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -38,7 +39,7 @@ MediationError NoNetworkError() {
 
 SimMediationSdk::SimMediationSdk(SimTimers& timers, JsonLinesFile& file,
                                  const MediationSettings& settings, std::uint64_t seed,
-                                 const DeviceInfo* network)
+                                 const DeviceInfo* network, std::vector<Fault> faults)
     : timers_(timers),
       file_(file),
       settings_(settings),
@@ -49,6 +50,9 @@ SimMediationSdk::SimMediationSdk(SimTimers& timers, JsonLinesFile& file,
     // Settings made in code have not had their names parsed; a loaded file's pass again
     // without a warning.
     settings_.Validate(MediationSettings::kFileName);
+    std::vector<Fault> all = settings_.Faults();
+    all.insert(all.end(), faults.begin(), faults.end());
+    dice_ = FaultDice(std::move(all), seed);
 }
 
 SimMediationSdk::~SimMediationSdk() = default;
@@ -75,54 +79,96 @@ void SimMediationSdk::Write(const Json& record) {
                        engine::OutsideText::ForLog(engine::serial::DumpJson(record)));
 }
 
-void SimMediationSdk::NotifyAdInfo(AdFormat format, AdInfoEvent event, const std::string& adUnit,
-                                   const AdInfo& info) {
+Json SimMediationSdk::NotificationRecord(const char* name, AdFormat format,
+                                         const std::string& adUnit) const {
     assert(std::this_thread::get_id() == mainThread_ &&
            "SimMediationSdk: notifications are delivered on the main thread; use Post");
-    Json record = Record("notification", ToString(event));
+    Json record = Record("notification", name);
     record["format"] = ToString(format);
     record["adUnit"] = adUnit;
-    AddInfo(record, info);
-    Write(record);
-    adInfo_[{format, event}].Invoke(adUnit, info);
+    if (raisedOnWorker_) {
+        record["raisedOnWorker"] = true;
+    }
+    return record;
+}
+
+void SimMediationSdk::NotifyAdInfo(AdFormat format, AdInfoEvent event, const std::string& adUnit,
+                                   const AdInfo& info) {
+    Deliver(format, adUnit, ToString(event), [this, format, event, adUnit, info] {
+        Json record = NotificationRecord(ToString(event), format, adUnit);
+        AddInfo(record, info);
+        Write(record);
+        adInfo_[{format, event}].Invoke(adUnit, info);
+    });
 }
 
 void SimMediationSdk::NotifyLoadFailed(AdFormat format, const std::string& adUnit,
                                        const MediationError& error) {
-    assert(std::this_thread::get_id() == mainThread_);
-    Json record = Record("notification", "LoadFailed");
-    record["format"] = ToString(format);
-    record["adUnit"] = adUnit;
-    record["code"] = ToString(error.code);
-    record["message"] = error.message;
-    Write(record);
-    loadFailed_[format].Invoke(adUnit, error);
+    Deliver(format, adUnit, "LoadFailed", [this, format, adUnit, error] {
+        Json record = NotificationRecord("LoadFailed", format, adUnit);
+        record["code"] = ToString(error.code);
+        record["message"] = error.message;
+        Write(record);
+        loadFailed_[format].Invoke(adUnit, error);
+    });
 }
 
 void SimMediationSdk::NotifyDisplayFailed(AdFormat format, const std::string& adUnit,
                                           const MediationError& error, const AdInfo& info) {
-    assert(std::this_thread::get_id() == mainThread_);
-    Json record = Record("notification", "DisplayFailed");
-    record["format"] = ToString(format);
-    record["adUnit"] = adUnit;
-    record["code"] = ToString(error.code);
-    record["message"] = error.message;
-    AddInfo(record, info);
-    Write(record);
-    displayFailed_[format].Invoke(adUnit, error, info);
+    Deliver(format, adUnit, "DisplayFailed", [this, format, adUnit, error, info] {
+        Json record = NotificationRecord("DisplayFailed", format, adUnit);
+        record["code"] = ToString(error.code);
+        record["message"] = error.message;
+        AddInfo(record, info);
+        Write(record);
+        displayFailed_[format].Invoke(adUnit, error, info);
+    });
 }
 
 void SimMediationSdk::NotifyReward(const std::string& adUnit, const AdReward& reward,
                                    const AdInfo& info) {
+    Deliver(AdFormat::Rewarded, adUnit, "RewardReceived", [this, adUnit, reward, info] {
+        Json record = NotificationRecord("RewardReceived", AdFormat::Rewarded, adUnit);
+        record["label"] = reward.label;
+        record["amount"] = reward.amount;
+        AddInfo(record, info);
+        Write(record);
+        rewardReceived_.Invoke(adUnit, reward, info);
+    });
+}
+
+void SimMediationSdk::Deliver(AdFormat format, const std::string& adUnit, const char* name,
+                              std::function<void()> notify) {
     assert(std::this_thread::get_id() == mainThread_);
-    Json record = Record("notification", "RewardReceived");
-    record["format"] = ToString(AdFormat::Rewarded);
+    const Fault* fault = dice_.Roll(TargetOf(format), FaultKind::WorkerThread);
+    if (!fault) {
+        notify();
+        return;
+    }
+    NoteFault(*fault, dice_.Occasion(*fault), format, adUnit, name);
+    // The network's thread raises it and hands it to the main loop, as every answer of the
+    // network is handed over; waiting for the worker here keeps the run's order the same
+    // every time.
+    std::thread worker([this, notify = std::move(notify)]() mutable {
+        const bool offMain = std::this_thread::get_id() != mainThread_;
+        Post([this, offMain, notify = std::move(notify)] {
+            raisedOnWorker_ = offMain;
+            notify();
+            raisedOnWorker_ = false;
+        });
+    });
+    worker.join();
+}
+
+void SimMediationSdk::NoteFault(const Fault& fault, std::uint64_t occasion, AdFormat format,
+                                const std::string& adUnit, const char* notification) {
+    Json record = SimRecord::Fault(timers_.engine(), "MediationSdk", ToString(fault), occasion);
+    record["format"] = ToString(format);
     record["adUnit"] = adUnit;
-    record["label"] = reward.label;
-    record["amount"] = reward.amount;
-    AddInfo(record, info);
+    if (notification) {
+        record["notification"] = notification;
+    }
     Write(record);
-    rewardReceived_.Invoke(adUnit, reward, info);
 }
 
 void SimMediationSdk::Post(std::function<void()> call) {
@@ -162,7 +208,7 @@ std::optional<MediationError> SimMediationSdk::AnswerError(const LoadOutcome& ou
     return outcome.error;
 }
 
-SimMediationSdk::LoadOutcome SimMediationSdk::DrawLoad(AdFormat format) {
+SimMediationSdk::LoadOutcome SimMediationSdk::DrawLoad(AdFormat format, const std::string& adUnit) {
     const AdUnitSettings& s = settings_.For(format);
     // Every load draws the same three numbers, so one load's outcome does not shift the
     // draws of the next.
@@ -182,6 +228,27 @@ SimMediationSdk::LoadOutcome SimMediationSdk::DrawLoad(AdFormat format) {
         outcome.error = MediationError{s.loadError, s.networkName + " failed to load an ad"};
     } else if (!(fillDraw < s.fillRate)) {
         outcome.error = MediationError{MediationErrorCode::NoFill, s.networkName + " has no ad"};
+    }
+    // Every load is an occasion of each load fault, whether it acts or not.
+    const FaultTarget target = TargetOf(format);
+    const Fault* noFill = dice_.Roll(target, FaultKind::NoFill);
+    const std::uint64_t noFillOccasion = noFill ? dice_.Occasion(*noFill) : 0;
+    const Fault* late = dice_.Roll(target, FaultKind::Late);
+    const std::uint64_t lateOccasion = late ? dice_.Occasion(*late) : 0;
+    const Fault* noAnswer = dice_.Roll(target, FaultKind::NoAnswer);
+    const std::uint64_t noAnswerOccasion = noAnswer ? dice_.Occasion(*noAnswer) : 0;
+    // No fill is the network's answer: a load that never reaches it fails as it would.
+    if (noFill && initialized_ && !Offline()) {
+        NoteFault(*noFill, noFillOccasion, format, adUnit);
+        outcome.error = MediationError{MediationErrorCode::NoFill, s.networkName + " has no ad"};
+    }
+    if (late) {
+        NoteFault(*late, lateOccasion, format, adUnit);
+        outcome.latency += late->seconds;
+    }
+    if (noAnswer) {
+        NoteFault(*noAnswer, noAnswerOccasion, format, adUnit);
+        outcome.answered = false;
     }
     return outcome;
 }
@@ -214,7 +281,11 @@ void SimMediationSdk::Click(AdFormat format) {
         record["format"] = ToString(format);
         Write(record);
         if (onScreen_ && onScreen_->format == format) {
-            NotifyAdInfo(format, AdInfoEvent::Clicked, onScreen_->adUnit, onScreen_->info);
+            // The handlers may close the ad: notify from a copy.
+            const OnScreen clicked = *onScreen_;
+            for (int i = 0; i < clicked.faults.Copies(); ++i) {
+                NotifyAdInfo(format, AdInfoEvent::Clicked, clicked.adUnit, clicked.info);
+            }
             return;
         }
         for (const auto& [key, view] : views_) {
@@ -474,8 +545,12 @@ SimMediationSdk::View* SimMediationSdk::FindView(AdFormat format, const std::str
 }
 
 void SimMediationSdk::StartViewLoad(AdFormat format, const std::string& adUnit, View& view) {
-    const LoadOutcome outcome = DrawLoad(format);
+    const LoadOutcome outcome = DrawLoad(format, adUnit);
     ++view.loadsInFlight;
+    if (!outcome.answered) {
+        // The view waits for this answer for ever: it asks for no other ad.
+        return;
+    }
     const std::uint64_t id = view.id;
     After(outcome.latency, [this, format, adUnit, id, outcome] {
         View* answered = FindView(format, adUnit, id);
@@ -593,7 +668,10 @@ void SimMediationSdk::ShowAppOpenAd(const std::string& adUnit,
 
 void SimMediationSdk::LoadFullScreen(AdFormat format, const char* call, const std::string& adUnit) {
     Write(CallRecord(call, adUnit));
-    const LoadOutcome outcome = DrawLoad(format);
+    const LoadOutcome outcome = DrawLoad(format, adUnit);
+    if (!outcome.answered) {
+        return;
+    }
     After(outcome.latency, [this, format, adUnit, outcome] {
         if (const std::optional<MediationError> error = AnswerError(outcome)) {
             NotifyLoadFailed(format, adUnit, *error);
@@ -614,6 +692,19 @@ bool SimMediationSdk::IsFullScreenReady(AdFormat format, const char* call,
     return ready;
 }
 
+std::vector<SimMediationSdk::Rolled> SimMediationSdk::RollShowFaults(AdFormat format) {
+    constexpr FaultKind kShowKinds[] = {FaultKind::DisplayFailed,    FaultKind::Duplicate,
+                                        FaultKind::RewardAfterClose, FaultKind::RewardWithoutClose,
+                                        FaultKind::EndCard,          FaultKind::Stray};
+    std::vector<Rolled> rolled;
+    for (FaultKind kind : kShowKinds) {
+        if (const Fault* fault = dice_.Roll(TargetOf(format), kind)) {
+            rolled.push_back({fault, dice_.Occasion(*fault)});
+        }
+    }
+    return rolled;
+}
+
 void SimMediationSdk::ShowFullScreen(AdFormat format, const char* call, const std::string& adUnit,
                                      const std::optional<std::string>& placement,
                                      const std::optional<std::string>& customData) {
@@ -623,6 +714,16 @@ void SimMediationSdk::ShowFullScreen(AdFormat format, const char* call, const st
     Write(record);
 
     const AdUnitSettings& s = settings_.For(format);
+    // Every show call is an occasion of each show fault, whether it acts or not.
+    const std::vector<Rolled> rolled = RollShowFaults(format);
+    const auto rolledKind = [&rolled](FaultKind kind) -> const Rolled* {
+        for (const Rolled& r : rolled) {
+            if (r.fault->kind == kind) {
+                return &r;
+            }
+        }
+        return nullptr;
+    };
     std::optional<MediationError> error;
     AdInfo info = MakeAdInfo(format, adUnit);
     info.placement = placement.value_or("");
@@ -644,16 +745,47 @@ void SimMediationSdk::ShowFullScreen(AdFormat format, const char* call, const st
         info = ready->second;
         info.placement = placement.value_or("");
         ready_.erase(ready);
-        if (Chance() < s.displayErrorRate) {
+        const bool drawnError = Chance() < s.displayErrorRate;
+        if (const Rolled* failed = rolledKind(FaultKind::DisplayFailed)) {
+            NoteFault(*failed->fault, failed->occasion, format, adUnit);
+            error = MediationError{s.displayError, s.networkName + " failed to show the ad"};
+        } else if (drawnError) {
             error = MediationError{s.displayError, s.networkName + " failed to show the ad"};
         }
     }
     info.showId = showId;
+    ShowFaults faults;
+    if (const Rolled* duplicate = rolledKind(FaultKind::Duplicate)) {
+        NoteFault(*duplicate->fault, duplicate->occasion, format, adUnit);
+        faults.duplicate = true;
+    }
     if (error) {
-        Post([this, format, adUnit, error = *error, info] {
-            NotifyDisplayFailed(format, adUnit, error, info);
+        Post([this, format, adUnit, error = *error, info, copies = faults.Copies()] {
+            for (int i = 0; i < copies; ++i) {
+                NotifyDisplayFailed(format, adUnit, error, info);
+            }
         });
         return;
+    }
+    // The faults that bend the show's end act only on a show that goes on screen.
+    for (const Rolled& r : rolled) {
+        switch (r.fault->kind) {
+            case FaultKind::RewardAfterClose:
+                faults.rewardAfterClose = true;
+                break;
+            case FaultKind::RewardWithoutClose:
+                faults.rewardWithoutClose = true;
+                break;
+            case FaultKind::EndCard:
+                faults.endCardSeconds = r.fault->seconds;
+                break;
+            case FaultKind::Stray:
+                faults.straySeconds = r.fault->seconds;
+                break;
+            default:
+                continue;
+        }
+        NoteFault(*r.fault, r.occasion, format, adUnit);
     }
 
     OnScreen shown;
@@ -661,6 +793,7 @@ void SimMediationSdk::ShowFullScreen(AdFormat format, const char* call, const st
     shown.format = format;
     shown.adUnit = adUnit;
     shown.info = info;
+    shown.faults = faults;
     double length = s.showSeconds;
     if (format == AdFormat::Rewarded && Chance() < s.closesEarlyRate) {
         shown.watchesToEnd = false;
@@ -670,13 +803,35 @@ void SimMediationSdk::ShowFullScreen(AdFormat format, const char* call, const st
     onScreen_ = shown;
     // An ad loaded before the network went shows from its cache, but pays nothing offline.
     const bool pays = !Offline();
-    Post([this, format, adUnit, info, pays] {
-        NotifyAdInfo(format, AdInfoEvent::Displayed, adUnit, info);
-        if (pays) {
+    Post([this, format, adUnit, info, pays, copies = faults.Copies()] {
+        for (int i = 0; i < copies; ++i) {
+            NotifyAdInfo(format, AdInfoEvent::Displayed, adUnit, info);
+        }
+        for (int i = 0; pays && i < copies; ++i) {
             NotifyAdInfo(format, AdInfoEvent::RevenuePaid, adUnit, info);
         }
     });
-    After(length, [this, id = shown.id] {
+    After(length, [this, id = shown.id] { EndOfVideo(id); });
+}
+
+void SimMediationSdk::EndOfVideo(std::uint64_t id) {
+    if (!onScreen_ || onScreen_->id != id) {
+        return;
+    }
+    OnScreen& shown = *onScreen_;
+    if (!shown.faults.endCardSeconds || shown.format != AdFormat::Rewarded || !shown.watchesToEnd) {
+        CloseOnScreen(false);
+        return;
+    }
+    // The video is over and earned its reward; the end card stays until the user leaves it.
+    shown.rewardGiven = true;
+    shown.closesAt = Now() + *shown.faults.endCardSeconds;
+    const AdUnitSettings& s = settings_.For(AdFormat::Rewarded);
+    const OnScreen copy = shown;
+    for (int i = 0; i < copy.faults.Copies(); ++i) {
+        NotifyReward(copy.adUnit, AdReward{s.rewardLabel, s.rewardAmount}, copy.info);
+    }
+    After(*copy.faults.endCardSeconds, [this, id] {
         if (onScreen_ && onScreen_->id == id) {
             CloseOnScreen(false);
         }
@@ -687,23 +842,34 @@ void SimMediationSdk::CloseOnScreen(bool byUser) {
     const OnScreen closed = *onScreen_;
     onScreen_.reset();
     const std::string& adUnit = closed.adUnit;
+    const int copies = closed.faults.Copies();
+    const auto hidden = [&] {
+        for (int i = 0; i < copies; ++i) {
+            NotifyAdInfo(closed.format, AdInfoEvent::Hidden, adUnit, closed.info);
+        }
+    };
     if (closed.format != AdFormat::Rewarded) {
-        NotifyAdInfo(closed.format, AdInfoEvent::Hidden, adUnit, closed.info);
+        hidden();
+        ScheduleStray(closed, false);
         return;
     }
-    // A user who closes the ad before its end earns nothing.
-    const bool earned = closed.watchesToEnd && !byUser;
+    // A user who closes the ad before its end earns nothing; one who leaves the end card has
+    // had the reward already.
+    const bool earned = closed.watchesToEnd && !byUser && !closed.rewardGiven;
     const AdUnitSettings& s = settings_.For(AdFormat::Rewarded);
     const AdReward reward{s.rewardLabel, s.rewardAmount};
     const auto rewardIfEarned = [&] {
-        if (earned) {
+        for (int i = 0; earned && i < copies; ++i) {
             NotifyReward(adUnit, reward, closed.info);
         }
     };
-    const auto hidden = [&] {
-        NotifyAdInfo(AdFormat::Rewarded, AdInfoEvent::Hidden, adUnit, closed.info);
-    };
-    switch (s.order) {
+    RewardOrder order = s.order;
+    if (closed.faults.rewardAfterClose) {
+        order = RewardOrder::RewardAfterHidden;
+    } else if (closed.faults.rewardWithoutClose) {
+        order = RewardOrder::HiddenMissing;
+    }
+    switch (order) {
         case RewardOrder::RewardBeforeHidden:
             rewardIfEarned();
             hidden();
@@ -726,6 +892,20 @@ void SimMediationSdk::CloseOnScreen(bool byUser) {
             hidden();
             break;
     }
+    ScheduleStray(closed, earned || closed.rewardGiven);
+}
+
+void SimMediationSdk::ScheduleStray(const OnScreen& closed, bool earned) {
+    if (!closed.faults.straySeconds) {
+        return;
+    }
+    After(*closed.faults.straySeconds, [this, closed, earned] {
+        if (earned) {
+            const AdUnitSettings& s = settings_.For(AdFormat::Rewarded);
+            NotifyReward(closed.adUnit, AdReward{s.rewardLabel, s.rewardAmount}, closed.info);
+        }
+        NotifyAdInfo(closed.format, AdInfoEvent::Hidden, closed.adUnit, closed.info);
+    });
 }
 
 }  // namespace platform::sim

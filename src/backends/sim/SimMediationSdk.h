@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "backends/sim/Faults.h"
 #include "backends/sim/MediationSettings.h"
 #include "engine/CallbackList.h"
 #include "engine/Random.h"
@@ -51,11 +52,22 @@ class SimTimers;
 /// revenue is paid: a full-screen ad loaded before still shows, and a view keeps the ad it has
 /// on screen, without pay. Loads fill again once the device is back online.
 ///
+/// Faults (docs/faults.md), from the settings' sections and the constructor, bend what the
+/// network does at the occasions they pick: a load that finds no ad, answers late or never; a
+/// show that fails, repeats its notifications, reports its reward after its close or without
+/// one, keeps an end card up after the reward, or is heard of again after it ended; a
+/// notification raised on a worker thread. Each fault that acts is one record:
+///
+///   {"frame":70,"service":"MediationSdk","fault":"interstitial:no-fill@2","format":"Interstitial",
+///    "adUnit":"ab12","occasion":2}
+///
 /// Threads: the MediationSdk calls and the queries are main-thread only. Click and
 /// CloseShownAd are what the network or the user does and may come from any thread: they are
 /// posted to the main loop, where their notifications are delivered, like every other one,
-/// never inside the call that caused them. Lifetimes: the timers and the file outlive this
-/// SDK; answers still pending when it is destroyed are dropped.
+/// never inside the call that caused them. A notification raised on a worker thread (the
+/// worker-thread fault) is posted to the main loop the same way and delivered there in the
+/// next frame; its record says "raisedOnWorker":true. Lifetimes: the timers and the file outlive
+/// this SDK; answers still pending when it is destroyed are dropped.
 class SimMediationSdk final : public MediationSdk {
   public:
     /// The ad on screen, for a window that draws it with a close button.
@@ -83,8 +95,11 @@ class SimMediationSdk final : public MediationSdk {
 
     /// `network` is the device whose reachability the ad network is reached through; none:
     /// always online. It outlives this SDK.
+    /// `faults` are injected besides those of the settings' sections (docs/faults.md), under
+    /// the same seed.
     SimMediationSdk(SimTimers& timers, JsonLinesFile& file, const MediationSettings& settings,
-                    std::uint64_t seed, const DeviceInfo* network = nullptr);
+                    std::uint64_t seed, const DeviceInfo* network = nullptr,
+                    std::vector<Fault> faults = {});
     ~SimMediationSdk() override;
     SimMediationSdk(const SimMediationSdk&) = delete;
     SimMediationSdk& operator=(const SimMediationSdk&) = delete;
@@ -104,6 +119,8 @@ class SimMediationSdk final : public MediationSdk {
     /// The views on screen, in creation order. Main thread only.
     std::vector<VisibleView> VisibleViews() const;
     bool IsInitialized() const { return initialized_; }
+    /// The faults in force: the settings' sections', then those given at construction.
+    const std::vector<Fault>& faults() const { return dice_.faults(); }
 
     // --- MediationSdk ----------------------------------------------------------------------
 
@@ -169,6 +186,16 @@ class SimMediationSdk final : public MediationSdk {
         std::uint64_t refreshGeneration = 0;
     };
 
+    /// The faults that act on one show.
+    struct ShowFaults {
+        bool duplicate = false;
+        bool rewardAfterClose = false;
+        bool rewardWithoutClose = false;
+        std::optional<double> endCardSeconds;
+        std::optional<double> straySeconds;
+        int Copies() const { return duplicate ? 2 : 1; }
+    };
+
     struct OnScreen {
         std::uint64_t id = 0;
         AdFormat format = AdFormat::Interstitial;
@@ -178,24 +205,40 @@ class SimMediationSdk final : public MediationSdk {
         double closesAt = 0.0;
         /// Whether it ends by itself at its full length.
         bool watchesToEnd = true;
+        ShowFaults faults;
+        /// Rewarded with an end card: the reward came at the end of the video.
+        bool rewardGiven = false;
     };
 
     /// What one load will answer, drawn when it is asked.
     struct LoadOutcome {
         double latency = 0.0;
         std::optional<MediationError> error;
+        /// False when the load is never answered.
+        bool answered = true;
     };
 
     // Records and notifications.
     engine::serial::Json Record(const char* kind, const char* name) const;
     engine::serial::Json CallRecord(const char* call, const std::string& adUnit) const;
     void Write(const engine::serial::Json& record);
+    // The record of a notification, main thread only.
+    engine::serial::Json NotificationRecord(const char* name, AdFormat format,
+                                            const std::string& adUnit) const;
     void NotifyAdInfo(AdFormat format, AdInfoEvent event, const std::string& adUnit,
                       const AdInfo& info);
     void NotifyLoadFailed(AdFormat format, const std::string& adUnit, const MediationError& error);
     void NotifyDisplayFailed(AdFormat format, const std::string& adUnit,
                              const MediationError& error, const AdInfo& info);
     void NotifyReward(const std::string& adUnit, const AdReward& reward, const AdInfo& info);
+    // Runs `notify` now, or, when the worker-thread fault acts on it, raises it on a worker
+    // thread that posts it to the main loop.
+    void Deliver(AdFormat format, const std::string& adUnit, const char* name,
+                 std::function<void()> notify);
+    // The record of a fault that acts on its `occasion`; `notification` names the one it
+    // acts on, if it acts on one.
+    void NoteFault(const Fault& fault, std::uint64_t occasion, AdFormat format,
+                   const std::string& adUnit, const char* notification = nullptr);
 
     // Posts `call` to the main loop, dropped if this SDK is gone by then. Any thread.
     void Post(std::function<void()> call);
@@ -207,7 +250,7 @@ class SimMediationSdk final : public MediationSdk {
     bool Offline() const;
     // The outcome of a load at its answer: one that was to fill fails if the network is gone.
     std::optional<MediationError> AnswerError(const LoadOutcome& outcome) const;
-    LoadOutcome DrawLoad(AdFormat format);
+    LoadOutcome DrawLoad(AdFormat format, const std::string& adUnit);
     AdInfo MakeAdInfo(AdFormat format, const std::string& adUnit) const;
 
     // Full-screen formats.
@@ -216,7 +259,18 @@ class SimMediationSdk final : public MediationSdk {
     void ShowFullScreen(AdFormat format, const char* call, const std::string& adUnit,
                         const std::optional<std::string>& placement,
                         const std::optional<std::string>& customData);
+    /// A fault rolled for a show call, noted once it is known to act.
+    struct Rolled {
+        const Fault* fault = nullptr;
+        std::uint64_t occasion = 0;
+    };
+    // Rolls every show fault of `format` for one show call.
+    std::vector<Rolled> RollShowFaults(AdFormat format);
+    // The end of the video of the ad on screen, `id`: the close, or the reward and an end card.
+    void EndOfVideo(std::uint64_t id);
     void CloseOnScreen(bool byUser);
+    // The stray fault: the closing notifications of `closed` once more, later.
+    void ScheduleStray(const OnScreen& closed, bool earned);
 
     // Views.
     void CreateView(AdFormat format, const char* call, const std::string& adUnit,
@@ -232,7 +286,10 @@ class SimMediationSdk final : public MediationSdk {
     MediationSettings settings_;
     const DeviceInfo* network_;
     engine::Random random_;
+    FaultDice dice_;
     std::thread::id mainThread_;
+    // Set while a notification raised on a worker thread is delivered.
+    bool raisedOnWorker_ = false;
     // Pending answers hold a weak reference and are dropped once this SDK is gone.
     std::shared_ptr<bool> alive_;
 

@@ -29,4 +29,14 @@ engine::serial::Json SimRecord::Call(const engine::Engine& engine, const char* s
     return record;
 }
 
+engine::serial::Json SimRecord::Fault(const engine::Engine& engine, const char* service,
+                                      const std::string& fault, std::uint64_t occasion) {
+    engine::serial::Json record = engine::serial::Json::object();
+    record["frame"] = engine.time().frameCount();
+    record["service"] = service;
+    record["fault"] = fault;
+    record["occasion"] = occasion;
+    return record;
+}
+
 }  // namespace platform::sim

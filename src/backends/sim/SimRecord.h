@@ -34,7 +34,8 @@ struct SimSettings;
 ///
 /// "frame" is the engine's frame count at the call, "service" the platform interface and
 /// "call" the operation (an answer given later is named for what it answers, e.g.
-/// "DependencyCheckAnswer"). Each simulator's header lists the members of its records.
+/// "DependencyCheckAnswer"); a fault injected into a simulator is a line with "fault" in
+/// place of "call". Each simulator's header lists the members of its records.
 class SimRecord {
   public:
     /// The file name of the record in the data folder.
@@ -58,6 +59,10 @@ class SimRecord {
     /// call's own members.
     static engine::serial::Json Call(const engine::Engine& engine, const char* service,
                                      const char* call);
+    /// The record of a fault that acts (docs/faults.md): {"frame":F,"service":S,
+    /// "fault":"remote:pending","occasion":N}, N counting the fault's occasions from 1.
+    static engine::serial::Json Fault(const engine::Engine& engine, const char* service,
+                                      const std::string& fault, std::uint64_t occasion);
 };
 
 }  // namespace platform::sim

@@ -28,8 +28,9 @@ struct Reading {
     std::string error;
 };
 
-/// Reads and parses the file. Runs on a worker thread: it touches nothing but the file.
-Reading ReadFile(const fs::path& path) {
+/// Reads and parses the file; `cutShort`: only the first half of its text arrives, as a download
+/// cut off midway. Runs on a worker thread: it touches nothing but the file.
+Reading ReadFile(const fs::path& path, bool cutShort) {
     Reading reading;
     const std::string name = path.string();
     std::error_code ec;
@@ -47,6 +48,9 @@ Reading ReadFile(const fs::path& path) {
     if (!in && !in.eof()) {
         reading.error = "the remote configuration file " + name + " cannot be read";
         return reading;
+    }
+    if (cutShort) {
+        text.resize(text.size() / 2);
     }
     try {
         reading.file = RemoteConfigFile::Read(text, name);
@@ -122,6 +126,7 @@ struct SimRemoteConfigService::State {
     /// when destroyed.
     std::vector<std::shared_ptr<std::future<Reading>>> workers;
     std::set<std::string> logged;
+    FaultDice dice;
 };
 
 namespace {
@@ -173,10 +178,18 @@ class SimFetchTask final : public FetchTask, public std::enable_shared_from_this
     std::vector<std::function<void(const FetchTask&)>> continuations_;
 };
 
+/// How one fetch is answered: the settings, bent by the faults that act on it.
+struct FetchPlan {
+    RemoteConfigSettings settings;
+    /// The unreadable fault: the document arrives cut short.
+    bool cutShort = false;
+};
+
 /// The answer of fetch `task`, in the frame at which its latency has passed; one asked for
 /// offline (`offlineAtRequest`) or answered offline fails, whatever the file says.
 void Answer(SimRemoteConfigService::State& s, SimFetchTask& task, int number,
-            const std::shared_ptr<std::future<Reading>>& worker, bool offlineAtRequest) {
+            const std::shared_ptr<std::future<Reading>>& worker, bool offlineAtRequest,
+            const FetchPlan& plan) {
     Reading reading;
     if (worker) {
         const auto wait = std::chrono::duration<double>(SimRemoteConfigService::kWorkerWaitSeconds);
@@ -188,6 +201,11 @@ void Answer(SimRemoteConfigService::State& s, SimFetchTask& task, int number,
                             " took longer than " +
                             std::to_string(SimRemoteConfigService::kWorkerWaitSeconds) + " s";
         }
+    } else if (plan.cutShort) {
+        // No file: what arrives is the start of an empty object.
+        reading.error =
+            "the remote configuration document arrived cut short: \"{\" does not "
+            "read as JSON";
     } else {
         reading.file = RemoteConfigFile{};
     }
@@ -195,7 +213,8 @@ void Answer(SimRemoteConfigService::State& s, SimFetchTask& task, int number,
         // The answer never came back: what the file says does not matter.
         reading = Reading{};
         reading.error = "no network connection: the device is offline";
-    } else {
+    } else if (!plan.cutShort) {
+        // A document cut short by the fault says nothing about the file.
         s.LogReading(reading);
     }
 
@@ -209,7 +228,7 @@ void Answer(SimRemoteConfigService::State& s, SimFetchTask& task, int number,
         info.lastFetchFailureReason = FetchFailureReason::Error;
         status = RemoteTaskStatus::Faulted;
     } else {
-        switch (s.settings.outcomeAnswer) {
+        switch (plan.settings.outcomeAnswer) {
             case LastFetchStatus::Success:
                 info.lastFetchStatus = LastFetchStatus::Success;
                 info.fetchTime = now;
@@ -217,9 +236,9 @@ void Answer(SimRemoteConfigService::State& s, SimFetchTask& task, int number,
                 break;
             case LastFetchStatus::Failure:
                 info.lastFetchStatus = LastFetchStatus::Failure;
-                info.lastFetchFailureReason = s.settings.reasonAnswer;
+                info.lastFetchFailureReason = plan.settings.reasonAnswer;
                 if (info.lastFetchFailureReason == FetchFailureReason::Throttled) {
-                    info.throttledEndTime = now.AddSeconds(s.settings.throttleSeconds);
+                    info.throttledEndTime = now.AddSeconds(plan.settings.throttleSeconds);
                 }
                 status = RemoteTaskStatus::Faulted;
                 break;
@@ -246,16 +265,54 @@ void Answer(SimRemoteConfigService::State& s, SimFetchTask& task, int number,
     task.End(status);
 }
 
+/// The plan of the next fetch: every fetch is an occasion of each fetch fault, whether it acts
+/// or not; one asked for offline fails whatever they say, and none of them acts on it.
+FetchPlan PlanFetch(SimRemoteConfigService::State& s, bool offline) {
+    FetchPlan plan;
+    plan.settings = s.settings;
+    constexpr FaultKind kKinds[] = {FaultKind::FetchFailure, FaultKind::Throttle,
+                                    FaultKind::Pending, FaultKind::Unreadable};
+    for (FaultKind kind : kKinds) {
+        const Fault* fault = s.dice.Roll(FaultTarget::Remote, kind);
+        if (!fault || offline) {
+            continue;
+        }
+        s.Write(SimRecord::Fault(s.timers.engine(), "RemoteConfigService", ToString(*fault),
+                                 s.dice.Occasion(*fault)));
+        switch (kind) {
+            case FaultKind::FetchFailure:
+                plan.settings.outcomeAnswer = LastFetchStatus::Failure;
+                plan.settings.reasonAnswer = fault->reason;
+                break;
+            case FaultKind::Throttle:
+                plan.settings.outcomeAnswer = LastFetchStatus::Failure;
+                plan.settings.reasonAnswer = FetchFailureReason::Throttled;
+                plan.settings.throttleSeconds = fault->seconds;
+                break;
+            case FaultKind::Pending:
+                plan.settings.outcomeAnswer = LastFetchStatus::Pending;
+                plan.settings.pendingAnswers = false;
+                break;
+            default:
+                plan.cutShort = true;
+                break;
+        }
+    }
+    return plan;
+}
+
 }  // namespace
 
 SimRemoteConfigService::SimRemoteConfigService(SimTimers& timers, JsonLinesFile& file,
                                                std::filesystem::path configFile,
-                                               const DeviceInfo* network)
+                                               const DeviceInfo* network, std::vector<Fault> faults,
+                                               std::uint64_t seed)
     : state_(std::make_shared<State>(timers, file, std::move(configFile), network)) {
+    state_->dice = FaultDice(std::move(faults), seed);
     if (state_->configFile.empty()) {
         return;
     }
-    const Reading reading = ReadFile(state_->configFile);
+    const Reading reading = ReadFile(state_->configFile, false);
     state_->LogReading(reading);
     if (reading.file) {
         state_->settings = reading.file->settings;
@@ -284,21 +341,22 @@ std::shared_ptr<FetchTask> SimRemoteConfigService::FetchAsync(
     s.info.lastFetchStatus = LastFetchStatus::Pending;
     // Offline, the request never reaches the backend: it fails, however the backend answers.
     const bool offline = s.Offline();
-    if (!offline && s.settings.outcomeAnswer == LastFetchStatus::Pending &&
-        !s.settings.pendingAnswers) {
+    const FetchPlan plan = PlanFetch(s, offline);
+    if (!offline && plan.settings.outcomeAnswer == LastFetchStatus::Pending &&
+        !plan.settings.pendingAnswers) {
         // The backend never answers this one.
         return task;
     }
     std::shared_ptr<std::future<Reading>> worker;
     if (!offline && !s.configFile.empty()) {
         worker = std::make_shared<std::future<Reading>>(
-            std::async(std::launch::async, ReadFile, s.configFile));
+            std::async(std::launch::async, ReadFile, s.configFile, plan.cutShort));
         s.workers.push_back(worker);
     }
-    s.timers.After(s.settings.latencySeconds,
-                   [weak = std::weak_ptr<State>(state_), task, number, worker, offline] {
+    s.timers.After(plan.settings.latencySeconds,
+                   [weak = std::weak_ptr<State>(state_), task, number, worker, offline, plan] {
                        if (const auto state = weak.lock()) {
-                           Answer(*state, *task, number, worker, offline);
+                           Answer(*state, *task, number, worker, offline, plan);
                        }
                    });
     return task;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "backends/sim/Faults.h"
 #include "backends/sim/RemoteConfigFile.h"
 #include "platform/DeviceInfo.h"
 #include "platform/RemoteConfigService.h"
@@ -43,6 +44,11 @@ class SimTimers;
 ///   it was given reports no reachability, or answered while it does, fails with reason Error
 ///   after `latencySeconds`, whatever the file and its settings say (Pending included);
 ///   fetches succeed again once the device is back online.
+/// - Faults of the remote target (docs/faults.md) act on the fetches they pick, over what the
+///   settings say: failure (reason), throttle (seconds), pending (never answered) and
+///   unreadable (the document arrives cut short and fails the fetch with reason Error, its
+///   parse error in the answer's "error"). Each that acts is a fault record at the fetch.
+///   None acts on a fetch asked for offline.
 /// - Nothing is kept between runs: every run starts without current values.
 ///
 /// Every call and answer is recorded in the record file (SimRecord), fetches numbered from 1:
@@ -67,8 +73,10 @@ class SimRemoteConfigService final : public RemoteConfigService {
     /// `configFile` is the file that stands in for the backend; empty: no file, and every
     /// fetch succeeds with no values. `network` is the device whose reachability the backend
     /// is reached through; none: always online. It outlives this service.
+    /// Of `faults`, those of the remote target act on the fetches, under `seed`.
     SimRemoteConfigService(SimTimers& timers, JsonLinesFile& file, std::filesystem::path configFile,
-                           const DeviceInfo* network = nullptr);
+                           const DeviceInfo* network = nullptr, std::vector<Fault> faults = {},
+                           std::uint64_t seed = 1);
     ~SimRemoteConfigService() override;
     SimRemoteConfigService(const SimRemoteConfigService&) = delete;
     SimRemoteConfigService& operator=(const SimRemoteConfigService&) = delete;

@@ -140,4 +140,29 @@ TEST_F(MediationSettingsTest, UnreadableFileIsOneErrorAndTheDefaultsStay) {
     EXPECT_NE(log.Errors()[0].find("interstitial.fillRate"), std::string::npos) << log.Errors()[0];
 }
 
+TEST_F(MediationSettingsTest, EachSectionsFaultsAreItsUnitsAndOnesThatDoNotReadAreLeftOut) {
+    Write(R"({"rewarded": {"faults": [{"kind": "end-card", "seconds": 8},
+                                      {"kind": "late", "seconds": 5, "chance": 0.5}]},
+              "appOpen": {"faults": [{"kind": "no-fill", "nth": 2},
+                                     {"kind": "reward-after-close"}]},
+              "banner": {"faults": [{"kind": "worker-thread", "from": 3}]}})");
+    const MediationSettings s = MediationSettings::Load(folder.Path());
+    EXPECT_EQ(platform::sim::Describe(s.Faults()),
+              "banner:worker-thread@3+, rewarded:end-card=8, rewarded:late=5@50%, "
+              "app-open:no-fill@2");
+    const auto lines = log.Texts();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(FileName() + " (appOpen)"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("the fault \"reward-after-close\" is left out: reward-after-close is "
+                            "a fault of rewarded, not of app-open"),
+              std::string::npos)
+        << lines[0];
+    // Checked again, as the ad network does with the settings it is given, they stay as they
+    // are and say nothing more.
+    MediationSettings again = s;
+    again.Validate(FileName());
+    EXPECT_EQ(platform::sim::Describe(again.Faults()), platform::sim::Describe(s.Faults()));
+    EXPECT_EQ(log.Texts().size(), 1u);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "support/SimFixture.h"
 
@@ -67,6 +68,30 @@ TEST_F(SimAnalyticsServiceTest, DependencyCheckAnswersOnTheMainThreadInALaterFra
         EXPECT_EQ(records.back()["call"], "DependencyCheckAnswer");
         EXPECT_EQ(records.back()["status"], c.text);
     }
+}
+
+TEST_F(SimAnalyticsServiceTest, TheDependencyFaultMakesTheCheckItPicksAnswerItsStatus) {
+    settings.dependencyAnswer = DependencyStatus::Available;
+    platform::sim::Fault fault;
+    ASSERT_EQ(platform::sim::ParseFault("analytics:dependency-fails=update-required@2", fault), "");
+    platform::sim::SimAnalyticsService service(timers, file, settings, {fault}, 3);
+    std::vector<DependencyStatus> answers;
+    for (int i = 0; i < 3; ++i) {
+        service.CheckAndFixDependencies([&](DependencyStatus s) { answers.push_back(s); });
+        RunFor(settings.dependencyCheckSeconds + 0.1);
+    }
+    EXPECT_EQ(answers, (std::vector<DependencyStatus>{DependencyStatus::Available,
+                                                      DependencyStatus::UnavailableUpdateRequired,
+                                                      DependencyStatus::Available}));
+    int faults = 0;
+    for (const ordered_json& record : Records()) {
+        if (record.contains("fault")) {
+            EXPECT_EQ(record["fault"], "analytics:dependency-fails=update-required@2");
+            EXPECT_EQ(record["occasion"], 2);
+            ++faults;
+        }
+    }
+    EXPECT_EQ(faults, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/FakeDeviceInfo.h"
@@ -33,8 +34,10 @@ class SimRemoteConfigServiceTest : public testing_support::SimFixture {
         return path;
     }
     std::unique_ptr<platform::sim::SimRemoteConfigService> Make(
-        const fs::path& path, const platform::DeviceInfo* network = nullptr) {
-        return std::make_unique<platform::sim::SimRemoteConfigService>(timers, file, path, network);
+        const fs::path& path, const platform::DeviceInfo* network = nullptr,
+        std::vector<platform::sim::Fault> faults = {}) {
+        return std::make_unique<platform::sim::SimRemoteConfigService>(timers, file, path, network,
+                                                                       std::move(faults), 3);
     }
 
     /// The continuation's view of one fetch.
@@ -386,6 +389,69 @@ TEST_F(SimRemoteConfigServiceConcurrentTest, WorkersReadTheFileAndTheMainThreadT
     service->FetchAsync(std::chrono::seconds(0));
     service.reset();
     Frames(2);
+}
+
+TEST_F(SimRemoteConfigServiceTest, EachFetchFaultOverridesTheFilesAnswerForTheFetchesItPicks) {
+    struct Case {
+        const char* fault;
+        /// The second fetch's answer; none: it never comes.
+        std::optional<RemoteTaskStatus> status;
+        LastFetchStatus last;
+        FetchFailureReason reason;
+    };
+    const Case cases[] = {
+        {"remote:failure=invalid@2", RemoteTaskStatus::Faulted, LastFetchStatus::Failure,
+         FetchFailureReason::Invalid},
+        {"remote:failure@2", RemoteTaskStatus::Faulted, LastFetchStatus::Failure,
+         FetchFailureReason::Error},
+        {"remote:throttle=600@2", RemoteTaskStatus::Faulted, LastFetchStatus::Failure,
+         FetchFailureReason::Throttled},
+        {"remote:unreadable@2", RemoteTaskStatus::Faulted, LastFetchStatus::Failure,
+         FetchFailureReason::Error},
+        {"remote:pending@2", std::nullopt, LastFetchStatus::Pending, FetchFailureReason::Invalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        platform::sim::Fault fault;
+        ASSERT_EQ(platform::sim::ParseFault(c.fault, fault), "");
+        auto service = Make(WriteConfig(R"({"latencySeconds": 0.5})"), nullptr, {fault});
+        // The first fetch is not picked: it succeeds as the file says.
+        Seen first;
+        Fetch(*service, first);
+        RunFor(0.6);
+        ASSERT_EQ(first.runs, 1);
+        EXPECT_EQ(first.status, RemoteTaskStatus::Completed);
+        const std::size_t recordsBefore = Records().size();
+
+        Seen second;
+        auto task = Fetch(*service, second);
+        RunFor(0.6);
+        if (!c.status) {
+            RunFor(600.0);
+            EXPECT_EQ(second.runs, 0);
+            EXPECT_EQ(task->Status(), RemoteTaskStatus::Running);
+            EXPECT_EQ(service->Info().lastFetchStatus, LastFetchStatus::Pending);
+        } else {
+            ASSERT_EQ(second.runs, 1);
+            EXPECT_EQ(second.status, c.status);
+            EXPECT_EQ(second.info->lastFetchStatus, c.last);
+            EXPECT_EQ(second.info->lastFetchFailureReason, c.reason);
+        }
+        if (c.reason == FetchFailureReason::Throttled) {
+            EXPECT_EQ(second.info->throttledEndTime, second.at.AddSeconds(600));
+        }
+        const auto records = Records();
+        ASSERT_GT(records.size(), recordsBefore + 1);
+        // The fault record follows the fetch call it acts on.
+        EXPECT_EQ(records[recordsBefore]["call"], "FetchAsync");
+        EXPECT_EQ(records[recordsBefore + 1]["fault"], ToString(fault));
+        if (std::string(c.fault) == "remote:unreadable@2") {
+            // The document arrived cut short: the reader's own error names the file.
+            const std::string error = records[recordsBefore + 3]["error"].get<std::string>();
+            EXPECT_NE(error.find("remote-config.json"), std::string::npos) << error;
+            EXPECT_EQ(ErrorLines(), 0) << "the file itself is fine";
+        }
+    }
 }
 
 }  // namespace
