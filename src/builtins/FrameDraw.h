@@ -12,7 +12,7 @@ namespace builtins {
 
 /// All the scene shows this frame on a screen of `screen` pixels: the 3D view (CollectScene),
 /// the UI (CollectUi) and the frame's figures.
-platform::DrawFrame CollectFrame(engine::Engine& engine, const glm::vec2& screen);
+platform::DrawFrame CollectFrame(engine::Engine& engine, const platform::UiCanvas& canvas);
 
 /// Hands the frame, gathered on the backend's viewport, to `backend` to draw.
 void RenderFrame(engine::Engine& engine, platform::RenderBackend& backend);

@@ -17,6 +17,6 @@ namespace builtins {
 /// puts it. A text is centred with a shadow, or wrapped from the top left; an image without a
 /// sprite is a rounded box; the button the UiEventSystem holds pressed (when there is one) is
 /// drawn pressed, and a button that is not interactable as not enabled.
-std::vector<platform::UiItem> CollectUi(engine::Engine& engine, const glm::vec2& screen);
+std::vector<platform::UiItem> CollectUi(engine::Engine& engine, const platform::UiCanvas& canvas);
 
 }  // namespace builtins

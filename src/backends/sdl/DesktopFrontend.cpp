@@ -378,6 +378,12 @@ int DesktopFrontend::ViewportHeight() const {
     return impl_->Drawable().y;
 }
 
+UiCanvas DesktopFrontend::UiLayoutCanvas() const {
+    const glm::vec2 size(impl_->Drawable());
+    const AdOverlayLayout ads = LayOutAds(ads_, size);
+    return UiCanvas(size, ads.topBand, ads.bottomBand);
+}
+
 void DesktopFrontend::Render(const DrawFrame& frame) {
     const glm::ivec2 size = impl_->Drawable();
     adLayout_ = LayOutAds(ads_, glm::vec2(size));

@@ -86,6 +86,8 @@ class DesktopFrontend final : public RenderBackend {
     void Render(const DrawFrame& frame) override;
     int ViewportWidth() const override;
     int ViewportHeight() const override;
+    /// The viewport less the bands that the ad views last handed over take (AdOverlayLayout).
+    UiCanvas UiLayoutCanvas() const override;
     /// Full screen on the desktop the window is on, or back to the window's size and place
     /// before. The full screen is asked of the window manager and the window also covers the
     /// display without its frame itself, so that it is full screen where no window manager
