@@ -12,7 +12,7 @@ class Engine;
 
 namespace builtins {
 
-/// The scene's UI as it draws this frame on a screen of `screen` pixels: every shown element
+/// The scene's UI as it draws this frame laid out on `canvas`: every shown element
 /// (UiElementsInDrawOrder) as the render backend's items, in drawing order, where its anchor
 /// puts it. A text is centred with a shadow, or wrapped from the top left; an image without a
 /// sprite is a rounded box; the button the UiEventSystem holds pressed (when there is one) is

@@ -22,7 +22,7 @@ float UiCanvasScale(const glm::vec2& screen);
 struct UiCanvas {
     UiCanvas() = default;
     /// The whole screen. (Implicit: a screen size is a canvas without bands.)
-    UiCanvas(const glm::vec2& screenPixels) : screen(screenPixels) {}  // NOLINT
+    UiCanvas(const glm::vec2& screenPixels) : screen(screenPixels) {}
     UiCanvas(const glm::vec2& screenPixels, float topPixels, float bottomPixels)
         : screen(screenPixels), top(topPixels), bottom(bottomPixels) {}
 
