@@ -159,15 +159,16 @@ bool Bot::PickTarget(glm::vec2& screen) {
 
 bool Bot::FindPlay(glm::vec2& screen) const {
     const glm::vec2 size = builtins::ScreenPixelSize(engine_);
+    const platform::UiCanvas canvas = builtins::UiCanvasOf(engine_);
     for (builtins::UiElement* element : builtins::UiElementsInDrawOrder(engine_)) {
         auto* button = dynamic_cast<builtins::Button*>(element);
         if (!button || button->label != kPlayLabel || !button->interactable) {
             continue;
         }
-        const glm::vec2 centre = button->ScreenRect(size).centre;
+        const glm::vec2 centre = button->ScreenRect(canvas).centre;
         // Only a button a player could tap: on screen and not covered by another.
         if (centre.x < 0.0f || centre.y < 0.0f || centre.x > size.x || centre.y > size.y ||
-            !(builtins::UiEventSystem::ButtonAt(engine_, centre, size) == button)) {
+            !(builtins::UiEventSystem::ButtonAt(engine_, centre, canvas) == button)) {
             continue;
         }
         screen = centre;
@@ -182,15 +183,15 @@ bool Bot::FindAlertButton(glm::vec2& screen) const {
     if (!engine_.Find(AlertDialogs::kDialogName)) {
         return false;
     }
-    const glm::vec2 size = builtins::ScreenPixelSize(engine_);
+    const platform::UiCanvas canvas = builtins::UiCanvasOf(engine_);
     for (builtins::UiElement* element : builtins::UiElementsInDrawOrder(engine_)) {
         auto* button = dynamic_cast<builtins::Button*>(element);
         if (!button || !button->interactable ||
             button->transform().root().gameObject().name() != AlertDialogs::kDialogName) {
             continue;
         }
-        const glm::vec2 centre = button->ScreenRect(size).centre;
-        if (!(builtins::UiEventSystem::ButtonAt(engine_, centre, size) == button)) {
+        const glm::vec2 centre = button->ScreenRect(canvas).centre;
+        if (!(builtins::UiEventSystem::ButtonAt(engine_, centre, canvas) == button)) {
             continue;
         }
         screen = centre;

@@ -15,6 +15,7 @@
 #include "app/NumberedFile.h"
 #include "app/PlatformServices.h"
 #include "app/StopSignal.h"
+#include "app/WindowPlaceFile.h"
 #include "backends/sim/SimMediationSdk.h"
 #include "backends/sim/SimNativeAlert.h"
 #include "builtins/FrameDraw.h"
@@ -48,6 +49,12 @@ WindowedGame::WindowedGame(const Options& options, bool virtualTime)
     : options_(options), virtualTime_(virtualTime) {}
 
 WindowedGame::~WindowedGame() {
+    if (frontend_ && rememberPlace_) {
+        std::string error;
+        if (!WriteWindowPlace(game_->dataDir(), frontend_->windowPlace(), error)) {
+            engine::Log::Warning("The window's place is not remembered for the next run: " + error);
+        }
+    }
     // The bot and the game go first: components may still call the frontend's services.
     bot_.reset();
     adFigures_.reset();
@@ -69,10 +76,17 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
     const engine::ClockSource& clock =
         virtualTime ? static_cast<const engine::ClockSource&>(w.virtualClock_) : w.realClock_;
     w.game_ = std::make_unique<Game>(options, clock, assetsDir);
-    w.frontend_ = platform::sdl::DesktopFrontend::Open(settings, w.game_->pointer(), error);
+    platform::sdl::FrontendSettings shown = settings;
+    // A hidden window draws the same picture on every machine: it neither reads nor keeps a
+    // place on the desktop.
+    if (!settings.hidden) {
+        shown.remembered = ReadWindowPlace(w.game_->dataDir());
+    }
+    w.frontend_ = platform::sdl::DesktopFrontend::Open(shown, w.game_->pointer(), error);
     if (!w.frontend_) {
         return nullptr;
     }
+    w.rememberPlace_ = !settings.hidden;
     engine::Engine& engine = w.game_->engine();
     engine::Services& services = engine.services();
     services.Set<platform::RenderBackend>(w.frontend_.get());

@@ -23,6 +23,8 @@ namespace app {
 /// window's mouse and touch are ignored until the bot has played its levels, then they play).
 /// Interactive runs follow the real clock, paced to the display; screenshot runs step a virtual
 /// clock by 1/60 s a frame as fast as they can, so a seeded run draws the same picture every time.
+/// A shown window opens where it was when it last closed (window.json in the data folder, see
+/// WindowPlaceFile.h), else fitted to the display.
 class WindowedGame {
   public:
     /// None, with `error` set, when the window cannot be opened. Throws std::runtime_error
@@ -92,6 +94,8 @@ class WindowedGame {
     /// Frames the full-screen ad on screen has been up.
     int adFrames_ = 0;
     bool mouseReturned_ = false;
+    /// A shown window's place is kept in the data folder when the game closes.
+    bool rememberPlace_ = false;
     double lastPresent_ = 0.0;
 
     // Figures since the overlay's were last updated, and since the first frame.

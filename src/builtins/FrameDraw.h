@@ -10,9 +10,9 @@ class Engine;
 
 namespace builtins {
 
-/// All the scene shows this frame on a screen of `screen` pixels: the 3D view (CollectScene),
-/// the UI (CollectUi) and the frame's figures.
-platform::DrawFrame CollectFrame(engine::Engine& engine, const glm::vec2& screen);
+/// All the scene shows this frame: the 3D view (CollectScene), the UI laid out on `canvas`
+/// (CollectUi) and the frame's figures.
+platform::DrawFrame CollectFrame(engine::Engine& engine, const platform::UiCanvas& canvas);
 
 /// Hands the frame, gathered on the backend's viewport, to `backend` to draw.
 void RenderFrame(engine::Engine& engine, platform::RenderBackend& backend);

@@ -24,4 +24,13 @@ glm::vec2 ScreenPixelSize(engine::Engine& engine) {
     return {720.0f, 1280.0f};
 }
 
+platform::UiCanvas UiCanvasOf(engine::Engine& engine) {
+    if (const auto* backend = engine.services().Get<platform::RenderBackend>()) {
+        if (backend->ViewportWidth() > 0 && backend->ViewportHeight() > 0) {
+            return backend->UiLayoutCanvas();
+        }
+    }
+    return ScreenPixelSize(engine);
+}
+
 }  // namespace builtins

@@ -20,13 +20,14 @@ float UiElement::CanvasScale(const glm::vec2& screen) {
     return platform::UiCanvasScale(screen);
 }
 
-UiElement::Rect UiElement::ScreenRect(const glm::vec2& screen) const {
-    const float scale = CanvasScale(screen);
-    return {anchor * screen + offset * scale, 0.5f * glm::abs(size) * scale};
+UiElement::Rect UiElement::ScreenRect(const platform::UiCanvas& canvas) const {
+    const glm::vec2 area = canvas.size();
+    const float scale = CanvasScale(area);
+    return {canvas.origin() + anchor * area + offset * scale, 0.5f * glm::abs(size) * scale};
 }
 
-bool UiElement::Contains(const glm::vec2& point, const glm::vec2& screen) const {
-    const Rect r = ScreenRect(screen);
+bool UiElement::Contains(const glm::vec2& point, const platform::UiCanvas& canvas) const {
+    const Rect r = ScreenRect(canvas);
     return std::abs(point.x - r.centre.x) <= r.half.x && std::abs(point.y - r.centre.y) <= r.half.y;
 }
 

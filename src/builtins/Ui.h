@@ -13,7 +13,8 @@
 // flag shows or hides everything under it. Positions and sizes are in pixels of a 720x1280
 // reference screen, placed from an anchor point of the screen (0..1 on each axis, from the
 // bottom left); on another screen they scale with it (by the smaller of the two ratios), so a
-// layout keeps its proportions in any window.
+// layout keeps its proportions in any window. While an ad view takes a band at the screen's top
+// or bottom, "the screen" is the area between the bands (platform::UiCanvas).
 
 namespace builtins {
 
@@ -37,14 +38,15 @@ class UiElement : public engine::Component {
 
     /// Screen pixels per reference pixel on a screen of `screen` pixels.
     static float CanvasScale(const glm::vec2& screen);
-    /// The element's rectangle on a screen of `screen` pixels: centre and half size, pixels.
+    /// The element's rectangle on `canvas` (a screen size is the whole screen): centre and
+    /// half size, pixels from the screen's bottom left.
     struct Rect {
         glm::vec2 centre{0.0f};
         glm::vec2 half{0.0f};
     };
-    Rect ScreenRect(const glm::vec2& screen) const;
-    /// True when the screen point lies inside the element on a screen of `screen` pixels.
-    bool Contains(const glm::vec2& point, const glm::vec2& screen) const;
+    Rect ScreenRect(const platform::UiCanvas& canvas) const;
+    /// True when the screen point lies inside the element on `canvas`.
+    bool Contains(const glm::vec2& point, const platform::UiCanvas& canvas) const;
 };
 
 class Text : public UiElement {

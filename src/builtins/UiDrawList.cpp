@@ -19,17 +19,18 @@ constexpr float kButtonOutline = 2.0f;
 
 }  // namespace
 
-std::vector<platform::UiItem> CollectUi(engine::Engine& engine, const glm::vec2& screen) {
+std::vector<platform::UiItem> CollectUi(engine::Engine& engine, const platform::UiCanvas& canvas) {
     using Kind = platform::UiItem::Kind;
     engine::Ref<Button> pressed;
     if (const auto* events = engine.services().Get<UiEventSystem>()) {
         pressed = events->pressedButton();
     }
-    const float scale = UiElement::CanvasScale(screen);
+    const float scale = UiElement::CanvasScale(canvas.size());
+    const glm::vec2 screen = canvas.screen;
     std::vector<platform::UiItem> items;
     for (UiElement* element : UiElementsInDrawOrder(engine)) {
         // Elements are placed from the bottom left; the items are from the top left.
-        const UiElement::Rect rect = element->ScreenRect(screen);
+        const UiElement::Rect rect = element->ScreenRect(canvas);
         platform::UiItem item;
         item.box.min = {rect.centre.x - rect.half.x, screen.y - (rect.centre.y + rect.half.y)};
         item.box.max = {rect.centre.x + rect.half.x, screen.y - (rect.centre.y - rect.half.y)};

@@ -24,11 +24,11 @@ engine::Ref<Button> InteractableButton(UiElement* target) {
 }  // namespace
 
 UiElement* UiEventSystem::PointerTargetAt(engine::Engine& engine, const glm::vec2& point,
-                                          const glm::vec2& screen) {
+                                          const platform::UiCanvas& canvas) {
     const std::vector<UiElement*> elements = UiElementsInDrawOrder(engine);
     // The last one drawn is on top.
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if ((*it)->raycastTarget && (*it)->Contains(point, screen)) {
+        if ((*it)->raycastTarget && (*it)->Contains(point, canvas)) {
             return *it;
         }
     }
@@ -36,8 +36,8 @@ UiElement* UiEventSystem::PointerTargetAt(engine::Engine& engine, const glm::vec
 }
 
 engine::Ref<Button> UiEventSystem::ButtonAt(engine::Engine& engine, const glm::vec2& point,
-                                            const glm::vec2& screen) {
-    return InteractableButton(PointerTargetAt(engine, point, screen));
+                                            const platform::UiCanvas& canvas) {
+    return InteractableButton(PointerTargetAt(engine, point, canvas));
 }
 
 void UiEventSystem::EarlyFrame(engine::Engine& engine) {
@@ -48,7 +48,7 @@ void UiEventSystem::EarlyFrame(engine::Engine& engine) {
         }
         return;
     }
-    const glm::vec2 screen = ScreenPixelSize(engine);
+    const platform::UiCanvas screen = UiCanvasOf(engine);
     if (state.pressedThisFrame) {
         // One look at the UI answers both: whether the UI takes the press, and which button.
         UiElement* target = PointerTargetAt(engine, state.position, screen);

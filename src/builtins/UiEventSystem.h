@@ -4,6 +4,7 @@
 
 #include "engine/FrameListener.h"
 #include "engine/Ref.h"
+#include "platform/UiDraw.h"
 
 namespace platform {
 class PointerInput;
@@ -39,14 +40,14 @@ class UiEventSystem final : public engine::FrameListener {
     bool PressBeganOverUi() const { return pressOverUi_; }
 
     /// The top-most shown, interactable button under a screen point (pixels, bottom-left
-    /// origin) on a screen of `screen` pixels, or none; none as well where another element
-    /// that takes the pointer lies over the button there.
+    /// origin) with the UI laid out on `canvas` (UiCanvasOf), or none; none as well where another
+    /// element that takes the pointer lies over the button there.
     static engine::Ref<Button> ButtonAt(engine::Engine& engine, const glm::vec2& point,
-                                        const glm::vec2& screen);
+                                        const platform::UiCanvas& canvas);
     /// The top-most shown element that takes the pointer under a screen point, or none. The
     /// pointer holds until the engine releases destroyed objects at the end of the frame.
     static UiElement* PointerTargetAt(engine::Engine& engine, const glm::vec2& point,
-                                      const glm::vec2& screen);
+                                      const platform::UiCanvas& canvas);
 
   private:
     const platform::PointerInput& pointer_;

@@ -26,6 +26,12 @@ class RenderBackend {
     virtual void Render(const DrawFrame& frame) = 0;
     virtual int ViewportWidth() const = 0;
     virtual int ViewportHeight() const = 0;
+    /// Where the UI goes on the viewport: all of it, less the bands that views over the game
+    /// take (UiCanvas).
+    virtual UiCanvas UiLayoutCanvas() const {
+        return UiCanvas(
+            glm::vec2(static_cast<float>(ViewportWidth()), static_cast<float>(ViewportHeight())));
+    }
 };
 
 }  // namespace platform

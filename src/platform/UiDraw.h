@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,27 @@ inline constexpr glm::vec2 kUiReferenceScreen{720.0f, 1280.0f};
 
 /// Screen pixels per reference pixel on a screen of `screen` pixels (1 for a screen of no size).
 float UiCanvasScale(const glm::vec2& screen);
+
+/// Where a UI is laid out: a screen of `screen` pixels less the bands of `top` and `bottom`
+/// pixels that views over the game take (an ad banner or MREC view at the screen's top or
+/// bottom). The layout fills the area between the bands, placed and scaled for it as for a
+/// screen of its size, so that nothing of it lies under such a view.
+struct UiCanvas {
+    UiCanvas() = default;
+    /// The whole screen. (Implicit: a screen size is a canvas without bands.)
+    UiCanvas(const glm::vec2& screenPixels) : screen(screenPixels) {}
+    UiCanvas(const glm::vec2& screenPixels, float topPixels, float bottomPixels)
+        : screen(screenPixels), top(topPixels), bottom(bottomPixels) {}
+
+    glm::vec2 screen{0.0f};
+    float top = 0.0f;
+    float bottom = 0.0f;
+
+    /// The area's bottom-left corner, pixels from the screen's bottom left.
+    glm::vec2 origin() const { return {0.0f, bottom}; }
+    /// The area's size in pixels (at least one pixel high).
+    glm::vec2 size() const { return {screen.x, std::max(screen.y - top - bottom, 1.0f)}; }
+};
 
 /// A rectangle on the screen in drawable pixels from the top left.
 struct UiBox {

@@ -65,54 +65,63 @@ void TestingAds::Describe(engine::TypeRegistry::Builder<TestingAds>& t) {
 void TestingAds::ShowBanner() {
     if (ads::AdController* c = Controller()) {
         c->ShowBannerAd(BannerAdTypes::BANNER, false, kPanel);
+        bannerShown_ = true;
     }
 }
 
 void TestingAds::HideBanner() {
     if (ads::AdController* c = Controller()) {
         c->HideBannerAd(BannerAdTypes::BANNER);
+        bannerShown_ = false;
     }
 }
 
 void TestingAds::DestroyBanner() {
     if (ads::AdController* c = Controller()) {
         c->DestroyBannerAd(BannerAdTypes::BANNER);
+        bannerShown_ = false;
     }
 }
 
 void TestingAds::ShowAdaptiveBanner() {
     if (ads::AdController* c = Controller()) {
         c->ShowBannerAd(BannerAdTypes::ADAPTIVE, false, kPanel);
+        bannerShown_ = true;
     }
 }
 
 void TestingAds::HideAdaptiveBanner() {
     if (ads::AdController* c = Controller()) {
         c->HideBannerAd(BannerAdTypes::ADAPTIVE);
+        bannerShown_ = false;
     }
 }
 
 void TestingAds::DestroyAdaptiveBanner() {
     if (ads::AdController* c = Controller()) {
         c->DestroyBannerAd(BannerAdTypes::ADAPTIVE);
+        bannerShown_ = false;
     }
 }
 
 void TestingAds::ShowNativeBanner() {
     if (ads::AdController* c = Controller()) {
         c->ShowBannerAd(BannerAdTypes::NATIVE, false, kPanel);
+        mrecShown_ = true;
     }
 }
 
 void TestingAds::HideNativeBanner() {
     if (ads::AdController* c = Controller()) {
         c->HideBannerAd(BannerAdTypes::NATIVE);
+        mrecShown_ = false;
     }
 }
 
 void TestingAds::DestroyNativeBanner() {
     if (ads::AdController* c = Controller()) {
         c->DestroyBannerAd(BannerAdTypes::NATIVE);
+        mrecShown_ = false;
     }
 }
 
@@ -198,6 +207,18 @@ void TestingAds::OnEnable() {
 
 void TestingAds::OnDisable() {
     engine::Log::MessageReceived().Unsubscribe(mirror_);
+    HideShownViews();
+}
+
+void TestingAds::HideShownViews() {
+    ads::AdController* c = Controller();
+    if (c && bannerShown_) {
+        c->HideBannerAd(BannerAdTypes::BANNER);
+    }
+    if (c && mrecShown_) {
+        c->HideBannerAd(BannerAdTypes::NATIVE);
+    }
+    bannerShown_ = mrecShown_ = false;
 }
 
 void TestingAds::ShowLogsOnText(const std::string& logString, const std::string& /*stackTrace*/,

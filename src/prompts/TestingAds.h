@@ -20,6 +20,10 @@ namespace prompts {
 /// the panel is enabled it mirrors the process's log into `debugText`, so that the ad layer's
 /// lines can be read on the device: only the latest message shows.
 ///
+/// The views the panel puts up belong to it: when it is disabled (the player leaves the test
+/// scene) it hides each view it showed and did not hide since, the banner and the MREC view, so
+/// that none stays over the screens that follow. A view the game showed itself is left alone.
+///
 /// Main thread only. A log line written on another thread reaches the view on the main thread,
 /// at the start of the next frame.
 class TestingAds : public engine::Component {
@@ -79,6 +83,12 @@ class TestingAds : public engine::Component {
     /// Writes the view on the main thread.
     void ShowOnMainThread(const std::string& logString);
 
+    /// Hides the views the panel has up (see the class comment).
+    void HideShownViews();
+
+    /// Whether the panel's banner (either kind) and MREC view are up by its own Show press.
+    bool bannerShown_ = false;
+    bool mrecShown_ = false;
     engine::Log::Listener mirror_;
     /// The thread the panel was enabled on: the main thread.
     std::thread::id mainThread_;

@@ -17,8 +17,15 @@ class FixedViewport final : public platform::RenderBackend {
     void Render(const platform::DrawFrame&) override {}
     int ViewportWidth() const override { return width; }
     int ViewportHeight() const override { return height; }
+    platform::UiCanvas UiLayoutCanvas() const override {
+        return platform::UiCanvas(glm::vec2(static_cast<float>(width), static_cast<float>(height)),
+                                  top, bottom);
+    }
     int width = 720;
     int height = 1280;
+    /// Bands an ad view takes at the top and bottom, pixels.
+    float top = 0.0f;
+    float bottom = 0.0f;
 };
 
 class UiEventSystemTest : public testing_support::EngineFixture {
@@ -94,21 +101,30 @@ TEST_F(UiEventSystemTest, OnAnotherScreenButtonsAreWhereTheyAreDrawn) {
     struct Case {
         int width;
         int height;
+        float top;
+        float bottom;
         glm::vec2 inside;
         glm::vec2 outside;
     };
     const Case cases[] = {
-        {360, 640, {100, 50}, {200, 100}},     // half the size
-        {1440, 2560, {400, 200}, {200, 100}},  // twice
-        {1000, 640, {100, 50}, {130, 50}},     // wider: the smaller ratio holds
+        {360, 640, 0, 0, {100, 50}, {200, 100}},     // half the size
+        {1440, 2560, 0, 0, {400, 200}, {200, 100}},  // twice
+        {1000, 640, 0, 0, {100, 50}, {130, 50}},     // wider: the smaller ratio holds
+        // A view takes 280 pixels at the bottom: the UI is laid out on the 720x1000 above it.
+        {720, 1280, 0, 280, {156, 358}, {200, 100}},
+        // ... or at the top: the same size from the screen's bottom.
+        {720, 1280, 280, 0, {156, 78}, {200, 100}},
     };
     for (const Case& c : cases) {
         viewport_.width = c.width;
         viewport_.height = c.height;
+        viewport_.top = c.top;
+        viewport_.bottom = c.bottom;
         clicks = 0;
         Tap(c.inside, c.inside);
         Tap(c.outside, c.outside);
-        EXPECT_EQ(clicks, 1) << c.width << "x" << c.height;
+        EXPECT_EQ(clicks, 1) << c.width << "x" << c.height << " less " << c.top << " and "
+                             << c.bottom;
     }
 }
 

@@ -188,6 +188,48 @@ TEST_F(TestingAdsTest, WithoutAControllerNoButtonDoesAnything) {
     }
 }
 
+TEST_F(TestingAdsTest, LeavingThePanelHidesTheViewsItShowedAndOnlyThose) {
+    using Press = void (TestingAds::*)();
+    struct Case {
+        const char* what;
+        std::vector<Press> presses;
+        std::vector<std::string> hiddenOnLeaving;
+    };
+    const std::vector<Case> cases = {
+        {"nothing shown", {}, {}},
+        {"the banner", {&TestingAds::ShowBanner}, {kHideBanner}},
+        {"the adaptive banner", {&TestingAds::ShowAdaptiveBanner}, {kHideBanner}},
+        {"the MREC view", {&TestingAds::ShowNativeBanner}, {kHideMRec}},
+        {"both",
+         {&TestingAds::ShowNativeBanner, &TestingAds::ShowBanner},
+         {kHideBanner, kHideMRec}},
+        {"the banner, hidden again",
+         {&TestingAds::ShowBanner, &TestingAds::HideAdaptiveBanner},
+         {}},
+        {"the MREC view, destroyed",
+         {&TestingAds::ShowNativeBanner, &TestingAds::DestroyNativeBanner},
+         {}},
+        {"the MREC view, hidden, shown again",
+         {&TestingAds::ShowNativeBanner, &TestingAds::HideNativeBanner,
+          &TestingAds::ShowNativeBanner},
+         {kHideMRec}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetAllStatics();
+        AdController& controller = StartedWithAdsLoaded();
+        TestingAds& panel = Panel(false);
+        for (Press press : c.presses) {
+            (panel.*press)();
+        }
+        mediation.calls.Clear();
+        engine().Destroy(panel.gameObject());
+        Frame();
+        EXPECT_EQ(Actions(), c.hiddenOnLeaving);
+        Drop(controller);
+    }
+}
+
 // --- Log mirror -------------------------------------------------------------------------------
 
 TEST_F(TestingAdsTest, TheViewShowsOnlyTheLatestMessageWithoutTraceOrType) {

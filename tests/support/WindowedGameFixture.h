@@ -29,8 +29,16 @@ class WindowedGameFixture : public ::testing::Test {
 
     /// The command line the game starts with in SetUp.
     virtual app::Options StartOptions() const { return {}; }
+    /// The window the game opens in: hidden, through the offscreen driver, without vsync or
+    /// audio.
+    virtual platform::sdl::FrontendSettings WindowSettings() const {
+        platform::sdl::FrontendSettings settings;
+        settings.offscreen = settings.hidden = true;
+        settings.vsync = settings.audio = false;
+        return settings;
+    }
 
-    /// Opens the game with `options` in place of the one open, without vsync or audio. The data
+    /// Opens the game with `options` in place of the one open, in WindowSettings(). The data
     /// folder is the fixture's unless `options` names one; the screenshot file is never written,
     /// it only puts the run on the virtual clock. False, with `error` set, when the window
     /// cannot be opened.
@@ -39,12 +47,9 @@ class WindowedGameFixture : public ::testing::Test {
             options.dataDir = data_.Path();
         }
         options.screenshot = data_ / "unused.png";
-        platform::sdl::FrontendSettings settings;
-        settings.offscreen = settings.hidden = true;
-        settings.vsync = settings.audio = false;
         game_.reset();
         game_ = app::WindowedGame::Open(
-            options, std::filesystem::path(WEBGRAB_SOURCE_DIR) / "assets", settings, error);
+            options, std::filesystem::path(WEBGRAB_SOURCE_DIR) / "assets", WindowSettings(), error);
         return game_ != nullptr;
     }
 

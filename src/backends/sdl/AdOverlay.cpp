@@ -94,6 +94,11 @@ AdOverlayLayout LayOutAds(const AdScreen& ads, const glm::vec2& screen) {
             size.x = std::min(*view.widthPixels, screen.x);
         }
         const ScreenBox box = Box(Anchor(view.position, size, screen), size);
+        if (box.min.y + box.max.y < screen.y) {
+            layout.topBand = std::max(layout.topBand, box.max.y);
+        } else {
+            layout.bottomBand = std::max(layout.bottomBand, screen.y - box.min.y);
+        }
         glm::vec4 color = kViewDefault;
         if (view.background) {
             color = {view.background->r, view.background->g, view.background->b,

@@ -33,6 +33,11 @@ struct AdOverlayLayout {
     std::optional<ScreenBox> closeButton;
     /// Whether a full-screen ad covers the game: the pointer goes to it, not to the game.
     bool coversGame = false;
+    /// The bands at the screen's top and bottom that the views take, pixels: a view whose
+    /// centre is in the screen's upper half takes the band down to its lower edge, any other
+    /// the band up to its upper edge. The game's UI is laid out between them (UiCanvas).
+    float topBand = 0.0f;
+    float bottomBand = 0.0f;
 };
 
 /// Lays out `ads` on a screen of `screen` drawable pixels. Views are drawn at the scale of the

@@ -80,6 +80,19 @@ bool StartVideo(const FrontendSettings& settings, std::string& error) {
     return false;
 }
 
+/// The usable area of each display (the display without its panels), the primary one first.
+std::vector<WindowRect> UsableAreas() {
+    std::vector<WindowRect> areas;
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) {
+            areas.push_back({r.x, r.y, r.w, r.h});
+        }
+    }
+    return areas;
+}
+
 /// The key of an SDL key code; Key::None for the keys the game has no name for.
 Key KeyOf(SDL_Keycode code) {
     switch (code) {
@@ -107,6 +120,8 @@ struct DesktopFrontend::Impl {
     bool targetFailed = false;
     /// A hidden window (screenshot runs) never has focus: its focus changes mean nothing.
     bool hidden = false;
+    /// In full screen: the window's place and size to go back to.
+    std::optional<WindowRect> windowed;
     std::unique_ptr<PointerFeed> pointer;
     // GL objects go before the context: they are declared after it and destroyed first.
     std::unique_ptr<GlRenderTarget> target;
@@ -134,6 +149,19 @@ struct DesktopFrontend::Impl {
         int h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
         return {std::max(w, 1), std::max(h, 1)};
+    }
+    /// The window's place (its frame's top left, as a window is placed) and size.
+    WindowRect Place() const {
+        WindowRect rect;
+        SDL_GetWindowPosition(window, &rect.x, &rect.y);
+        SDL_GetWindowSize(window, &rect.width, &rect.height);
+        int top = 0;
+        int left = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+            rect.x -= left;
+            rect.y -= top;
+        }
+        return rect;
     }
     glm::vec2 WindowSize() const {
         int w = 0;
@@ -168,9 +196,16 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const FrontendSettings& s
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    impl->window =
-        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         std::max(settings.width, 1), std::max(settings.height, 1), flags);
+    const glm::ivec2 preferred(std::max(settings.width, 1), std::max(settings.height, 1));
+    WindowRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, preferred.x, preferred.y};
+    if (!settings.hidden) {
+        // A window larger than the display would open with its top and bottom cut off.
+        if (const auto fitted = PlaceWindow(preferred, settings.remembered, UsableAreas())) {
+            place = *fitted;
+        }
+    }
+    impl->window = SDL_CreateWindow(settings.title.c_str(), place.x, place.y, place.width,
+                                    place.height, flags);
     if (!impl->window) {
         error = std::string("no window: ") + SDL_GetError();
         return nullptr;
@@ -208,7 +243,11 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const FrontendSettings& s
     if (settings.audio) {
         impl->audio = SdlAudioOutput::Open();
     }
-    engine::Log::Info(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", OpenGL " +
+    int shownWidth = 0;
+    int shownHeight = 0;
+    SDL_GetWindowSize(impl->window, &shownWidth, &shownHeight);
+    engine::Log::Info(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", " +
+                      std::to_string(shownWidth) + "x" + std::to_string(shownHeight) + ", OpenGL " +
                       reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
                       (impl->vsync ? ", vsync" : ", frame cap") + " at " +
@@ -339,6 +378,12 @@ int DesktopFrontend::ViewportHeight() const {
     return impl_->Drawable().y;
 }
 
+UiCanvas DesktopFrontend::UiLayoutCanvas() const {
+    const glm::vec2 size(impl_->Drawable());
+    const AdOverlayLayout ads = LayOutAds(ads_, size);
+    return UiCanvas(size, ads.topBand, ads.bottomBand);
+}
+
 void DesktopFrontend::Render(const DrawFrame& frame) {
     const glm::ivec2 size = impl_->Drawable();
     adLayout_ = LayOutAds(ads_, glm::vec2(size));
@@ -370,8 +415,46 @@ void DesktopFrontend::SetAdScreen(AdScreen ads) {
 }
 
 void DesktopFrontend::ToggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Window* window = impl_->window;
+    if (impl_->windowed) {
+        const WindowRect back = *impl_->windowed;
+        impl_->windowed.reset();
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, back.width, back.height);
+        SDL_SetWindowPosition(window, back.x, back.y);
+        engine::Log::Info("Window: back to " + std::to_string(back.width) + "x" +
+                          std::to_string(back.height) + " (F11 for full screen)");
+    } else {
+        SDL_Rect display{};
+        const int index = std::max(SDL_GetWindowDisplayIndex(window), 0);
+        if (SDL_GetDisplayBounds(index, &display) != 0) {
+            engine::Log::Warning(std::string("Window: no full screen, the display's size is "
+                                             "unknown (") +
+                                 SDL_GetError() + ")");
+            return;
+        }
+        impl_->windowed = impl_->Place();
+        // NOTE: SDL asks the window manager for the full screen and then reports the display's
+        // size whether or not one granted it; with no window manager the window would keep
+        // its size while the game drew for the display's. Covering the display first makes
+        // the report true either way.
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        engine::Log::Info("Window: full screen at " + std::to_string(display.w) + "x" +
+                          std::to_string(display.h) + " (F11 to go back)");
+    }
+    impl_->UpdateSizes();
+}
+
+bool DesktopFrontend::fullScreen() const {
+    return impl_->windowed.has_value();
+}
+
+WindowRect DesktopFrontend::windowPlace() const {
+    return impl_->windowed ? *impl_->windowed : impl_->Place();
 }
 
 void DesktopFrontend::Present() {

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "backends/sdl/AdOverlay.h"
 #include "backends/sdl/UiLayer.h"
+#include "backends/sdl/WindowPlacement.h"
 #include "platform/Keys.h"
 #include "platform/RenderBackend.h"
 
@@ -20,9 +22,14 @@ namespace platform::sdl {
 
 struct FrontendSettings {
     std::string title = "webgrab";
-    /// Window size in window units; a phone's portrait shape.
+    /// Window size in window units; a phone's portrait shape. A shown window opens at this
+    /// size where it fits, else smaller in the same shape, so that it fits the display's usable
+    /// area with its title bar (FitWindow); a hidden one at exactly this size.
     int width = 540;
     int height = 960;
+    /// Where a shown window was when it was last closed (windowPlace()); used when a display
+    /// still shows it whole, else the window is fitted as above.
+    std::optional<WindowRect> remembered;
     /// No window on screen (screenshot runs); the frame is still drawn in full.
     bool hidden = false;
     /// Draw through SDL's offscreen (EGL) video driver: no display needed. $SDL_VIDEODRIVER,
@@ -79,8 +86,17 @@ class DesktopFrontend final : public RenderBackend {
     void Render(const DrawFrame& frame) override;
     int ViewportWidth() const override;
     int ViewportHeight() const override;
-    /// Full screen on the desktop, or back to the window it was.
+    /// The viewport less the bands that the ad views last handed over take (AdOverlayLayout).
+    UiCanvas UiLayoutCanvas() const override;
+    /// Full screen on the desktop the window is on, or back to the window's size and place
+    /// before. The full screen is asked of the window manager and the window also covers the
+    /// display without its frame itself, so that it is full screen where no window manager
+    /// runs too. The viewport, and with it the view and the UI, follow from the next frame.
     void ToggleFullScreen();
+    bool fullScreen() const;
+    /// The window's place (its frame's top left) and size out of full screen: in full screen,
+    /// where it goes back to. What to remember for the next run.
+    WindowRect windowPlace() const;
     /// Shows the frame drawn last (swaps the window's buffers).
     void Present();
     /// SDL's id of the window, for events addressed to it (SyntheticMouse).

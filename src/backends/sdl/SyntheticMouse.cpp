@@ -85,16 +85,16 @@ bool SyntheticMouse::MoveTo(const glm::vec2& screen) {
     return true;
 }
 
-bool PushLetterKey(std::uint32_t windowId, char letter, bool repeat) {
-    if (letter < 'a' || letter > 'z') {
-        return false;
-    }
+namespace {
+
+/// A key-down of `code` (a repeat when `repeat`) and, unless it repeats, its key-up.
+bool PushKeyEvents(std::uint32_t windowId, SDL_Keycode code, SDL_Scancode scancode, bool repeat) {
     SDL_Event e{};
     e.key.timestamp = SDL_GetTicks();
     e.key.windowID = windowId;
     e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.sym = static_cast<SDL_Keycode>(letter);
-    e.key.keysym.scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (letter - 'a'));
+    e.key.keysym.sym = code;
+    e.key.keysym.scancode = scancode;
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
     if (SDL_PushEvent(&e) != 1) {
@@ -106,6 +106,24 @@ bool PushLetterKey(std::uint32_t windowId, char letter, bool repeat) {
     e.type = SDL_KEYUP;
     e.key.state = SDL_RELEASED;
     return SDL_PushEvent(&e) == 1;
+}
+
+}  // namespace
+
+bool PushLetterKey(std::uint32_t windowId, char letter, bool repeat) {
+    if (letter < 'a' || letter > 'z') {
+        return false;
+    }
+    return PushKeyEvents(windowId, static_cast<SDL_Keycode>(letter),
+                         static_cast<SDL_Scancode>(SDL_SCANCODE_A + (letter - 'a')), repeat);
+}
+
+bool PushFunctionKey(std::uint32_t windowId, int number) {
+    if (number < 1 || number > 12) {
+        return false;
+    }
+    return PushKeyEvents(windowId, SDLK_F1 + (number - 1),
+                         static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (number - 1)), false);
 }
 
 }  // namespace platform::sdl

@@ -36,5 +36,7 @@ class SyntheticMouse {
 /// system would deliver it: a key-down (a repeat of a held key when `repeat`) and, unless it
 /// repeats, its key-up. False when SDL refuses an event or the key is not a letter.
 bool PushLetterKey(std::uint32_t windowId, char letter, bool repeat = false);
+/// The same for a press of the function key F`number` (1..12); false for another number.
+bool PushFunctionKey(std::uint32_t windowId, int number);
 
 }  // namespace platform::sdl

@@ -88,23 +88,33 @@ TEST(AdOverlayTest, OnlyTheCloseButtonTakesAPressAndOnlyOnceItIsClosable) {
     EXPECT_FALSE(platform::sdl::HitsCloseButton(LayOutAds({}, kScreen), close.min));
 }
 
-TEST(AdOverlayTest, ViewsSitAtTheirAnchorsAndLeaveTheGameToThePointer) {
+TEST(AdOverlayTest, ViewsSitAtTheirAnchorsTakeTheirBandAndLeaveTheGameToThePointer) {
     struct Case {
         AdFormat format;
         BannerPosition position;
         std::optional<float> width;
         glm::vec2 min;
         glm::vec2 max;
+        /// The bands at the top and the bottom the UI stays out of.
+        float top;
+        float bottom;
     };
     const Case cases[] = {
-        {AdFormat::Banner, BannerPosition::BottomCenter, std::nullopt, {40, 1180}, {680, 1280}},
-        {AdFormat::Banner, BannerPosition::TopLeft, std::nullopt, {0, 0}, {640, 100}},
-        {AdFormat::Banner, BannerPosition::TopCenter, 720.0f, {0, 0}, {720, 100}},
+        {AdFormat::Banner,
+         BannerPosition::BottomCenter,
+         std::nullopt,
+         {40, 1180},
+         {680, 1280},
+         0,
+         100},
+        {AdFormat::Banner, BannerPosition::TopLeft, std::nullopt, {0, 0}, {640, 100}, 100, 0},
+        {AdFormat::Banner, BannerPosition::TopCenter, 720.0f, {0, 0}, {720, 100}, 100, 0},
         // A width wider than the screen is the screen's.
-        {AdFormat::Banner, BannerPosition::BottomRight, 5000.0f, {0, 1180}, {720, 1280}},
-        {AdFormat::MRec, BannerPosition::Centered, std::nullopt, {60, 390}, {660, 890}},
-        {AdFormat::MRec, BannerPosition::CenterRight, std::nullopt, {120, 390}, {720, 890}},
-        {AdFormat::MRec, BannerPosition::BottomLeft, std::nullopt, {0, 780}, {600, 1280}},
+        {AdFormat::Banner, BannerPosition::BottomRight, 5000.0f, {0, 1180}, {720, 1280}, 0, 100},
+        // A view in the middle takes the band below the UI's top part.
+        {AdFormat::MRec, BannerPosition::Centered, std::nullopt, {60, 390}, {660, 890}, 0, 890},
+        {AdFormat::MRec, BannerPosition::CenterRight, std::nullopt, {120, 390}, {720, 890}, 0, 890},
+        {AdFormat::MRec, BannerPosition::BottomLeft, std::nullopt, {0, 780}, {600, 1280}, 0, 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(platform::ToString(c.format)) + " " + ToString(c.position));
@@ -116,6 +126,8 @@ TEST(AdOverlayTest, ViewsSitAtTheirAnchorsAndLeaveTheGameToThePointer) {
         ASSERT_EQ(layout.items.size(), 2u);
         EXPECT_EQ(layout.items[0].box.min, c.min);
         EXPECT_EQ(layout.items[0].box.max, c.max);
+        EXPECT_EQ(layout.topBand, c.top);
+        EXPECT_EQ(layout.bottomBand, c.bottom);
         EXPECT_EQ(layout.items[1].text,
                   std::string(c.format == AdFormat::MRec ? "MREC" : "Banner") + " ad by NetV");
     }
