@@ -17,6 +17,7 @@
 #include "app/DataDirLock.h"
 #include "app/Game.h"
 #include "app/LevelFiles.h"
+#include "app/Version.h"
 #include "backends/sim/SandboxName.h"
 #include "engine/serialization/JsonError.h"
 
@@ -280,6 +281,7 @@ struct OptionTexts {
 /// Declares every option of the command line on `cli`: the flags, folders and names straight
 /// into `out`, the options read after parsing into `texts`. Both must outlive the parse.
 void DeclareOptions(CLI::App& cli, Options& out, OptionTexts& texts) {
+    cli.set_version_flag("--version", VersionText(), "Print the version and the commit, then exit");
     cli.add_flag("--headless", out.headless, "Run without a window, on the virtual clock");
     texts.frames.option =
         cli.add_option("--frames", texts.frames.text, "Frames to run, then exit (0: none)")

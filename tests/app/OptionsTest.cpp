@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "app/DataDirLock.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "app/Version.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -234,6 +236,24 @@ TEST(OptionsTest, HelpGoesToTheOutputWithCodeZero) {
         parsed.output.find("exits with code " + std::to_string(app::kDataFolderInUseExitCode)),
         std::string::npos)
         << parsed.output;
+}
+
+TEST(OptionsTest, VersionGoesToTheOutputWithCodeZeroAndNamesTheCommit) {
+    test::TempFolder folder;
+    // Whatever else the command line holds: --version answers and the run does not start.
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--version"}, {"--headless", "--version", "--levels", "3"}}) {
+        SCOPED_TRACE(Joined(words));
+        const Parsed parsed = Parse(words, folder.Path());
+        EXPECT_EQ(parsed.exitCode, std::optional<int>(0));
+        EXPECT_TRUE(parsed.errors.empty()) << parsed.errors;
+        EXPECT_EQ(parsed.output, app::VersionText() + "\n");
+    }
+    EXPECT_TRUE(std::regex_match(
+        app::VersionText(),
+        std::regex(R"(webgrab [0-9]+\.[0-9]+\.[0-9]+ \(commit )"
+                   R"(([0-9a-f]{7,40}|unknown \(not built from a git checkout\))\))")))
+        << app::VersionText();
 }
 
 /// Sets or unsets an environment variable for the scope, then puts the old value back.
