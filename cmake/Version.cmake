@@ -8,11 +8,20 @@ else()
   set(WEBGRAB_BUILD_COMMIT "")
   find_package(Git QUIET)
   if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --short=12 HEAD
-      OUTPUT_VARIABLE WEBGRAB_BUILD_COMMIT OUTPUT_STRIP_TRAILING_WHITESPACE
-      RESULT_VARIABLE _git_result ERROR_QUIET)
-    if(NOT _git_result EQUAL 0)
-      set(WEBGRAB_BUILD_COMMIT "")
+    # Only the source tree's own checkout counts, not a repository it was unpacked inside.
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --show-toplevel
+      OUTPUT_VARIABLE _git_top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    file(REAL_PATH "${PROJECT_SOURCE_DIR}" _source_top)
+    if(_git_top AND EXISTS "${_git_top}")
+      file(REAL_PATH "${_git_top}" _git_top)
+    endif()
+    if(_git_top STREQUAL _source_top)
+      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --short=12 HEAD
+        OUTPUT_VARIABLE WEBGRAB_BUILD_COMMIT OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE _git_result ERROR_QUIET)
+      if(NOT _git_result EQUAL 0)
+        set(WEBGRAB_BUILD_COMMIT "")
+      endif()
     endif()
   endif()
   if(NOT WEBGRAB_BUILD_COMMIT)
