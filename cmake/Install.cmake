@@ -4,9 +4,7 @@
 #
 #   cmake --install build/<preset> --prefix DIR
 #   cpack --preset app          (a .deb in build/app/, after cmake --build --preset app)
-include(GNUInstallDirs)
-set(WEBGRAB_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/webgrab)
-
+# WEBGRAB_INSTALL_DATADIR and WEBGRAB_SHARE_FROM_BIN are set beside the project's options.
 install(TARGETS webgrab webgrab-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets ${PROJECT_SOURCE_DIR}/sandbox
   DESTINATION ${WEBGRAB_INSTALL_DATADIR})
