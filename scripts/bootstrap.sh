@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages webgrab builds, tests and runs with. Safe to run again:
-# packages already present are skipped, and apt is not touched when nothing is missing.
+# Installs the Debian packages webgrab needs. Safe to run again: packages already present are
+# skipped, and apt is not touched when nothing is missing.
+#
+#   scripts/bootstrap.sh run     what plays and builds the two programs (scripts/run.sh)
+#   scripts/bootstrap.sh test    that and what builds and runs the tests (the default)
+#
+# The lists are scripts/packages/{runtime,build,test}, one package a line.
 set -euo pipefail
+cd "$(dirname "$0")"
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
-  libbullet-dev libglm-dev nlohmann-json3-dev libspdlog-dev libsqlite3-dev sqlite3
-  libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libstb-dev libimgui-dev
-  libcli11-dev fonts-dejavu-core xvfb xauth
-  libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-14 libclang-rt-14-dev
-)
+kind="${1:-test}"
+case "$kind" in
+  run) lists=(runtime build) ;;
+  test) lists=(runtime build test) ;;
+  *)
+    echo "bootstrap: unknown set-up \"$kind\": run or test" >&2
+    exit 2
+    ;;
+esac
+
+packages=()
+for list in "${lists[@]}"; do
+  while read -r p; do
+    packages+=("$p")
+  done < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "packages/$list")
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,7 +34,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "bootstrap: all packages present"
+  echo "bootstrap: all packages present ($kind)"
   exit 0
 fi
 

@@ -103,6 +103,9 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     uiEvents_ = std::make_unique<builtins::UiEventSystem>(*pointer_);
 
     LoadAdsIds(dataDir_);
+    // Which copy of the game's files a run plays, beside the device and remote-configuration
+    // lines that name the sandbox files.
+    engine::Log::Info("Assets: " + assetsDir.string());
     // The device, the collector and the outside SDKs.
     std::string sandboxError;
     const std::optional<SandboxFiles> sandbox = FindSandboxFiles(options, dataDir_, sandboxError);

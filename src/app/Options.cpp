@@ -19,6 +19,8 @@
 #include "app/HelpText.h"
 #include "app/LevelFiles.h"
 #include "app/LogLevelOption.h"
+#include "app/ShippedFiles.h"
+#include "app/Version.h"
 #include "backends/sim/SandboxName.h"
 #include "engine/serialization/JsonError.h"
 
@@ -321,6 +323,7 @@ struct OptionTexts {
 /// Declares every option of the command line on `cli`: the flags, folders and names straight
 /// into `out`, the options read after parsing into `texts`. Both must outlive the parse.
 void DeclareOptions(CLI::App& cli, Options& out, OptionTexts& texts) {
+    cli.set_version_flag("--version", VersionText(), "Print the version and the commit, then exit");
     cli.add_flag("--headless", out.headless, "Run without a window, on the virtual clock");
     texts.frames.option =
         cli.add_option("--frames", texts.frames.text, "Frames to run, then exit (0: none)")
@@ -567,28 +570,18 @@ std::filesystem::path FindAssetsDir(const Options& options, const char* argv0, s
         std::error_code ec;
         return fs::is_directory(dir, ec) && MissingScenes(dir).empty();
     };
-    std::error_code ec;
-    fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (ec && argv0) {
+    fs::path exe = RunningProgram();
+    if (exe.empty() && argv0) {
+        std::error_code ec;
         exe = fs::absolute(argv0, ec);
     }
-    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (holdsAssets(dir / "assets")) {
-            error = LevelFilesProblem(dir / "assets");
-            return error.empty() ? dir / "assets" : fs::path();
-        }
-        if (dir == dir.root_path()) {
-            break;
-        }
+    if (const fs::path found = FindShipped(exe, "assets", holdsAssets); !found.empty()) {
+        error = LevelFilesProblem(found);
+        return error.empty() ? found : fs::path();
     }
-#ifdef WEBGRAB_SOURCE_DIR
-    if (holdsAssets(fs::path(WEBGRAB_SOURCE_DIR) / "assets")) {
-        error = LevelFilesProblem(fs::path(WEBGRAB_SOURCE_DIR) / "assets");
-        return error.empty() ? fs::path(WEBGRAB_SOURCE_DIR) / "assets" : fs::path();
-    }
-#endif
     error = "no assets folder with the scene list (" + SceneFile(Game::kSceneList[0]).string() +
-            ", ...) next to the program or in a folder above it; pass --assets <folder> or set "
+            ", ...) in the installed share/webgrab folder, next to the program or in a folder "
+            "above it; pass --assets <folder> or set "
             "WEBGRAB_ASSETS";
     return {};
 }

@@ -43,7 +43,7 @@ struct Options {
     /// Folder of the persisted preferences, the simulated SDKs' files and F12's screenshots;
     /// empty: the user's.
     std::filesystem::path dataDir;
-    /// Folder of the packaged assets; empty: found next to the program or in the source tree.
+    /// Folder of the packaged assets; empty: found from the program's location (FindAssetsDir).
     std::filesystem::path assetsDir;
     /// Write a PNG of the last frame here (the desktop frontend).
     std::filesystem::path screenshot;
@@ -93,8 +93,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out)
 /// line that says a window could not be opened; empty when it keeps everything.
 std::string LeftOutWhenHeadless(const Options& options);
 
-/// The assets folder: the option, $WEBGRAB_ASSETS, an "assets" folder next to the program or up
-/// the folders above it, then the source tree's. Empty, with `error` set (what is wrong and
+/// The assets folder: the option, $WEBGRAB_ASSETS, else the first "assets" folder that
+/// FindShipped finds (the installed share/webgrab folder, next to the program or above it, the
+/// source tree's). Empty, with `error` set (what is wrong and
 /// how to fix it), when the folder named by the option or the variable lacks a scene of the
 /// scene list, when the folder found lacks a level template its gameplay scene lists
 /// (MissingLevelFiles), or when no folder is found.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "app/ShippedFiles.h"
 #include "backends/sim/SandboxName.h"
 #include "engine/serialization/JsonError.h"
 
@@ -54,24 +55,7 @@ bool EndsWithJson(const std::string& text) {
 }  // namespace
 
 fs::path FindShippedSandboxDir() {
-    std::error_code ec;
-    const fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-            if (HoldsSandbox(dir / kSandboxFolder)) {
-                return dir / kSandboxFolder;
-            }
-            if (dir == dir.root_path()) {
-                break;
-            }
-        }
-    }
-#ifdef WEBGRAB_SOURCE_DIR
-    if (HoldsSandbox(fs::path(WEBGRAB_SOURCE_DIR) / kSandboxFolder)) {
-        return fs::path(WEBGRAB_SOURCE_DIR) / kSandboxFolder;
-    }
-#endif
-    return {};
+    return FindShipped(RunningProgram(), kSandboxFolder, HoldsSandbox);
 }
 
 std::vector<std::string> SandboxNames(const fs::path& folder) {
@@ -100,13 +84,15 @@ std::optional<SandboxFiles> FindSandboxFiles(const Options& options, const fs::p
         if (platform::sim::IsSandboxName(options.device)) {
             const fs::path file = devices / (options.device + ".json");
             if (shipped.empty() || !IsFile(file)) {
-                error = "--device \"" + options.device +
-                        "\": no such device profile; the shipped "
-                        "profiles are " +
-                        List(SandboxNames(devices)) +
-                        (shipped.empty() ? " (no sandbox folder found next to the program)"
-                                         : " (in " + devices.string() + ")") +
-                        ", or give the path of a .json profile file";
+                error =
+                    "--device \"" + options.device +
+                    "\": no such device profile; the shipped "
+                    "profiles are " +
+                    List(SandboxNames(devices)) +
+                    (shipped.empty() ? " (no sandbox folder found in the installed share/webgrab "
+                                       "folder or next to the program)"
+                                     : " (in " + devices.string() + ")") +
+                    ", or give the path of a .json profile file";
                 return std::nullopt;
             }
             files.deviceProfile = file;
@@ -166,8 +152,10 @@ std::optional<SandboxFiles> FindSandboxFiles(const Options& options, const fs::p
                              " variant (no " + SandboxFiles::kRemoteFileName +
                              " in the data folder)";
     } else {
-        files.remoteSource = std::string("no file (no ") + SandboxFiles::kRemoteFileName +
-                             " in the data folder and no shipped variants)";
+        files.remoteSource =
+            std::string("no file (no ") + SandboxFiles::kRemoteFileName +
+            " in the data folder, and no shipped variants: no sandbox folder in the "
+            "installed share/webgrab folder or next to the program)";
     }
     return files;
 }

@@ -12,9 +12,9 @@ namespace app {
 /// The files that set up the sandboxes standing in for a phone and the remote-configuration
 /// backend: the device profile of --device and the remote-configuration file.
 ///
-/// Shipped ones are in the "sandbox" folder of the source tree, next to the program or in a
-/// folder above it (so build trees and scripts/run.sh find it), else in the source tree the
-/// program was built from: "sandbox/devices/NAME.json" and "sandbox/remote-config/NAME.json".
+/// Shipped ones are in the "sandbox" folder that FindShipped finds (the installed
+/// share/webgrab folder, next to the program or above it, else the source tree the program was
+/// built from): "sandbox/devices/NAME.json" and "sandbox/remote-config/NAME.json".
 struct SandboxFiles {
     /// The folder of the shipped files inside the sandbox folder.
     static constexpr const char* kDevicesFolder = "devices";

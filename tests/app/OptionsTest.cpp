@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "app/ExitCodes.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "app/Version.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -395,6 +397,22 @@ TEST(OptionsTest, HelpNamesTheFilesTheVariablesAndAnExample) {
     const std::vector<std::string> example = SectionLines(parsed.output, "Example:");
     ASSERT_FALSE(example.empty()) << parsed.output;
     EXPECT_EQ(example[0].rfind("  webgrab --headless --levels ", 0), 0u) << example[0];
+TEST(OptionsTest, VersionGoesToTheOutputWithCodeZeroAndNamesTheCommit) {
+    test::TempFolder folder;
+    // Whatever else the command line holds: --version answers and the run does not start.
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--version"}, {"--headless", "--version", "--levels", "3"}}) {
+        SCOPED_TRACE(Joined(words));
+        const Parsed parsed = Parse(words, folder.Path());
+        EXPECT_EQ(parsed.exitCode, std::optional<int>(0));
+        EXPECT_TRUE(parsed.errors.empty()) << parsed.errors;
+        EXPECT_EQ(parsed.output, app::VersionText() + "\n");
+    }
+    EXPECT_TRUE(std::regex_match(
+        app::VersionText(),
+        std::regex(R"(webgrab [0-9]+\.[0-9]+\.[0-9]+ \(commit )"
+                   R"(([0-9a-f]{7,40}|unknown \(not built from a git checkout\))\))")))
+        << app::VersionText();
 }
 
 /// Sets or unsets an environment variable for the scope, then puts the old value back.

@@ -5,19 +5,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include "backends/sdl/AdOverlay.h"
+#include "backends/sdl/FontFiles.h"
 #include "backends/sdl/GlSceneRenderer.h"
 #include "engine/Log.h"
 
 namespace platform::sdl {
 namespace {
 
-constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 /// Glyphs are rasterised once at this size and scaled to each text's size.
 constexpr float kUiFontPixels = 64.0f;
 /// The overlay's glyphs are rasterised large enough for a big window and scaled down.
@@ -41,13 +40,10 @@ ImU32 ToColor(const glm::vec4& c) {
     return IM_COL32(byte(c.x), byte(c.y), byte(c.z), byte(c.w));
 }
 
-ImFont* LoadFont(const char* file, float pixels) {
-    const std::string path = std::string(kFontFolder) + file;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        return nullptr;
-    }
-    return ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), pixels);
+/// The font fontconfig finds for `pattern`, rasterised at `pixels`; none when there is no file.
+ImFont* LoadFont(const char* pattern, float pixels) {
+    const std::string path = FindFontFile(pattern);
+    return path.empty() ? nullptr : ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), pixels);
 }
 
 }  // namespace
@@ -65,12 +61,13 @@ std::unique_ptr<UiLayer> UiLayer::Create(std::string& error) {
     io.LogFilename = nullptr;
     std::unique_ptr<UiLayer> layer(new UiLayer());
     layer->fonts_ = std::make_unique<Fonts>();
-    layer->fonts_->stats = LoadFont("DejaVuSans.ttf", kStatsFontPixels);
-    layer->fonts_->ui = LoadFont("DejaVuSans-Bold.ttf", kUiFontPixels);
+    layer->fonts_->stats = LoadFont(kStatsFontPattern, kStatsFontPixels);
+    layer->fonts_->ui = LoadFont(kUiFontPattern, kUiFontPixels);
     if (!layer->fonts_->stats || !layer->fonts_->ui) {
-        engine::Log::Warning(
-            std::string("The DejaVu fonts are not in ") + kFontFolder +
-            "; the UI uses ImGui's small built-in font. Install fonts-dejavu-core");
+        engine::Log::Warning(std::string("fontconfig offers no TrueType font for \"") +
+                             kUiFontPattern + "\" or \"" + kStatsFontPattern +
+                             "\"; the UI uses ImGui's small built-in font. Install "
+                             "fonts-dejavu-core");
         ImFont* fallback = io.Fonts->AddFontDefault();
         layer->fonts_->stats = layer->fonts_->stats ? layer->fonts_->stats : fallback;
         layer->fonts_->ui = layer->fonts_->ui ? layer->fonts_->ui : fallback;
