@@ -9,6 +9,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/SandboxFiles.h"
 #include "app/StopSignal.h"
+#include "app/simulate/SimulateCommand.h"
 #include "engine/Log.h"
 
 namespace app {
@@ -23,6 +24,9 @@ bool IsSet(const char* name) {
 }  // namespace
 
 int ProgramMain(int argc, char** argv, const WindowRun& runWindowed) {
+    if (argc > 1 && std::string(argv[1]) == "simulate") {
+        return simulate::RunSimulate(argc - 1, argv + 1, argv[0]);
+    }
     Options options;
     if (auto exitCode = ParseOptions(argc, argv, options)) {
         return *exitCode;

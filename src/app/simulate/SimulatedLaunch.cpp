@@ -1,0 +1,130 @@
+#include "app/simulate/SimulatedLaunch.h"
+
+#include <memory>
+#include <optional>
+
+#include "adpolicy/AdConstants.h"
+#include "ads/AdsTypes.h"
+#include "analytics/AnalyticsTypes.h"
+#include "app/AdFigures.h"
+#include "app/Bot.h"
+#include "app/Game.h"
+#include "backends/sim/SimMediationSdk.h"
+#include "backends/sqlite/SqlitePrefsStore.h"
+#include "engine/Clock.h"
+#include "platform/MediationSdk.h"
+
+namespace app::simulate {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+/// What a new process of the app starts with.
+void ResetLaunchState() {
+    adpolicy::AdConstants::ResetToInitialValues();
+    ads::ResetStatics();
+    analytics::ResetStatics();
+}
+
+int FullScreenShows(const AdFigures& figures) {
+    using platform::AdFormat;
+    return figures.of(AdFormat::Interstitial).shows + figures.of(AdFormat::Rewarded).shows +
+           figures.of(AdFormat::AppOpen).shows;
+}
+
+int FullScreenCloses(const AdFigures& figures) {
+    using platform::AdFormat;
+    return figures.of(AdFormat::Interstitial).closes + figures.of(AdFormat::Rewarded).closes +
+           figures.of(AdFormat::AppOpen).closes;
+}
+
+void CountFigures(const AdFigures& figures, SessionResult& result) {
+    using platform::AdFormat;
+    result.shows[static_cast<std::size_t>(FullScreenKind::Interstitial)] =
+        figures.of(AdFormat::Interstitial).shows;
+    result.shows[static_cast<std::size_t>(FullScreenKind::Rewarded)] =
+        figures.of(AdFormat::Rewarded).shows;
+    result.shows[static_cast<std::size_t>(FullScreenKind::AppOpen)] =
+        figures.of(AdFormat::AppOpen).shows;
+    for (AdFormat format : {AdFormat::Banner, AdFormat::MRec, AdFormat::Interstitial,
+                            AdFormat::Rewarded, AdFormat::AppOpen}) {
+        const AdFigures::Format& f = figures.of(format);
+        result.requests += f.requests;
+        result.fills += f.fills;
+        result.revenue += f.revenue;
+    }
+    result.fullScreenGaps = figures.fullScreenGaps();
+}
+
+}  // namespace
+
+SessionResult PlayLaunch(const Options& options, const std::filesystem::path& assetsDir,
+                         const PlayerModel& model, ModelRandom& random) {
+    ResetLaunchState();
+    SessionResult result;
+    engine::VirtualClock clock;
+    {
+        Game game(options, clock, assetsDir);
+        auto* sdk = game.engine().services().Get<platform::MediationSdk>();
+        std::optional<AdFigures> figures;
+        if (sdk) {
+            figures.emplace(*sdk, clock);
+        }
+        Bot bot(game.engine(), game.pointer(), options.seed, options.levels,
+                [](const std::string&) {});
+        if (auto* network = dynamic_cast<platform::sim::SimMediationSdk*>(sdk)) {
+            bot.SetScreenCovered([network] { return network->AdOnScreen().has_value(); });
+        }
+        game.Boot();
+        const std::int64_t budget = bot.FrameBudget();
+        int levelsSeen = 0;
+        int closesSeen = 0;
+        // The end, in real seconds, of the spell in the background the player is in.
+        std::optional<double> backUntil;
+        for (std::int64_t frame = 0; frame < budget && !bot.Done(); ++frame) {
+            const double now = clock.RealSeconds();
+            if (backUntil && now >= *backUntil) {
+                game.engine().SetApplicationPaused(false);
+                backUntil.reset();
+            }
+            if (!backUntil) {
+                bot.BeforeFrame();
+            }
+            clock.Advance(kFrameSeconds);
+            game.engine().Tick();
+            if (backUntil) {
+                continue;
+            }
+            bot.AfterFrame();
+            const Bot::Summary progress = bot.Summarise();
+            if (progress.levels > levelsSeen) {
+                levelsSeen = progress.levels;
+                // At the start of the next level the player may switch to another app.
+                if (random.Chance(model.backgroundChancePerLevel)) {
+                    backUntil = clock.RealSeconds() + model.backgroundSeconds.Draw(random);
+                    game.engine().SetApplicationPaused(true);
+                }
+            }
+            if (figures && FullScreenCloses(*figures) > closesSeen) {
+                closesSeen = FullScreenCloses(*figures);
+                const double minutes = clock.RealSeconds() / 60.0;
+                const double perMinute = minutes > 0.0 ? FullScreenShows(*figures) / minutes : 0.0;
+                if (random.Chance(model.quitAfterAd.Chance(perMinute))) {
+                    result.endedAfterAd = true;
+                    break;
+                }
+            }
+        }
+        const Bot::Summary summary = bot.Summarise();
+        result.levels = summary.levels;
+        result.gameSeconds = clock.RealSeconds();
+        if (figures) {
+            CountFigures(*figures, result);
+        }
+        game.prefs().Flush();
+    }
+    ResetLaunchState();
+    return result;
+}
+
+}  // namespace app::simulate
