@@ -397,6 +397,8 @@ TEST(OptionsTest, HelpNamesTheFilesTheVariablesAndAnExample) {
     const std::vector<std::string> example = SectionLines(parsed.output, "Example:");
     ASSERT_FALSE(example.empty()) << parsed.output;
     EXPECT_EQ(example[0].rfind("  webgrab --headless --levels ", 0), 0u) << example[0];
+}
+
 TEST(OptionsTest, VersionGoesToTheOutputWithCodeZeroAndNamesTheCommit) {
     test::TempFolder folder;
     // Whatever else the command line holds: --version answers and the run does not start.

@@ -91,7 +91,8 @@ TEST(SandboxRunTest, FaultsOfTheCommandLineAndTheSettingsFileReachTheSimulatorsA
         << R"({"interstitial": {"faults": [{"kind": "no-fill"}]}})";
     std::string log;
     ASSERT_EQ(RunGame(data.Path(),
-                      "--levels 10 --fault remote:failure=invalid --fault "
+                      // -v: the simulators' records, where the faults show, are debug lines.
+                      "-v --levels 10 --fault remote:failure=invalid --fault "
                       "analytics:dependency-fails=missing",
                       log),
               0)
