@@ -33,6 +33,9 @@ std::optional<PhysicsSystem::Hit> PhysicsSystem::Raycast(const glm::vec3& origin
 }
 
 void PhysicsSystem::FixedStep(engine::Engine&, float dt) {
+    if (!stepping_) {
+        return;
+    }
     for (AnimatedTree& tree : trees_) {
         if (!tree.built) {
             Build(tree);
