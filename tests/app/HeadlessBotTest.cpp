@@ -122,7 +122,7 @@ TEST(HeadlessBotTest, SeededRunEndsWithItsPinnedSummary) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.Summary(),
               "summary: levels 12, grabs 35, releases 35, game time 71.72 s, frames 4303, "
-              "state hash 2d574c285c193262, prefs saved");
+              "state hash 60ccebbad2f35a3c, prefs saved");
 }
 
 TEST(HeadlessBotTest, SameSeedPlaysTheSameGame) {

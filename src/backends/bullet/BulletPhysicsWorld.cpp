@@ -83,6 +83,7 @@ void BulletPhysicsWorld::DestroyBody(BodyHandle id) {
         impl_->colliders.erase(collider);
     }
     impl_->WakeAll();
+    impl_->ResetWhenEmpty();
 }
 
 PhysicsWorld::Pose BulletPhysicsWorld::GetBodyPose(BodyHandle id) const {
@@ -278,6 +279,7 @@ void BulletPhysicsWorld::DestroyCollider(ColliderHandle id) {
     }
     impl_->colliders.erase(id);
     impl_->WakeAll();
+    impl_->ResetWhenEmpty();
 }
 
 void BulletPhysicsWorld::SetStaticColliderPose(ColliderHandle id, const Pose& pose) {

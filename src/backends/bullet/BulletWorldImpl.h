@@ -197,6 +197,12 @@ struct BulletPhysicsWorld::Impl {
     /// Wakes every dynamic body, after a change that may take away what one rests on.
     void WakeAll();
 
+    /// Once the last body, collider and group are gone (between levels), the broadphase and the
+    /// solver start afresh: their trees, counters and caches would otherwise carry the levels
+    /// before into the next one, which would then play differently as the first level of a run
+    /// and as the thousandth. Called after every removal.
+    void ResetWhenEmpty();
+
     void Disconnect(Joint& joint);
 
     /// One implicit spring-damper step on the grab point: the impulse that, applied now, gives
