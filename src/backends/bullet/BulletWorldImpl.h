@@ -13,6 +13,7 @@
 
 #include "backends/bullet/BulletPhysicsWorld.h"
 #include "backends/bullet/ContactPairFilter.h"
+#include "backends/bullet/DynamicsWorld.h"
 #include "backends/bullet/PointConstraint.h"
 
 namespace platform {
@@ -221,7 +222,7 @@ struct BulletPhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    bullet::DynamicsWorld world;
     /// The fixed end of point-to-point drag joints: it never moves, so its space is the world's.
     std::unique_ptr<btRigidBody> anchorBody;
 
