@@ -85,6 +85,8 @@ class PhysicsSystem final : public engine::FrameListener {
         std::vector<Rigidbody*> members;
     };
     void Build(AnimatedTree& tree);
+    /// Asleep or frozen: the step leaves it where it is.
+    bool IsResting(const Rigidbody& body) const;
     void Dissolve(AnimatedTree& tree);
     std::vector<AnimatedTree> trees_;
     std::vector<PhysicsStepInput>* record_ = nullptr;
