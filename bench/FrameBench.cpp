@@ -17,7 +17,6 @@
 // physics library through its allocator hook, and a frame no slower than 1.15 times its floor
 // (both frames).
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -35,6 +34,7 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "backends/bullet/PhysicsHeap.h"
 #include "backends/sqlite/SqlitePrefsStore.h"
 #include "builtins/Camera.h"
 #include "builtins/PhysicsStepInput.h"
@@ -53,15 +53,10 @@
 
 namespace {
 std::size_t allocations = 0;
-/// Blocks the physics library took through its allocator hook.
-std::size_t physicsAllocations = 0;
-
-void* PhysicsAllocate(std::size_t size) {
-    ++physicsAllocations;
-    return std::malloc(size ? size : 1);
-}
-void PhysicsFree(void* p) {
-    std::free(p);
+/// Blocks the physics library's allocator hook took from the C heap (its pools' chunks
+/// included), whatever its pools served.
+std::size_t PhysicsAllocations() {
+    return platform::bullet::PhysicsHeap::HeapBlocks();
 }
 
 void* Allocate(std::size_t size) {
@@ -335,14 +330,14 @@ const Recording& TheRecording(bool pile = false) {
 class AllocationCount {
   public:
     std::size_t Take() {
-        const std::size_t now = allocations + physicsAllocations;
+        const std::size_t now = allocations + PhysicsAllocations();
         const std::size_t made = now - last_;
         last_ = now;
         return made;
     }
 
   private:
-    std::size_t last_ = allocations + physicsAllocations;
+    std::size_t last_ = allocations + PhysicsAllocations();
 };
 
 void ReportAllocations(benchmark::State& state, std::size_t heap, std::size_t physics,
@@ -363,10 +358,10 @@ void RunFrames(benchmark::State& state, bool pile) {
     long awake = 0;
     for (auto _ : state) {
         const std::size_t heapBefore = allocations;
-        const std::size_t physicsBefore = physicsAllocations;
+        const std::size_t physicsBefore = PhysicsAllocations();
         scene.Frame();
         const std::size_t heapMade = allocations - heapBefore;
-        const std::size_t physicsMade = physicsAllocations - physicsBefore;
+        const std::size_t physicsMade = PhysicsAllocations() - physicsBefore;
         heap += heapMade;
         physics += physicsMade;
         worst = std::max(worst, heapMade + physicsMade);
@@ -394,14 +389,14 @@ void ReplayFrames(benchmark::State& state, bool pile) {
     std::size_t frame = 0;
     for (auto _ : state) {
         const std::size_t heapBefore = allocations;
-        const std::size_t physicsBefore = physicsAllocations;
+        const std::size_t physicsBefore = PhysicsAllocations();
         const std::size_t end = recording.frameStart[frame + 1];
         for (std::size_t i = recording.frameStart[frame]; i < end; ++i) {
             physics.Apply(recording.inputs[i]);
         }
         ++frame;
         const std::size_t heapFrame = allocations - heapBefore;
-        const std::size_t physicsFrame = physicsAllocations - physicsBefore;
+        const std::size_t physicsFrame = PhysicsAllocations() - physicsBefore;
         heap += heapFrame;
         physicsMade += physicsFrame;
         worst = std::max(worst, heapFrame + physicsFrame);
@@ -483,8 +478,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before the physics library allocates anything.
-    btAlignedAllocSetCustom(PhysicsAllocate, PhysicsFree);
     engine::Log::SetConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -8,6 +8,7 @@
 #include "backends/bullet/BulletMath.h"
 #include "backends/bullet/BulletWorldImpl.h"
 #include "backends/bullet/LayerRayCallback.h"
+#include "backends/bullet/PhysicsHeap.h"
 
 namespace platform {
 
@@ -15,7 +16,12 @@ namespace {
 using namespace bullet;
 }  // namespace
 
-BulletPhysicsWorld::BulletPhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+// The library's hooks go to the pools before its first block, the world's own.
+BulletPhysicsWorld::BulletPhysicsWorld()
+    : impl_([] {
+          PhysicsHeap::Install();
+          return std::make_unique<Impl>();
+      }()) {}
 
 BulletPhysicsWorld::~BulletPhysicsWorld() = default;
 

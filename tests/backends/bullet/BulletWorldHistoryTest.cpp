@@ -1,11 +1,13 @@
-// A level's physics keeps nothing of the levels the world held before it: once the world is
-// empty, the next level plays bit for bit as it would in a new world.
+// What a level's physics keeps of the levels the world held before it: nothing of their
+// motion (once the world is empty, the next level plays bit for bit as it would in a new
+// world), and the physics library's memory, which serves the next level without the C heap.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "backends/bullet/BulletPhysicsWorld.h"
+#include "backends/bullet/PhysicsHeap.h"
 
 namespace {
 
@@ -88,6 +90,19 @@ TEST(BulletWorldHistoryTest, ALevelPlaysAsInANewWorldAfterOthersWereEmptiedOut) 
         }
     }
     EXPECT_EQ(PlayLevel(used, kLevel, kSteps), alone);
+}
+
+TEST(BulletWorldHistoryTest, ALevelLikeOneBeforeTakesNoMemoryFromTheCHeap) {
+    using platform::bullet::PhysicsHeap;
+    BulletPhysicsWorld world;
+    PlayLevel(world, 3, 150);
+    const std::size_t afterFirst = PhysicsHeap::HeapBlocks();
+    // Its bodies, shapes, pairs, manifolds and the solver's rows all come from the pools.
+    PlayLevel(world, 3, 150);
+    EXPECT_EQ(PhysicsHeap::HeapBlocks(), afterFirst);
+    // So does a second world's, once the first is gone.
+    { BulletPhysicsWorld second; }
+    EXPECT_GT(PhysicsHeap::HeapBlocks(), 0u);
 }
 
 }  // namespace
