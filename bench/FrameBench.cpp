@@ -218,7 +218,7 @@ class DragScene {
         game_->pointer().MoveTo(grabAt_ + offset);
         Step();
     }
-    /// The level's bodies that the last step simulated.
+    /// The level's bodies awake now.
     int AwakeBodies() {
         int awake = 0;
         CountAwake(level_->transform(), awake);
@@ -300,6 +300,8 @@ struct Recording {
     /// Frame i's inputs start at frameStart[i]; one more entry closes the last frame.
     std::vector<std::size_t> frameStart;
     std::uint64_t endHash = 0;
+    /// The level's bodies awake after a frame, on average (counted here, outside the timing).
+    double meanAwake = 0.0;
 };
 
 Recording Record(bool pile) {
@@ -307,11 +309,14 @@ Recording Record(bool pile) {
     DragScene scene(pile);
     r.inputs.reserve(static_cast<std::size_t>(kFrames) * 40);
     scene.physics().Record(&r.inputs);
+    long awake = 0;
     for (int i = 0; i < kFrames; ++i) {
         r.frameStart.push_back(r.inputs.size());
         scene.Frame();
+        awake += scene.AwakeBodies();
     }
     r.frameStart.push_back(r.inputs.size());
+    r.meanAwake = static_cast<double>(awake) / kFrames;
     scene.physics().Record(nullptr);
     r.endHash = scene.BodyHash();
     return r;
@@ -355,7 +360,6 @@ void RunFrames(benchmark::State& state, bool pile) {
     std::size_t heap = 0;
     std::size_t physics = 0;
     std::size_t worst = 0;
-    long awake = 0;
     for (auto _ : state) {
         const std::size_t heapBefore = allocations;
         const std::size_t physicsBefore = PhysicsAllocations();
@@ -365,9 +369,6 @@ void RunFrames(benchmark::State& state, bool pile) {
         heap += heapMade;
         physics += physicsMade;
         worst = std::max(worst, heapMade + physicsMade);
-        state.PauseTiming();
-        awake += scene.AwakeBodies();
-        state.ResumeTiming();
     }
     if (!scene.Holding()) {
         state.SkipWithError("the drag ended during the run");
@@ -375,8 +376,8 @@ void RunFrames(benchmark::State& state, bool pile) {
         state.SkipWithError("the frames did not move the world as the recorded ones did");
     }
     ReportAllocations(state, heap, physics, worst);
-    state.counters["awake_bodies"] =
-        benchmark::Counter(static_cast<double>(awake), benchmark::Counter::kAvgIterations);
+    // The same frames as the recording's: as many bodies awake.
+    state.counters["awake_bodies"] = TheRecording(pile).meanAwake;
 }
 
 void ReplayFrames(benchmark::State& state, bool pile) {
