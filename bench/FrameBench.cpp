@@ -1,19 +1,22 @@
-// The steady-state frame of the gameplay scene against the physics work of the same frames: the
-// level with six characters (LevelPrefabs/Level4) while the hand drags one of them and the
-// other five sway, and the heap allocations each frame makes.
+// The steady-state frame of the gameplay scene against the physics work of the same frames, on
+// the level with six characters (LevelPrefabs/Level4), and the heap allocations each frame
+// makes. Two frames: the hand drags one character while the other five sway (BM_SteadyStateFrame),
+// and the hand sweeps one character through the other five, flung and lying in a heap, so that
+// the bodies tumble in contact as after a fling in play (BM_FlungPileFrame). Each has its own
+// floor (BM_ReplayedPhysicsFrame, BM_ReplayedPileFrame).
 //
 // A frame lasts what a headless frame does (1/60 s), so it runs the fixed steps the game runs
 // (five in six frames at 50 steps per second). The floor replays on the same world exactly what
 // those frames handed the physics world (the animated poses, the drag anchor, the steps),
 // recorded once from an identical scene, and checks that it ends where the frames ended.
 //
-//   webgrab_bench --benchmark_filter='BM_SteadyStateFrame|BM_ReplayedPhysicsFrame'
+//   webgrab_bench --benchmark_filter='BM_SteadyStateFrame|BM_ReplayedPhysicsFrame|Pile'
 //                 [--benchmark_repetitions=N]
 //
 // Targets: no heap allocation in a steady-state frame, neither by operator new nor by the
-// physics library through its allocator hook, and a frame no slower than 1.25 times its floor.
+// physics library through its allocator hook, and a frame no slower than 1.15 times its floor
+// (both frames).
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -31,6 +34,7 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "backends/bullet/PhysicsHeap.h"
 #include "backends/sqlite/SqlitePrefsStore.h"
 #include "builtins/Camera.h"
 #include "builtins/PhysicsStepInput.h"
@@ -49,15 +53,10 @@
 
 namespace {
 std::size_t allocations = 0;
-/// Blocks the physics library took through its allocator hook.
-std::size_t physicsAllocations = 0;
-
-void* PhysicsAllocate(std::size_t size) {
-    ++physicsAllocations;
-    return std::malloc(size ? size : 1);
-}
-void PhysicsFree(void* p) {
-    std::free(p);
+/// Blocks the physics library's allocator hook took from the C heap (its pools' chunks
+/// included), whatever its pools served.
+std::size_t PhysicsAllocations() {
+    return platform::bullet::PhysicsHeap::HeapBlocks();
 }
 
 void* Allocate(std::size_t size) {
@@ -140,11 +139,12 @@ std::filesystem::path AssetsDir() {
     return std::filesystem::path(WEBGRAB_SOURCE_DIR) / "assets";
 }
 
-/// The gameplay scene on Level4, dressed, with one character held by the hand. Every instance
-/// is the same scene in the same state.
+/// The gameplay scene on Level4, dressed, with one character held by the hand; in a pile scene
+/// the other five have been flung first and lie in a heap, and the hand sweeps the held one
+/// through them. Every instance of a kind is the same scene in the same state.
 class DragScene {
   public:
-    DragScene() {
+    explicit DragScene(bool pile = false) : pile_(pile) {
         char pattern[] = "/tmp/webgrab-bench-XXXXXX";
         if (!mkdtemp(pattern)) {
             throw std::runtime_error("cannot make a data folder");
@@ -167,21 +167,30 @@ class DragScene {
         }
         level_ = manager->CurrentLevel();
         player_ = game_->engine().FindObjectOfType<gameplay::Player>();
-        const auto camera = game_->engine().FindObjectOfType<builtins::Camera>();
+        camera_ = game_->engine().FindObjectOfType<builtins::Camera>();
         // Hold the character nearest the middle by its heaviest part.
-        const auto& target = *level_->characters[2];
-        glm::vec3 torso = target.transform().position();
-        float heaviest = 0.0f;
-        for (const engine::Transform* part : target.transform().children()) {
-            if (auto rb = part->gameObject().GetComponent<builtins::Rigidbody>()) {
-                if (rb->mass > heaviest) {
-                    heaviest = rb->mass;
-                    torso = part->position();
+        const engine::Ref<gameplay::GrabableCharacter> held = level_->characters[2];
+        if (pile_) {
+            // The others first: each caught, lifted a little and let go, to land in a heap.
+            const auto others = level_->characters;
+            for (const auto& other : others) {
+                if (other == held) {
+                    continue;
+                }
+                const glm::vec2 at = ScreenOf(TorsoOf(*other));
+                game_->pointer().Press(at);
+                Step();
+                for (int i = 1; i <= 8; ++i) {
+                    game_->pointer().MoveTo(at + glm::vec2(0.0f, 10.0f * static_cast<float>(i)));
+                    Step();
+                }
+                game_->pointer().Release();
+                for (int i = 0; i < 30; ++i) {
+                    Step();
                 }
             }
         }
-        const glm::vec3 s = camera->WorldToScreenPoint(torso);
-        grabAt_ = {s.x, s.y};
+        grabAt_ = ScreenOf(TorsoOf(*held));
         game_->pointer().Press(grabAt_);
         Step();
         if (!player_->isDragging) {
@@ -198,13 +207,22 @@ class DragScene {
         std::filesystem::remove_all(dataDir_, ignored);
     }
 
-    /// One frame while the pointer sways in a small circle.
+    /// One frame while the pointer sways in a small circle; in a pile scene, from side to side
+    /// low over the floor, through the heap.
     void Frame() {
         ++frame_;
         const float phase = static_cast<float>(frame_) * 0.05f;
-        game_->pointer().MoveTo(
-            grabAt_ + glm::vec2(std::cos(phase) * 60.0f, 80.0f + std::sin(phase) * 40.0f));
+        const glm::vec2 offset =
+            pile_ ? glm::vec2(std::sin(phase) * 260.0f, 20.0f + std::sin(phase * 2.0f) * 30.0f)
+                  : glm::vec2(std::cos(phase) * 60.0f, 80.0f + std::sin(phase) * 40.0f);
+        game_->pointer().MoveTo(grabAt_ + offset);
         Step();
+    }
+    /// The level's bodies awake now.
+    int AwakeBodies() {
+        int awake = 0;
+        CountAwake(level_->transform(), awake);
+        return awake;
     }
     void Step() {
         clock_.Advance(kFrameSeconds);
@@ -221,6 +239,33 @@ class DragScene {
     }
 
   private:
+    glm::vec2 ScreenOf(const glm::vec3& world) const {
+        const glm::vec3 s = camera_->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    /// Where a character's heaviest part is.
+    static glm::vec3 TorsoOf(const gameplay::GrabableCharacter& c) {
+        glm::vec3 torso = c.transform().position();
+        float heaviest = 0.0f;
+        for (const engine::Transform* part : c.transform().children()) {
+            if (auto rb = part->gameObject().GetComponent<builtins::Rigidbody>()) {
+                if (rb->mass > heaviest) {
+                    heaviest = rb->mass;
+                    torso = part->position();
+                }
+            }
+        }
+        return torso;
+    }
+    void CountAwake(const engine::Transform& t, int& awake) {
+        if (auto rb = t.gameObject().GetComponent<builtins::Rigidbody>()) {
+            awake += physics().world().GetBodyState(rb->handle()) ==
+                     platform::PhysicsWorld::BodyState::Awake;
+        }
+        for (const engine::Transform* child : t.children()) {
+            CountAwake(*child, awake);
+        }
+    }
     void HashTree(const engine::Transform& t, std::uint64_t& hash) {
         if (auto rb = t.gameObject().GetComponent<builtins::Rigidbody>()) {
             const platform::PhysicsWorld::Pose pose = physics().world().GetBodyPose(rb->handle());
@@ -242,6 +287,8 @@ class DragScene {
     std::unique_ptr<app::Game> game_;
     engine::Ref<gameplay::Level> level_;
     engine::Ref<gameplay::Player> player_;
+    engine::Ref<builtins::Camera> camera_;
+    bool pile_ = false;
     glm::vec2 grabAt_{0.0f};
     long frame_ = 0;
 };
@@ -253,38 +300,49 @@ struct Recording {
     /// Frame i's inputs start at frameStart[i]; one more entry closes the last frame.
     std::vector<std::size_t> frameStart;
     std::uint64_t endHash = 0;
+    /// The level's bodies awake after a frame, on average (counted here, outside the timing).
+    double meanAwake = 0.0;
 };
 
-const Recording& TheRecording() {
-    static const Recording recording = [] {
-        Recording r;
-        DragScene scene;
-        r.inputs.reserve(static_cast<std::size_t>(kFrames) * 40);
-        scene.physics().Record(&r.inputs);
-        for (int i = 0; i < kFrames; ++i) {
-            r.frameStart.push_back(r.inputs.size());
-            scene.Frame();
-        }
+Recording Record(bool pile) {
+    Recording r;
+    DragScene scene(pile);
+    r.inputs.reserve(static_cast<std::size_t>(kFrames) * 40);
+    scene.physics().Record(&r.inputs);
+    long awake = 0;
+    for (int i = 0; i < kFrames; ++i) {
         r.frameStart.push_back(r.inputs.size());
-        scene.physics().Record(nullptr);
-        r.endHash = scene.BodyHash();
-        return r;
-    }();
-    return recording;
+        scene.Frame();
+        awake += scene.AwakeBodies();
+    }
+    r.frameStart.push_back(r.inputs.size());
+    r.meanAwake = static_cast<double>(awake) / kFrames;
+    scene.physics().Record(nullptr);
+    r.endHash = scene.BodyHash();
+    return r;
+}
+
+const Recording& TheRecording(bool pile = false) {
+    static const Recording drag = Record(false);
+    if (!pile) {
+        return drag;
+    }
+    static const Recording heap = Record(true);
+    return heap;
 }
 
 /// Heap blocks taken by operator new and by the physics library since construction.
 class AllocationCount {
   public:
     std::size_t Take() {
-        const std::size_t now = allocations + physicsAllocations;
+        const std::size_t now = allocations + PhysicsAllocations();
         const std::size_t made = now - last_;
         last_ = now;
         return made;
     }
 
   private:
-    std::size_t last_ = allocations + physicsAllocations;
+    std::size_t last_ = allocations + PhysicsAllocations();
 };
 
 void ReportAllocations(benchmark::State& state, std::size_t heap, std::size_t physics,
@@ -296,18 +354,18 @@ void ReportAllocations(benchmark::State& state, std::size_t heap, std::size_t ph
     state.counters["worst_frame_allocs"] = static_cast<double>(worst);
 }
 
-void BM_SteadyStateFrame(benchmark::State& state) {
-    const std::uint64_t expected = TheRecording().endHash;
-    DragScene scene;
+void RunFrames(benchmark::State& state, bool pile) {
+    const std::uint64_t expected = TheRecording(pile).endHash;
+    DragScene scene(pile);
     std::size_t heap = 0;
     std::size_t physics = 0;
     std::size_t worst = 0;
     for (auto _ : state) {
         const std::size_t heapBefore = allocations;
-        const std::size_t physicsBefore = physicsAllocations;
+        const std::size_t physicsBefore = PhysicsAllocations();
         scene.Frame();
         const std::size_t heapMade = allocations - heapBefore;
-        const std::size_t physicsMade = physicsAllocations - physicsBefore;
+        const std::size_t physicsMade = PhysicsAllocations() - physicsBefore;
         heap += heapMade;
         physics += physicsMade;
         worst = std::max(worst, heapMade + physicsMade);
@@ -318,12 +376,13 @@ void BM_SteadyStateFrame(benchmark::State& state) {
         state.SkipWithError("the frames did not move the world as the recorded ones did");
     }
     ReportAllocations(state, heap, physics, worst);
+    // The same frames as the recording's: as many bodies awake.
+    state.counters["awake_bodies"] = TheRecording(pile).meanAwake;
 }
-BENCHMARK(BM_SteadyStateFrame)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
-void BM_ReplayedPhysicsFrame(benchmark::State& state) {
-    const Recording& recording = TheRecording();
-    DragScene scene;
+void ReplayFrames(benchmark::State& state, bool pile) {
+    const Recording& recording = TheRecording(pile);
+    DragScene scene(pile);
     builtins::PhysicsSystem& physics = scene.physics();
     std::size_t heap = 0;
     std::size_t physicsMade = 0;
@@ -331,14 +390,14 @@ void BM_ReplayedPhysicsFrame(benchmark::State& state) {
     std::size_t frame = 0;
     for (auto _ : state) {
         const std::size_t heapBefore = allocations;
-        const std::size_t physicsBefore = physicsAllocations;
+        const std::size_t physicsBefore = PhysicsAllocations();
         const std::size_t end = recording.frameStart[frame + 1];
         for (std::size_t i = recording.frameStart[frame]; i < end; ++i) {
             physics.Apply(recording.inputs[i]);
         }
         ++frame;
         const std::size_t heapFrame = allocations - heapBefore;
-        const std::size_t physicsFrame = physicsAllocations - physicsBefore;
+        const std::size_t physicsFrame = PhysicsAllocations() - physicsBefore;
         heap += heapFrame;
         physicsMade += physicsFrame;
         worst = std::max(worst, heapFrame + physicsFrame);
@@ -348,7 +407,26 @@ void BM_ReplayedPhysicsFrame(benchmark::State& state) {
     }
     ReportAllocations(state, heap, physicsMade, worst);
 }
+
+void BM_SteadyStateFrame(benchmark::State& state) {
+    RunFrames(state, false);
+}
+BENCHMARK(BM_SteadyStateFrame)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+
+void BM_ReplayedPhysicsFrame(benchmark::State& state) {
+    ReplayFrames(state, false);
+}
 BENCHMARK(BM_ReplayedPhysicsFrame)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+
+void BM_FlungPileFrame(benchmark::State& state) {
+    RunFrames(state, true);
+}
+BENCHMARK(BM_FlungPileFrame)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+
+void BM_ReplayedPileFrame(benchmark::State& state) {
+    ReplayFrames(state, true);
+}
+BENCHMARK(BM_ReplayedPileFrame)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
 /// Prints the frame's cost relative to its physics floor after the usual report (medians when
 /// the run has repetitions, else the single figures).
@@ -373,15 +451,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto frame = times_.find("BM_SteadyStateFrame");
-        const auto floor = times_.find("BM_ReplayedPhysicsFrame");
-        if (frame != times_.end() && floor != times_.end() && floor->second > 0.0 &&
-            cpuTimes_[floor->first] > 0.0) {
-            std::printf(
-                "frame / replayed physics frame: %.3f real time, %.3f CPU time (target at most "
-                "1.25)\n",
-                frame->second / floor->second, cpuTimes_[frame->first] / cpuTimes_[floor->first]);
-        }
+        Ratio("frame / replayed physics frame", "BM_SteadyStateFrame", "BM_ReplayedPhysicsFrame");
+        Ratio("pile frame / replayed pile frame", "BM_FlungPileFrame", "BM_ReplayedPileFrame");
         for (const auto& [name, counts] : allocations_) {
             std::printf("%s: %.4f heap and %.4f physics allocations per frame (target 0)\n",
                         name.c_str(), counts.first, counts.second);
@@ -389,6 +460,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
+    void Ratio(const char* label, const std::string& frameName, const std::string& floorName) {
+        const auto frame = times_.find(frameName);
+        const auto floor = times_.find(floorName);
+        if (frame != times_.end() && floor != times_.end() && floor->second > 0.0 &&
+            cpuTimes_[floor->first] > 0.0) {
+            std::printf("%s: %.3f real time, %.3f CPU time (target at most 1.15)\n", label,
+                        frame->second / floor->second,
+                        cpuTimes_[frame->first] / cpuTimes_[floor->first]);
+        }
+    }
+
     std::map<std::string, double> times_;
     std::map<std::string, double> cpuTimes_;
     std::map<std::string, std::pair<double, double>> allocations_;
@@ -397,8 +479,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before the physics library allocates anything.
-    btAlignedAllocSetCustom(PhysicsAllocate, PhysicsFree);
     engine::Log::SetConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

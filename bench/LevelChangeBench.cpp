@@ -4,7 +4,12 @@
 // level's file, placing its copy, dressing its characters with skins and emojis) falls in these
 // frames; the figure is the worst of them, against the worst of every other frame of the run.
 //
-//   webgrab_bench --benchmark_filter=LevelChange [--benchmark_repetitions=N]
+//   [WEBGRAB_BENCH_LEVEL_CHANGES=N] webgrab_bench --benchmark_filter=LevelChange
+//                                                 [--benchmark_repetitions=N]
+//
+// Each change counts once, by its costliest frame: the figures are the median, the 99th
+// percentile and the largest of those over the run's changes (6 unless the variable says), by
+// CPU time and by the wall clock, and how many changes went over the target.
 //
 // Each frame is timed twice: by the main thread's CPU time (the game's own work, which a busy
 // machine's other programs do not inflate) and by the wall clock (which also holds any wait for
@@ -15,7 +20,7 @@
 // change run back to back, as the headless runner does.
 //
 // Target: no frame of a level change costs more than 0.5 ms of the game's own work
-// (worst_change_frame_us, CPU time).
+// (worst_change_frame_us, CPU time), in any of 1,000 changes (changes_over_target 0).
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +35,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/Bot.h"
 #include "app/Game.h"
@@ -40,7 +46,23 @@
 
 namespace {
 
-constexpr int kLevelChanges = 6;
+constexpr int kDefaultLevelChanges = 6;
+constexpr double kTargetUs = 500.0;
+
+int LevelChanges() {
+    const char* env = std::getenv("WEBGRAB_BENCH_LEVEL_CHANGES");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : kDefaultLevelChanges;
+}
+
+/// The value below which `share` of `sorted` lies (nearest rank).
+double Percentile(const std::vector<double>& sorted, double share) {
+    if (sorted.empty()) {
+        return 0.0;
+    }
+    const auto rank = static_cast<std::size_t>(share * static_cast<double>(sorted.size()));
+    return sorted[std::min(rank, sorted.size() - 1)];
+}
 /// Frames timed after the one that finishes a level: one second of game time.
 constexpr int kChangeFrames = 60;
 /// The time a window gives a frame: 250 frames a second, faster than any display here.
@@ -78,6 +100,10 @@ void BM_LevelChangeFrames(benchmark::State& state) {
     double changeTotal = 0.0;
     long changeFrames = 0;
     int changes = 0;
+    const int levelChanges = LevelChanges();
+    // Each change's costliest frame, by CPU time and by the wall clock.
+    std::vector<double> changeCpu;
+    std::vector<double> changeWall;
     for (auto _ : state) {
         const std::filesystem::path dataDir = BenchDataDir();
         {
@@ -86,7 +112,7 @@ void BM_LevelChangeFrames(benchmark::State& state) {
             options.dataDir = dataDir;
             options.seed = 9;
             app::Game game(options, clock, BenchAssetsDir());
-            app::Bot bot(game.engine(), game.pointer(), options.seed, kLevelChanges + 1,
+            app::Bot bot(game.engine(), game.pointer(), options.seed, levelChanges + 1,
                          [](const std::string&) {});
             game.Boot();
             int level = gameplay::LevelManager::CurrentLevelNum();
@@ -109,11 +135,15 @@ void BM_LevelChangeFrames(benchmark::State& state) {
                     level = now;
                     left = kChangeFrames + 1;
                     ++changes;
+                    changeCpu.push_back(0.0);
+                    changeWall.push_back(0.0);
                 }
                 if (left > 0) {
                     --left;
                     worstChange = std::max(worstChange, us);
                     worstChangeWall = std::max(worstChangeWall, wall);
+                    changeCpu.back() = std::max(changeCpu.back(), us);
+                    changeWall.back() = std::max(changeWall.back(), wall);
                     changeTotal += us;
                     ++changeFrames;
                     next = start + kChangeFramePace;
@@ -134,6 +164,16 @@ void BM_LevelChangeFrames(benchmark::State& state) {
     state.counters["change_frame_mean_us"] = changeTotal / static_cast<double>(changeFrames);
     state.counters["worst_other_frame_us"] = worstOther;
     state.counters["level_changes"] = changes;
+    std::sort(changeCpu.begin(), changeCpu.end());
+    std::sort(changeWall.begin(), changeWall.end());
+    state.counters["change_p50_us"] = Percentile(changeCpu, 0.50);
+    state.counters["change_p99_us"] = Percentile(changeCpu, 0.99);
+    state.counters["change_max_us"] = changeCpu.back();
+    state.counters["change_p50_wall_us"] = Percentile(changeWall, 0.50);
+    state.counters["change_p99_wall_us"] = Percentile(changeWall, 0.99);
+    state.counters["change_max_wall_us"] = changeWall.back();
+    state.counters["changes_over_target"] = static_cast<double>(
+        changeCpu.end() - std::upper_bound(changeCpu.begin(), changeCpu.end(), kTargetUs));
 }
 BENCHMARK(BM_LevelChangeFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 

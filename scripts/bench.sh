@@ -10,6 +10,10 @@
 #   BENCH_RTF_LEVELS     levels of each headless speed run (default 1000)
 #   BENCH_LEVELS         the two level counts of the memory figure (default "1000 10000")
 #   BENCH_WINDOW_FRAMES  frames of the window figure (default 600)
+#   BENCH_LEVEL_CHANGES  level changes of the level-change figure (default 200; the target is
+#                        set over 1000, which takes the benchmark about five minutes)
+#   BENCH_BASELINE       a webgrab binary to compare the headless speed with, run after each run
+#                        of this build (default none)
 #   WEBGRAB_BENCH_DIR    where the runs keep their data folders (default /dev/shm, else /tmp)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,24 +25,29 @@ STARTUP_RUNS=${BENCH_STARTUP_RUNS:-20}
 RTF_LEVELS=${BENCH_RTF_LEVELS:-1000}
 LEVELS=${BENCH_LEVELS:-"1000 10000"}
 WINDOW_FRAMES=${BENCH_WINDOW_FRAMES:-600}
+LEVEL_CHANGES=${BENCH_LEVEL_CHANGES:-200}
 
 # --- What the frame benchmark is called -------------------------------------------------------
 # The steady-state frame against its floor (the bare physics step of the same world): the
 # benchmarks the filter selects and the line the benchmark prints with their ratio. Adjust these
 # when the frame benchmark's names or its ratio line change.
-FRAME_FILTER=${FRAME_FILTER:-'BM_SteadyStateFrame|BM_ReplayedPhysicsFrame'}
+FRAME_FILTER=${FRAME_FILTER:-'BM_SteadyStateFrame|BM_ReplayedPhysicsFrame|BM_FlungPileFrame|BM_ReplayedPileFrame'}
 FRAME_BENCH=${FRAME_BENCH:-BM_SteadyStateFrame}
 FRAME_RATIO_PATTERN=${FRAME_RATIO_PATTERN:-'^frame / '}
+# The frame of flung characters in contact, against its own floor.
+PILE_BENCH=${PILE_BENCH:-BM_FlungPileFrame}
+PILE_RATIO_PATTERN=${PILE_RATIO_PATTERN:-'^pile frame / '}
 # The level-change benchmark (bench/LevelChangeBench.cpp).
 CHANGE_FILTER=${CHANGE_FILTER:-BM_LevelChangeFrames}
 
 # --- Targets ----------------------------------------------------------------------------------
-TARGET_RATIO=${TARGET_RATIO:-"at most 1.25"}
+TARGET_RATIO=${TARGET_RATIO:-"at most 1.15"}
 TARGET_ALLOCS=${TARGET_ALLOCS:-"0"}
-TARGET_RTF=${TARGET_RTF:-"at least 1000"}
-# A headless frame is 1/60 s of game time: 1000 x real time leaves it 16.7 us.
-TARGET_US_PER_FRAME=${TARGET_US_PER_FRAME:-"at most 16.7"}
-TARGET_STARTUP_MS=10
+TARGET_RTF=${TARGET_RTF:-"at least 1500"}
+TARGET_SPEEDUP=${TARGET_SPEEDUP:-"at least 2.0"}
+# A headless frame is 1/60 s of game time: 1500 x real time leaves it 11.1 us.
+TARGET_US_PER_FRAME=${TARGET_US_PER_FRAME:-"at most 11.1"}
+TARGET_STARTUP_MS=5
 TARGET_CHANGE_US=500
 TARGET_RSS="no growth: the larger run within 5 % of the smaller"
 TARGET_FPS="higher than before, fewer draw calls"
@@ -91,25 +100,55 @@ EOF
   --benchmark_report_aggregates_only=true --benchmark_out="$WORK/frame.json" \
   --benchmark_out_format=json 2>&1 | plain >"$WORK/frame.txt" || true
 ratio=$(grep -E "$FRAME_RATIO_PATTERN" "$WORK/frame.txt" | grep -oE '[0-9]+\.[0-9]+' | head -1 || true)
+cpu_ratio=$(grep -E "$FRAME_RATIO_PATTERN" "$WORK/frame.txt" | grep -oE '[0-9]+\.[0-9]+' | sed -n 2p || true)
 figure "frame / floor (median of $REPS)" "${ratio:-n/a}" "$TARGET_RATIO"
+figure "  the same by CPU time" "${cpu_ratio:-n/a}" "$TARGET_RATIO"
 figure "  the frame, us (median)" "$(median_counter "$WORK/frame.json" "$FRAME_BENCH" real_time)" "-"
 figure "allocations per steady frame (median)" \
   "$(median_counter "$WORK/frame.json" "$FRAME_BENCH" allocs_per_frame)" "$TARGET_ALLOCS"
+figure "  of them by the physics library, through its allocator hook (median)" \
+  "$(median_counter "$WORK/frame.json" "$FRAME_BENCH" physics_allocs_per_frame)" "$TARGET_ALLOCS"
+pile_ratio=$(grep -E "$PILE_RATIO_PATTERN" "$WORK/frame.txt" | grep -oE '[0-9]+\.[0-9]+' | head -1 || true)
+pile_cpu_ratio=$(grep -E "$PILE_RATIO_PATTERN" "$WORK/frame.txt" | grep -oE '[0-9]+\.[0-9]+' | sed -n 2p || true)
+figure "flung-pile frame / its floor (median of $REPS)" "${pile_ratio:-n/a}" "$TARGET_RATIO"
+figure "  the same by CPU time" "${pile_cpu_ratio:-n/a}" "$TARGET_RATIO"
+figure "  the frame, us (median)" "$(median_counter "$WORK/frame.json" "$PILE_BENCH" real_time)" "-"
+figure "  bodies awake in it (median of the per-frame mean)" \
+  "$(median_counter "$WORK/frame.json" "$PILE_BENCH" awake_bodies)" "-"
+figure "  allocations per frame (median)" \
+  "$(median_counter "$WORK/frame.json" "$PILE_BENCH" allocs_per_frame)" "$TARGET_ALLOCS"
+figure "  of them by the physics library (median)" \
+  "$(median_counter "$WORK/frame.json" "$PILE_BENCH" physics_allocs_per_frame)" "$TARGET_ALLOCS"
 
 # --- Headless speed ---------------------------------------------------------------------------
 echo "headless runs ..." >&2
-rtfs=(); uss=()
-for i in $(seq "$REPS"); do
-  # A fixed device profile: the machine's own memory, battery and network would change the game.
-  line=$("$WEBGRAB" --headless --device flagship --levels "$RTF_LEVELS" --seed 9 --assets "$ASSETS" \
-    --data-dir "$WORK/headless-$i" 2>/dev/null | grep '^summary:')
-  read -r game wall frames < <(python3 -c 'import re,sys; l=sys.argv[1]
+# summary_figures LINE: game seconds, wall seconds and frames of a summary line.
+summary_figures() {
+  python3 -c 'import re,sys; l=sys.argv[1]
 g=float(re.search(r"game time ([0-9.]+) s",l).group(1)); w=float(re.search(r"wall time ([0-9.]+) s",l).group(1))
-f=int(re.search(r"frames ([0-9]+)",l).group(1)); print(g,w,f)' "$line")
+f=int(re.search(r"frames ([0-9]+)",l).group(1)); print(g,w,f)' "$1"
+}
+# headless_run BINARY DATA_DIR: its summary line.
+headless_run() {
+  # A fixed device profile: the machine's own memory, battery and network would change the game.
+  "$1" --headless --device flagship --levels "$RTF_LEVELS" --seed 9 --assets "$ASSETS" \
+    --data-dir "$2" 2>/dev/null | grep '^summary:'
+}
+rtfs=(); uss=(); speedups=()
+for i in $(seq "$REPS"); do
+  read -r game wall frames < <(summary_figures "$(headless_run "$WEBGRAB" "$WORK/headless-$i")")
   rtfs+=("$(python3 -c "print($game/$wall)")"); uss+=("$(python3 -c "print($wall*1e6/$frames)")")
+  if [ -n "${BENCH_BASELINE:-}" ]; then
+    # The baseline right after, so that both see the machine as it is now.
+    read -r bgame bwall bframes < <(summary_figures "$(headless_run "$BENCH_BASELINE" "$WORK/baseline-$i")")
+    speedups+=("$(python3 -c "print(($game/$wall)/($bgame/$bwall))")")
+  fi
 done
 figure "headless real-time factor ($RTF_LEVELS levels, median of $REPS)" "$(median "${rtfs[@]}")" "$TARGET_RTF"
 figure "headless us per frame (median of $REPS)" "$(median "${uss[@]}")" "$TARGET_US_PER_FRAME"
+if [ -n "${BENCH_BASELINE:-}" ]; then
+  figure "  speed against $BENCH_BASELINE, run by run (median of $REPS)" "$(median "${speedups[@]}")" "$TARGET_SPEEDUP"
+fi
 
 # --- Start-up to the first frame -------------------------------------------------------------
 echo "start-up ..." >&2
@@ -144,16 +183,18 @@ figure "  its CPU time (user + system), ms (median)" "$startcpu" "-"
 figure "  starting /bin/true on this machine, ms (median, for reference)" "$spawn" "-"
 figure "shared libraries loaded headless (of them windowing, GL or sound)" "$libs ($sdl)" "(0 of them windowing, GL or sound)"
 
-# --- The worst frame of a level change -------------------------------------------------------
-echo "level changes ..." >&2
-"$BENCH" --benchmark_filter="$CHANGE_FILTER" --benchmark_repetitions="$REPS" --benchmark_color=false \
+# --- The frames of level changes -------------------------------------------------------------
+echo "level changes ($LEVEL_CHANGES) ..." >&2
+WEBGRAB_BENCH_LEVEL_CHANGES=$LEVEL_CHANGES "$BENCH" --benchmark_filter="$CHANGE_FILTER" \
+  --benchmark_repetitions=1 --benchmark_color=false \
   --benchmark_out="$WORK/change.json" --benchmark_out_format=json 2>&1 | plain >"$WORK/change.txt" || true
-figure "worst level-change frame, us of CPU (median of $REPS runs of 6 changes)" \
-  "$(median_counter "$WORK/change.json" "$CHANGE_FILTER" worst_change_frame_us)" "at most $TARGET_CHANGE_US"
-figure "  the same frames by the wall clock, us (median)" \
-  "$(median_counter "$WORK/change.json" "$CHANGE_FILTER" worst_change_frame_wall_us)" "-"
-figure "  worst other frame, us of CPU (same runs, for comparison)" \
-  "$(median_counter "$WORK/change.json" "$CHANGE_FILTER" worst_other_frame_us)" "-"
+change() { median_counter "$WORK/change.json" "$CHANGE_FILTER" "$1"; }
+figure "level-change frame, us of CPU, p50 / p99 / max ($LEVEL_CHANGES changes, each by its costliest frame)" \
+  "$(change change_p50_us) / $(change change_p99_us) / $(change change_max_us)" "max at most $TARGET_CHANGE_US"
+figure "  the same frames by the wall clock, us, p50 / p99 / max" \
+  "$(change change_p50_wall_us) / $(change change_p99_wall_us) / $(change change_max_wall_us)" "-"
+figure "  changes over $TARGET_CHANGE_US us of CPU" "$(change changes_over_target)" "0"
+figure "  worst other frame, us of CPU (same run, for comparison)" "$(change worst_other_frame_us)" "-"
 
 # --- Memory after many levels ----------------------------------------------------------------
 for n in $LEVELS; do

@@ -15,6 +15,7 @@
 #include "app/BackgroundSchedule.h"
 #include "app/Bot.h"
 #include "app/DataDirLock.h"
+#include "app/DecidedLevelPhysics.h"
 #include "app/Game.h"
 #include "app/OfflineSchedule.h"
 #include "app/PlatformServices.h"
@@ -169,6 +170,8 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             if (bot) {
                 bot->AfterFrame();
             }
+            // This run draws nothing: a decided level's flight is not simulated.
+            HoldDecidedLevelPhysics(game.physics());
             // The frame has saved its changes by now, when the store could: a line for each
             // change of the counter, or of what the file holds of it, tells how far the saved
             // progress has come.

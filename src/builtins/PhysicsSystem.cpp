@@ -33,6 +33,9 @@ std::optional<PhysicsSystem::Hit> PhysicsSystem::Raycast(const glm::vec3& origin
 }
 
 void PhysicsSystem::FixedStep(engine::Engine&, float dt) {
+    if (!stepping_) {
+        return;
+    }
     for (AnimatedTree& tree : trees_) {
         if (!tree.built) {
             Build(tree);
@@ -60,14 +63,25 @@ void PhysicsSystem::FixedStep(engine::Engine&, float dt) {
             j->PushAnchor();
         }
     }
+    // A body at rest before the step and after it (asleep, or frozen where it left the arena)
+    // has not moved: its object keeps the pose it was given last.
+    for (Rigidbody* b : bodies_) {
+        b->restingBeforeStep_ = !b->isKinematic && !b->IsDestroyed() && IsResting(*b);
+    }
     PhysicsStepInput step;
     step.dt = dt;
     Apply(step);
     for (Rigidbody* b : bodies_) {
-        if (!b->isKinematic && !b->IsDestroyed()) {
+        if (!b->isKinematic && !b->IsDestroyed() && !(b->restingBeforeStep_ && IsResting(*b))) {
             b->PullPose();
         }
     }
+}
+
+bool PhysicsSystem::IsResting(const Rigidbody& body) const {
+    const platform::PhysicsWorld::BodyState state = world_.GetBodyState(body.handle());
+    return state == platform::PhysicsWorld::BodyState::Asleep ||
+           state == platform::PhysicsWorld::BodyState::Frozen;
 }
 
 void PhysicsSystem::Apply(const PhysicsStepInput& input) {

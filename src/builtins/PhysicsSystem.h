@@ -42,6 +42,13 @@ class PhysicsSystem final : public engine::FrameListener {
 
     void FixedStep(engine::Engine& engine, float dt) override;
 
+    /// While off, the fixed steps leave the world alone: nothing is pushed to it, it is not
+    /// stepped and no pose comes back, so the bodies stand where the last step left them. Calls
+    /// of the components (Apply, poses, impulses, ray casts) still reach the world. On by
+    /// default; a run that draws nothing turns it off for what nobody looks at.
+    void SetStepping(bool stepping) { stepping_ = stepping; }
+    bool stepping() const { return stepping_; }
+
     /// Appends every input of the coming steps to `record` (none stops); `record` outlives the
     /// recording.
     void Record(std::vector<PhysicsStepInput>* record) { record_ = record; }
@@ -78,9 +85,12 @@ class PhysicsSystem final : public engine::FrameListener {
         std::vector<Rigidbody*> members;
     };
     void Build(AnimatedTree& tree);
+    /// Asleep or frozen: the step leaves it where it is.
+    bool IsResting(const Rigidbody& body) const;
     void Dissolve(AnimatedTree& tree);
     std::vector<AnimatedTree> trees_;
     std::vector<PhysicsStepInput>* record_ = nullptr;
+    bool stepping_ = true;
 };
 
 }  // namespace builtins

@@ -48,6 +48,8 @@ class Rigidbody : public engine::Component {
     PhysicsSystem* system_ = nullptr;
     /// Moved by its animated group (PhysicsSystem), not pushed on its own.
     bool grouped_ = false;
+    /// At rest when the current step began (PhysicsSystem::FixedStep).
+    bool restingBeforeStep_ = false;
     platform::PhysicsWorld::BodyHandle body_ = 0;
 };
 

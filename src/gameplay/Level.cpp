@@ -38,6 +38,7 @@ void Level::RemoveCharacter(GrabableCharacter& _character) {
     if (!characters.empty()) {
         return;
     }
+    decided_ = true;
     const int levelNum = LevelManager::PlayedLevelNum();
     GameManager* manager = GameManager::instance.Get();
     // Without a level manager the packaged count is unknown: only the every-fifth rule applies.

@@ -39,12 +39,18 @@ class Level : public engine::Component {
     /// a remote value that has arrived since the level began applies.
     static bool ShouldRequestAdBreak(int level);
 
+    /// True once the last listed character has been released: the level is complete, whatever
+    /// its characters do from then on.
+    bool IsDecided() const { return decided_; }
+
   protected:
     void Awake() override;
 
   private:
     engine::Task LoadAndAssignRandomSkins();
     engine::Task LevelComplete();
+
+    bool decided_ = false;
 };
 
 }  // namespace gameplay

@@ -130,6 +130,7 @@ engine::Task LevelManager::LoadCurrentLevelPrefabRefAsync(LevelLoaded onLevelLoa
         co_return;
     }
     currentLevelPrefabRef = level;
+    loadedLevels.emplace(path, level);
     if (onLevelLoaded) {
         onLevelLoaded(level);
     }

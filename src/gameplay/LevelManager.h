@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,11 @@ class LevelManager : public engine::Component {
     int showLevelCompleteAt = 5;
     /// The level template loaded last, kept for restarts.
     std::shared_ptr<const engine::Template> currentLevelPrefabRef;
+    /// Every level template loaded so far, by path, held for the manager's life: the levels
+    /// repeat in a loop of a few templates, and a template held here stays in the loader's
+    /// memory, so each is read and parsed once rather than at every level of the loop. A load
+    /// still takes a frame, as one from memory does.
+    std::map<std::string, std::shared_ptr<const engine::Template>> loadedLevels;
 
     /// Receives the loaded level template.
     using LevelLoaded = engine::Delegate<void(std::shared_ptr<const engine::Template>)>;
@@ -51,9 +57,9 @@ class LevelManager : public engine::Component {
     static int DerivedLevelIndex(int completed, int levels);
 
     /// A timed sequence for the caller to run on a host of its own: it loads the level asset
-    /// LevelsPath + ActualLevelNum, stores it in currentLevelPrefabRef and passes it to
-    /// `onLevelLoaded`. A missing asset, or maxLevels below 1, ends it with an error line and
-    /// without the callback.
+    /// LevelsPath + ActualLevelNum, stores it in currentLevelPrefabRef (and loadedLevels) and
+    /// passes it to `onLevelLoaded`. A missing asset, or maxLevels below 1, ends it with an error
+    /// line and without the callback.
     ///
     /// Saved counters that name no level would leave the game without one for good, so they
     /// are mended first, with one warning, and the mended values saved: an ActualLevelNum

@@ -14,7 +14,7 @@ namespace prompts {
 /// 0 whenever the heap is above kHighWater. The mode is global and stays off after this
 /// component is gone, until adpolicy::AdConstants::EnableGC. Each check is on the collector's
 /// heap figure (HeapBytesInUse), which may lag the heap: the desktop collector reads the
-/// allocator once in eight queries, so there the figure is up to seven frames old.
+/// allocator once in thirty queries, so there the figure is up to 29 frames old.
 ///
 /// The budget of an incremental step is the collector's configured time slice, whole, in
 /// nanoseconds (3 ms on the desktop collector): the step is meant to fit one slice of a

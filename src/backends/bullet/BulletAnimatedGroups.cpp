@@ -78,6 +78,7 @@ void BulletPhysicsWorld::DestroyGroup(GroupHandle id) {
     impl_->world.removeRigidBody(group->rigid.get());
     impl_->groups.erase(id);
     impl_->SyncLinks();
+    impl_->ResetWhenEmpty();
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "backends/bullet/BulletMath.h"
 #include "backends/bullet/BulletWorldImpl.h"
 #include "backends/bullet/LayerRayCallback.h"
+#include "backends/bullet/PhysicsHeap.h"
 
 namespace platform {
 
@@ -15,7 +16,12 @@ namespace {
 using namespace bullet;
 }  // namespace
 
-BulletPhysicsWorld::BulletPhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+// The library's hooks go to the pools before its first block, the world's own.
+BulletPhysicsWorld::BulletPhysicsWorld()
+    : impl_([] {
+          PhysicsHeap::Install();
+          return std::make_unique<Impl>();
+      }()) {}
 
 BulletPhysicsWorld::~BulletPhysicsWorld() = default;
 
@@ -83,6 +89,7 @@ void BulletPhysicsWorld::DestroyBody(BodyHandle id) {
         impl_->colliders.erase(collider);
     }
     impl_->WakeAll();
+    impl_->ResetWhenEmpty();
 }
 
 PhysicsWorld::Pose BulletPhysicsWorld::GetBodyPose(BodyHandle id) const {
@@ -278,6 +285,7 @@ void BulletPhysicsWorld::DestroyCollider(ColliderHandle id) {
     }
     impl_->colliders.erase(id);
     impl_->WakeAll();
+    impl_->ResetWhenEmpty();
 }
 
 void BulletPhysicsWorld::SetStaticColliderPose(ColliderHandle id, const Pose& pose) {

@@ -414,6 +414,17 @@ void BulletPhysicsWorld::Impl::WakeAll() {
     }
 }
 
+void BulletPhysicsWorld::Impl::ResetWhenEmpty() {
+    if (!bodies.empty() || !colliders.empty() || !groups.empty() ||
+        world.getNumCollisionObjects() != 0) {
+        return;
+    }
+    // The broadphase forgets its trees and its proxy, pair and update counters only when it
+    // holds no proxy, as here.
+    broadphase.resetPool(&dispatcher);
+    solver.reset();
+}
+
 void BulletPhysicsWorld::Impl::Disconnect(Joint& joint) {
     if (joint.constraint) {
         world.removeConstraint(joint.constraint.get());

@@ -13,6 +13,7 @@
 
 #include "backends/bullet/BulletPhysicsWorld.h"
 #include "backends/bullet/ContactPairFilter.h"
+#include "backends/bullet/DynamicsWorld.h"
 #include "backends/bullet/PointConstraint.h"
 
 namespace platform {
@@ -197,6 +198,12 @@ struct BulletPhysicsWorld::Impl {
     /// Wakes every dynamic body, after a change that may take away what one rests on.
     void WakeAll();
 
+    /// Once the last body, collider and group are gone (between levels), the broadphase and the
+    /// solver start afresh: their trees, counters and caches would otherwise carry the levels
+    /// before into the next one, which would then play differently as the first level of a run
+    /// and as the thousandth. Called after every removal.
+    void ResetWhenEmpty();
+
     void Disconnect(Joint& joint);
 
     /// One implicit spring-damper step on the grab point: the impulse that, applied now, gives
@@ -215,7 +222,7 @@ struct BulletPhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    bullet::DynamicsWorld world;
     /// The fixed end of point-to-point drag joints: it never moves, so its space is the world's.
     std::unique_ptr<btRigidBody> anchorBody;
 

@@ -17,7 +17,7 @@ namespace platform::desktop {
 ///   first query and again at every `queriesPerRead`-th one (kQueriesPerRead by default); the
 ///   queries between answer the figure of the latest read, so that the walk below is not paid
 ///   every frame. The memory manager queries once a frame: its figure is at most
-///   kQueriesPerRead - 1 frames old, about 117 ms at 60 frames a second. Heap growth and
+///   kQueriesPerRead - 1 frames old, about half a second at 60 frames a second. Heap growth and
 ///   shrinkage show at the next read.
 /// - Collect (any generation; the allocator has one) and CollectAll: malloc_trim(0), which
 ///   returns every free page, the top of the heap included; it blocks until done.
@@ -91,7 +91,7 @@ class AllocatorGarbageCollector final : public GarbageCollector {
     static constexpr int kAutomaticTrimThresholdBytes = 128 * 1024;
 
     /// Heap queries per read of the allocator's figures (see HeapBytesInUse).
-    static constexpr int kQueriesPerRead = 8;
+    static constexpr int kQueriesPerRead = 30;
 
     AllocatorGarbageCollector() : AllocatorGarbageCollector(CAllocator()) {}
     /// `queriesPerRead` below 1 counts as 1: every query reads the figures.

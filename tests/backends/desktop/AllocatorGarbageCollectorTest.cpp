@@ -118,9 +118,9 @@ TEST(AllocatorGarbageCollectorTest, AStepTrimsOnlyWhenTheFreeMemoryFitsItsBudget
     EXPECT_EQ(AllocatorGarbageCollector::TrimmableBytes(UINT64_MAX), INT64_MAX);
 }
 
-TEST(AllocatorGarbageCollectorTest, HeapSizeIsTheFigureOfTheLatestReadOneInEightQueries) {
+TEST(AllocatorGarbageCollectorTest, HeapSizeIsTheFigureOfTheLatestReadOneInThirtyQueries) {
     constexpr int kEvery = AllocatorGarbageCollector::kQueriesPerRead;
-    ASSERT_EQ(kEvery, 8);
+    ASSERT_EQ(kEvery, 30);
     AllocatorGarbageCollector gc(RecordingAllocator());
     // The allocator's figure grows by a MiB before each query; the answers step with the reads.
     std::vector<std::int64_t> answers;
