@@ -114,6 +114,120 @@ int ReportInvariants(AdLayerChecks& checks, bool check) {
     return kInvariantsBrokenExitCode;
 }
 
+/// The progress lines: one for each change of the level counter, or of what the preferences file
+/// holds of it, which tells how far the saved progress has come.
+class ProgressLines {
+  public:
+    explicit ProgressLines(const platform::SqlitePrefsStore& prefs)
+        : prefs_(prefs), level_(gameplay::LevelManager::CurrentLevelNum()), saved_(Saved()) {}
+
+    /// After a frame, which has saved its changes by now when the store could.
+    void AfterFrame() {
+        const int level = gameplay::LevelManager::CurrentLevelNum();
+        const std::optional<int> saved = Saved();
+        if (level != level_ || saved != saved_) {
+            level_ = level;
+            saved_ = saved;
+            PrintLine(ProgressLine(level, saved));
+        }
+    }
+
+  private:
+    std::optional<int> Saved() const {
+        return prefs_.SavedInt(gameplay::LevelManager::kCurrentLevelKey);
+    }
+
+    const platform::SqlitePrefsStore& prefs_;
+    int level_;
+    std::optional<int> saved_;
+};
+
+/// Plays up to `frames` frames of the virtual clock, with the background stays and offline
+/// spells of `options` and the bot, when there is one, until it is done or a stop signal comes.
+void PlayFrames(Game& game, engine::VirtualClock& clock, Bot* bot, const Options& options,
+                std::int64_t frames) {
+    ProgressLines progress(game.prefs());
+    BackgroundSchedule background(options.backgrounds);
+    OfflineSchedule offline(options.offlines);
+    for (std::int64_t i = 0; i < frames; ++i) {
+        if (StopSignal::Received() != 0 || (bot && bot->Done())) {
+            break;
+        }
+        background.Apply(game.engine(), clock.RealSeconds() + kFrameSeconds);
+        offline.Apply(game.platformServices().network(), clock.RealSeconds() + kFrameSeconds);
+        if (bot) {
+            // Under a full-screen ad the bot waits for it to close by itself (its screen check).
+            bot->BeforeFrame();
+        }
+        clock.Advance(kFrameSeconds);
+        game.engine().Tick();
+        if (bot) {
+            bot->AfterFrame();
+        }
+        // This run draws nothing: a decided level's flight is not simulated.
+        HoldDecidedLevelPhysics(game.physics());
+        progress.AfterFrame();
+    }
+    if (StopSignal::Received() != 0) {
+        engine::Log::Warning(std::string("Stopped by ") + StopSignal::Name() + " after " +
+                             std::to_string(game.engine().time().frameCount()) +
+                             " frames; the preferences are saved on the way out");
+    }
+}
+
+/// The last save of the run, waiting a bounded time for a lock, so that the summary can say
+/// whether it reached the file: the summary's words and the exit code it calls for.
+struct LastSave {
+    std::string summaryPart;
+    int exitCode = kSuccessExitCode;
+};
+
+LastSave SaveLast(platform::SqlitePrefsStore& prefs) {
+    prefs.Flush();
+    LastSave save{SavedPart(prefs), prefs.HasPending() ? kPrefsNotSavedExitCode : kSuccessExitCode};
+    if (save.exitCode != kSuccessExitCode) {
+        engine::Log::Error("The last save of this run did not reach '" + prefs.File().string() +
+                           "' (see the lines above); exit code " + std::to_string(save.exitCode));
+    }
+    return save;
+}
+
+/// kLevelsNotCompletedExitCode, with the line that says why, when the bot did not complete its
+/// levels; otherwise success.
+int BotExitCode(const Bot& bot, const Bot::Summary& s, const Options& options) {
+    if (bot.Done()) {
+        return kSuccessExitCode;
+    }
+    if (options.frames) {
+        engine::Log::Error("The bot completed " + std::to_string(s.levels) + " of " +
+                           std::to_string(options.levels) + " levels in the " +
+                           std::to_string(*options.frames) +
+                           " frames that --frames allows; give more frames, or leave "
+                           "--frames out to let it play to the end");
+    } else {
+        engine::Log::Error("The bot completed " + std::to_string(s.levels) + " of " +
+                           std::to_string(options.levels) + " levels in " +
+                           std::to_string(s.frames) +
+                           " frames; the level loop is stuck (see the lines above)");
+    }
+    return kLevelsNotCompletedExitCode;
+}
+
+/// The run's exit code from what went wrong, the weightiest first: a stop signal, then what
+/// the check is for, then progress that did not reach the file, then a bot that could not
+/// finish, then a report that could not be written.
+int RunExitCode(int brokenExitCode, int savedExitCode, int botExitCode, bool reported) {
+    if (StopSignal::Received() != 0) {
+        return StopSignal::ExitCode();
+    }
+    for (int code : {brokenExitCode, savedExitCode, botExitCode}) {
+        if (code != kSuccessExitCode) {
+            return code;
+        }
+    }
+    return reported ? kSuccessExitCode : kRunFailedExitCode;
+}
+
 }  // namespace
 
 int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) {
@@ -139,130 +253,41 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             bot->SetScreenCovered([&network] { return network.AdOnScreen().has_value(); });
         }
         game.Boot();
-        const std::int64_t frames = options.frames ? *options.frames
-                                    : bot          ? bot->FrameBudget()
-                                                   : kDefaultFrames;
-        platform::SqlitePrefsStore& prefs = game.prefs();
-        const auto savedLevel = [&prefs] {
-            return prefs.SavedInt(gameplay::LevelManager::kCurrentLevelKey);
-        };
-        int shownLevel = gameplay::LevelManager::CurrentLevelNum();
-        const int startLevel = shownLevel;
-        std::optional<int> shownSaved = savedLevel();
-        BackgroundSchedule background(options.backgrounds);
-        OfflineSchedule offline(options.offlines);
-        for (std::int64_t i = 0; i < frames; ++i) {
-            if (StopSignal::Received() != 0) {
-                break;
-            }
-            background.Apply(game.engine(), clock.RealSeconds() + kFrameSeconds);
-            offline.Apply(game.platformServices().network(), clock.RealSeconds() + kFrameSeconds);
-            if (bot) {
-                if (bot->Done()) {
-                    break;
-                }
-                // Under a full-screen ad the bot waits for it to close by itself (the screen
-                // check set above).
-                bot->BeforeFrame();
-            }
-            clock.Advance(kFrameSeconds);
-            game.engine().Tick();
-            if (bot) {
-                bot->AfterFrame();
-            }
-            // This run draws nothing: a decided level's flight is not simulated.
-            HoldDecidedLevelPhysics(game.physics());
-            // The frame has saved its changes by now, when the store could: a line for each
-            // change of the counter, or of what the file holds of it, tells how far the saved
-            // progress has come.
-            const int level = gameplay::LevelManager::CurrentLevelNum();
-            const std::optional<int> saved = savedLevel();
-            if (level != shownLevel || saved != shownSaved) {
-                shownLevel = level;
-                shownSaved = saved;
-                PrintLine(ProgressLine(level, saved));
-            }
-        }
+        const int startLevel = gameplay::LevelManager::CurrentLevelNum();
+        PlayFrames(game, clock, bot.get(), options,
+                   options.frames ? *options.frames
+                   : bot          ? bot->FrameBudget()
+                                  : kDefaultFrames);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        if (StopSignal::Received() != 0) {
-            engine::Log::Warning(std::string("Stopped by ") + StopSignal::Name() + " after " +
-                                 std::to_string(game.engine().time().frameCount()) +
-                                 " frames; the preferences are saved on the way out");
-        }
-        // The last save of the run, waiting a bounded time for a lock, so that the summary can
-        // say whether it reached the file.
-        prefs.Flush();
-        const std::string savedPart = SavedPart(prefs);
-        const int savedExitCode = prefs.HasPending() ? kPrefsNotSavedExitCode : kSuccessExitCode;
-        if (savedExitCode != kSuccessExitCode) {
-            engine::Log::Error("The last save of this run did not reach '" + prefs.File().string() +
-                               "' (see the lines above); exit code " +
-                               std::to_string(savedExitCode));
-        }
-        if (!bot) {
+        const LastSave save = SaveLast(game.prefs());
+        int levels = gameplay::LevelManager::CurrentLevelNum() - startLevel;
+        int botExitCode = kSuccessExitCode;
+        if (bot) {
+            const Bot::Summary s = bot->Summarise();
+            std::printf(
+                "summary: levels %d, grabs %d, releases %d, game time %.2f s, wall time %.3f s, "
+                "frames %lld, state hash %016" PRIx64 ", %s\n",
+                s.levels, s.grabs, s.releases, s.gameSeconds, wall,
+                static_cast<long long>(s.frames), s.stateHash, save.summaryPart.c_str());
+            levels = s.levels;
+            botExitCode = BotExitCode(*bot, s, options);
+        } else {
             std::printf("summary: frames %lld, game time %.2f s, wall time %.3f s, %s, scene %s\n",
                         static_cast<long long>(game.engine().time().frameCount()),
-                        game.engine().time().time(), wall, savedPart.c_str(),
+                        game.engine().time().time(), wall, save.summaryPart.c_str(),
                         game.engine().activeSceneName().c_str());
-            std::fflush(stdout);
-            const bool reported =
-                PrintAdLines(figures.get(), gameplay::LevelManager::CurrentLevelNum() - startLevel,
-                             options.report);
-            const int brokenExitCode = ReportInvariants(game.adChecks(), options.check);
-            if (StopSignal::Received() != 0) {
-                return StopSignal::ExitCode();
-            }
-            if (brokenExitCode != 0) {
-                return brokenExitCode;
-            }
-            return savedExitCode != 0 ? savedExitCode : reported ? 0 : kRunFailedExitCode;
         }
-        const Bot::Summary s = bot->Summarise();
-        std::printf(
-            "summary: levels %d, grabs %d, releases %d, game time %.2f s, wall time %.3f s, "
-            "frames %lld, state hash %016" PRIx64 ", %s\n",
-            s.levels, s.grabs, s.releases, s.gameSeconds, wall, static_cast<long long>(s.frames),
-            s.stateHash, savedPart.c_str());
         std::fflush(stdout);
-        const bool reported = PrintAdLines(figures.get(), s.levels, options.report);
+        const bool reported = PrintAdLines(figures.get(), levels, options.report);
         const int brokenExitCode = ReportInvariants(game.adChecks(), options.check);
-        if (StopSignal::Received() != 0) {
-            return StopSignal::ExitCode();
-        }
-        // What the check is for weighs more than what else went wrong in the run.
-        if (brokenExitCode != 0) {
-            return brokenExitCode;
-        }
-        // Progress that did not reach the file weighs more than a bot that could not finish.
-        if (savedExitCode != kSuccessExitCode) {
-            return savedExitCode;
-        }
-        if (!bot->Done() && options.frames) {
-            engine::Log::Error("The bot completed " + std::to_string(s.levels) + " of " +
-                               std::to_string(options.levels) + " levels in the " +
-                               std::to_string(*options.frames) +
-                               " frames that --frames allows; give more frames, or leave "
-                               "--frames out to let it play to the end");
-            return kLevelsNotCompletedExitCode;
-        }
-        if (!bot->Done()) {
-            engine::Log::Error("The bot completed " + std::to_string(s.levels) + " of " +
-                               std::to_string(options.levels) + " levels in " +
-                               std::to_string(s.frames) +
-                               " frames; the level loop is stuck (see the lines above)");
-            return kLevelsNotCompletedExitCode;
-        }
-        if (!reported) {
-            return kRunFailedExitCode;
-        }
+        return RunExitCode(brokenExitCode, save.exitCode, botExitCode, reported);
     } catch (const DataFolderInUse& refusal) {
         return RefuseRun(refusal);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("webgrab could not run: ") + e.what());
         return kRunFailedExitCode;
     }
-    return kSuccessExitCode;
 }
 
 }  // namespace app
