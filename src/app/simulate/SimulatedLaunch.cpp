@@ -7,8 +7,11 @@
 #include "ads/AdsTypes.h"
 #include "analytics/AnalyticsTypes.h"
 #include "app/AdFigures.h"
+#include "app/AdLayerChecks.h"
 #include "app/Bot.h"
+#include "app/DecidedLevelPhysics.h"
 #include "app/Game.h"
+#include "app/PlatformServices.h"
 #include "backends/sim/SimMediationSdk.h"
 #include "backends/sqlite/SqlitePrefsStore.h"
 #include "engine/Clock.h"
@@ -52,6 +55,8 @@ void CountFigures(const AdFigures& figures, SessionResult& result) {
         result.requests += f.requests;
         result.fills += f.fills;
         result.revenue += f.revenue;
+        result.opportunities += f.opportunities;
+        result.shownOpportunities += f.shown;
     }
     result.fullScreenGaps = figures.fullScreenGaps();
 }
@@ -65,16 +70,12 @@ SessionResult PlayLaunch(const Options& options, const std::filesystem::path& as
     engine::VirtualClock clock;
     {
         Game game(options, clock, assetsDir);
-        auto* sdk = game.engine().services().Get<platform::MediationSdk>();
-        std::optional<AdFigures> figures;
-        if (sdk) {
-            figures.emplace(*sdk, clock);
-        }
+        // The figures listen to the backend itself, as the headless runner's do.
+        platform::sim::SimMediationSdk& network = game.platformServices().mediation();
+        const auto figures = std::make_unique<AdFigures>(network, clock);
         Bot bot(game.engine(), game.pointer(), options.seed, options.levels,
                 [](const std::string&) {});
-        if (auto* network = dynamic_cast<platform::sim::SimMediationSdk*>(sdk)) {
-            bot.SetScreenCovered([network] { return network->AdOnScreen().has_value(); });
-        }
+        bot.SetScreenCovered([&network] { return network.AdOnScreen().has_value(); });
         game.Boot();
         const std::int64_t budget = bot.FrameBudget();
         int levelsSeen = 0;
@@ -92,6 +93,8 @@ SessionResult PlayLaunch(const Options& options, const std::filesystem::path& as
             }
             clock.Advance(kFrameSeconds);
             game.engine().Tick();
+            // A what-if launch draws nothing: a decided level's flight is not simulated.
+            HoldDecidedLevelPhysics(game.physics());
             if (backUntil) {
                 continue;
             }
@@ -105,7 +108,7 @@ SessionResult PlayLaunch(const Options& options, const std::filesystem::path& as
                     game.engine().SetApplicationPaused(true);
                 }
             }
-            if (figures && FullScreenCloses(*figures) > closesSeen) {
+            if (FullScreenCloses(*figures) > closesSeen) {
                 closesSeen = FullScreenCloses(*figures);
                 const double minutes = clock.RealSeconds() / 60.0;
                 const double perMinute = minutes > 0.0 ? FullScreenShows(*figures) / minutes : 0.0;
@@ -118,9 +121,9 @@ SessionResult PlayLaunch(const Options& options, const std::filesystem::path& as
         const Bot::Summary summary = bot.Summarise();
         result.levels = summary.levels;
         result.gameSeconds = clock.RealSeconds();
-        if (figures) {
-            CountFigures(*figures, result);
-        }
+        CountFigures(*figures, result);
+        game.adChecks().Finish();
+        result.violations = static_cast<int>(game.adChecks().invariants().violationCount());
         game.prefs().Flush();
     }
     ResetLaunchState();
