@@ -41,10 +41,18 @@ AdFigures::AdFigures(platform::MediationSdk& sdk, const engine::ClockSource& clo
         });
         h.loadFailed = platform::AdLoadFailedHandler::Lambda(
             [&f](const std::string&, const platform::MediationError&) { ++f.requests; });
-        h.displayed = platform::AdInfoHandler::Lambda(
-            [this, format](const std::string&, const AdInfo&) { OnDisplayed(format); });
+        h.displayed =
+            platform::AdInfoHandler::Lambda([this, format](const std::string&, const AdInfo& info) {
+                if (FirstOfShow(lastDisplayed_, format, info)) {
+                    OnDisplayed(format);
+                }
+            });
         h.hidden = platform::AdInfoHandler::Lambda(
-            [&f](const std::string&, const AdInfo&) { ++f.closes; });
+            [this, format, &f](const std::string&, const AdInfo& info) {
+                if (FirstOfShow(lastHidden_, format, info)) {
+                    ++f.closes;
+                }
+            });
         // A view reports no display: each ad it puts before the user pays once, and that is
         // its show.
         const bool view = !IsFullScreen(format);
@@ -91,6 +99,17 @@ void AdFigures::Subscribe(AdFormat format, bool subscribe) {
     } else {
         sdk_.UnsubscribeLoadFailed(format, h.loadFailed);
     }
+}
+
+bool AdFigures::FirstOfShow(std::array<std::uint64_t, kFormats>& last, AdFormat format,
+                            const platform::AdInfo& info) {
+    std::uint64_t& seen = last[static_cast<std::size_t>(format)];
+    // Show id 0: a network that names no show; each notification counts.
+    if (info.showId != 0 && info.showId == seen) {
+        return false;
+    }
+    seen = info.showId;
+    return true;
 }
 
 void AdFigures::OnDisplayed(AdFormat format) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,6 +74,11 @@ class AdFigures {
         platform::AdInfoHandler revenuePaid;
     };
 
+    /// False when `info` is the second notification of its kind for the show it names (a
+    /// duplicate, or one heard again after the show ended): a show counts once, and a
+    /// repeated start is no gap between two ads. `last` holds each format's last show id.
+    static bool FirstOfShow(std::array<std::uint64_t, kFormats>& last, platform::AdFormat format,
+                            const platform::AdInfo& info);
     void OnDisplayed(platform::AdFormat format);
     void OnDecision(const ads::AdDecision& decision);
     void Subscribe(platform::AdFormat format, bool subscribe);
@@ -81,6 +87,8 @@ class AdFigures {
     const engine::ClockSource& clock_;
     std::array<Format, kFormats> formats_{};
     std::array<Handlers, kFormats> handlers_;
+    std::array<std::uint64_t, kFormats> lastDisplayed_{};
+    std::array<std::uint64_t, kFormats> lastHidden_{};
     platform::AdRewardHandler reward_;
     ads::AdController::AdDecisionDelegate decisions_;
     double startSeconds_ = 0.0;

@@ -21,6 +21,12 @@ AdInfo Paid(double revenue) {
     return info;
 }
 
+AdInfo Show(std::uint64_t id) {
+    AdInfo info;
+    info.showId = id;
+    return info;
+}
+
 TEST(AdFiguresTest, ScriptedNotificationsGiveTheLinesOfTheRunsEnd) {
     struct Step {
         /// Seconds on the clock before the notification.
@@ -76,6 +82,18 @@ TEST(AdFiguresTest, ScriptedNotificationsGiveTheLinesOfTheRunsEnd) {
           "ads: AppOpen requests 0, fills 0, shows 1, closes 1, rewards 0, revenue $0.000000",
           // Gaps 30, 60, 20: the median of an odd count is the middle one.
           "ads: between full-screen ads: min 20.00 s, median 30.00 s over 3 gaps"}},
+        {"a show heard twice, or again after its end, counts once and makes no gap",
+         {{0, [](auto& s) { s.FireDisplayed(AdFormat::Interstitial, "i", Show(7)); }},
+          {0, [](auto& s) { s.FireDisplayed(AdFormat::Interstitial, "i", Show(7)); }},
+          {5, [](auto& s) { s.FireHidden(AdFormat::Interstitial, "i", Show(7)); }},
+          {0, [](auto& s) { s.FireHidden(AdFormat::Interstitial, "i", Show(7)); }},
+          {2, [](auto& s) { s.FireHidden(AdFormat::Interstitial, "i", Show(7)); }},
+          {33, [](auto& s) { s.FireDisplayed(AdFormat::Interstitial, "i", Show(8)); }},
+          {5, [](auto& s) { s.FireHidden(AdFormat::Interstitial, "i", Show(8)); }}},
+         {zero("Banner"), zero("MRec"),
+          "ads: Interstitial requests 0, fills 0, shows 2, closes 2, rewards 0, revenue $0.000000",
+          zero("Rewarded"), zero("AppOpen"),
+          "ads: between full-screen ads: min 40.00 s, median 40.00 s over 1 gaps"}},
         {"the median of an even count is the mean of the middle two",
          {{0, [](auto& s) { s.FireDisplayed(AdFormat::Interstitial, "i"); }},
           {40, [](auto& s) { s.FireDisplayed(AdFormat::Interstitial, "i"); }},

@@ -185,7 +185,7 @@ std::string SummarySvg(const std::vector<VariantSummary>& variants) {
         {"full-screen ads per session",
          [](V v) { return v.showsPerSession[0] + v.showsPerSession[1] + v.showsPerSession[2]; },
          nullptr, nullptr, "%.2f"},
-        {"median seconds between full-screen ads", [](V v) { return v.medianGapSeconds; },
+        {"median s between full-screen ads (whisker: min)", [](V v) { return v.medianGapSeconds; },
          [](V v) { return v.minGapSeconds; }, nullptr, "%.1f"},
         {"sessions ended after an ad (%)",
          [](V v) { return v.sessions > 0 ? 100.0 * v.sessionsEndedAfterAd / v.sessions : 0.0; },
