@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "ads/AdsIds.h"
-#include "app/AdLayerChecks.h"
 #include "app/AdDecisionRecord.h"
+#include "app/AdLayerChecks.h"
 #include "app/AlertDialogs.h"
 #include "app/ComponentTypes.h"
 #include "app/DataDir.h"
@@ -112,8 +112,8 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     if (!sandbox) {
         throw std::runtime_error(sandboxError);
     }
-    platformServices_ = std::make_unique<PlatformServices>(*engine_, dataDir_, options.seed,
-                                                           *sandbox, options.faults);
+    platformServices_ = std::make_unique<PlatformServices>(
+        *engine_, dataDir_, options.seed, *sandbox, options.faults, options.remoteOverrides);
     // The ad layer reaches the mediation SDK through the checks' recorder.
     adChecks_ = std::make_unique<AdLayerChecks>(*engine_, platformServices_->mediation());
     decisionRecord_ = std::make_unique<AdDecisionRecord>(platformServices_->recordFile());

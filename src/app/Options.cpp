@@ -171,6 +171,27 @@ std::string ReadFaultOption(const std::string& text, std::vector<platform::sim::
     return {};
 }
 
+/// What is wrong with one --remote-set value; empty, with the pair added to `out`, when nothing
+/// is. The key is what a remote-configuration file names (1 to 128 characters, no control
+/// characters); the value is the remote value's text, as the backend would answer it.
+std::string ReadRemoteOverride(const std::string& text,
+                               std::vector<std::pair<std::string, std::string>>& out) {
+    const std::size_t equals = text.find('=');
+    const std::string key = text.substr(0, equals);
+    const bool plainKey =
+        !key.empty() && key.size() <= 128 && std::none_of(key.begin(), key.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+    if (equals == std::string::npos || !plainKey || text.size() - equals - 1 > 4096) {
+        return "--remote-set \"" + engine::serial::Excerpt(text) +
+               "\" is not KEY=VALUE: it takes a remote key (1 to 128 characters, no control "
+               "characters), an equals sign and the value's text (up to 4096 characters), as in "
+               "interstitialLevelGap=3 or bannerAdEnabled=false";
+    }
+    out.emplace_back(key, text.substr(equals + 1));
+    return {};
+}
+
 /// A number option: read from its text when it was given.
 struct NumberOption {
     const char* name;
@@ -318,6 +339,7 @@ struct OptionTexts {
     std::vector<std::string> offlines;
     LogLevelTexts logLevel;
     std::vector<std::string> faults;
+    std::vector<std::string> remoteOverrides;
 };
 
 /// Declares every option of the command line on `cli`: the flags, folders and names straight
@@ -378,6 +400,12 @@ void DeclareOptions(CLI::App& cli, Options& out, OptionTexts& texts) {
                    "Inject a fault into a simulated SDK (see Faults below); may be given more "
                    "than once")
         ->type_name("FAULT")
+        ->expected(1)
+        ->take_all();
+    cli.add_option("--remote-set", texts.remoteOverrides,
+                   "Answer VALUE for the remote key KEY at every successful remote-configuration "
+                   "fetch, over the file's; may be given more than once")
+        ->type_name("KEY=VALUE")
         ->expected(1)
         ->take_all();
     cli.footer(std::string(kFaultHelp) + "\n\n" + HelpFooter());
@@ -444,6 +472,11 @@ std::string ReadOptionTexts(const OptionTexts& texts, Options& out) {
     }
     for (const std::string& text : texts.faults) {
         if (std::string p = ReadFaultOption(text, out.faults); !p.empty()) {
+            return p;
+        }
+    }
+    for (const std::string& text : texts.remoteOverrides) {
+        if (std::string p = ReadRemoteOverride(text, out.remoteOverrides); !p.empty()) {
             return p;
         }
     }

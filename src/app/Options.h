@@ -5,11 +5,12 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ExitCodes.h"
-#include "engine/LogType.h"
 #include "backends/sim/Faults.h"
+#include "engine/LogType.h"
 
 namespace app {
 
@@ -77,6 +78,9 @@ struct Options {
     /// --fault TARGET:KIND[=VALUE][@WHEN], each given: the faults the simulated SDKs inject
     /// (docs/faults.md), on top of those of the mediation settings file.
     std::vector<platform::sim::Fault> faults;
+    /// --remote-set KEY=VALUE, each given, in order (a later one for a key wins): values every
+    /// successful remote-configuration fetch answers over the file's.
+    std::vector<std::pair<std::string, std::string>> remoteOverrides;
 };
 
 /// Parses the command line; a first argument "check" is the check command, whose options are

@@ -28,6 +28,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/OutsideText.h"
+#include "engine/serialization/JsonError.h"
 
 namespace app {
 namespace {
@@ -82,11 +83,26 @@ std::string RemoteLine(const platform::sim::SimRemoteConfigService& remote,
     return line;
 }
 
+/// The start line of the remote configuration, and what --remote-set puts over it.
+std::string RemoteLineWithOverrides(const platform::sim::SimRemoteConfigService& remote,
+                                    const SandboxFiles& sandbox) {
+    std::string line = RemoteLine(remote, sandbox);
+    if (!remote.overrides().empty()) {
+        line += "; overridden by --remote-set:";
+        for (const auto& [key, value] : remote.overrides()) {
+            line += " " + engine::serial::Excerpt(key) + "=" +
+                    engine::serial::Excerpt(value.StringValue());
+        }
+    }
+    return line;
+}
+
 }  // namespace
 
-PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem::path& dataDir,
-                                   std::uint64_t seed, const SandboxFiles& sandbox,
-                                   const std::vector<platform::sim::Fault>& faults) {
+PlatformServices::PlatformServices(
+    engine::Engine& engine, const std::filesystem::path& dataDir, std::uint64_t seed,
+    const SandboxFiles& sandbox, const std::vector<platform::sim::Fault>& faults,
+    const std::vector<std::pair<std::string, std::string>>& remoteOverrides) {
     using namespace platform::sim;
     engine::Services& services = engine.services();
     std::optional<std::vector<std::string>> profilePackages;
@@ -146,7 +162,14 @@ PlatformServices::PlatformServices(engine::Engine& engine, const std::filesystem
     services.Set<platform::RemoteConfigService>(remoteConfig_.get());
 
     engine::Log::Info(DeviceLine(*network_, sandbox));
-    engine::Log::Info(RemoteLine(*remoteConfig_, sandbox));
+    platform::RemoteValueList overrides;
+    for (const auto& [key, text] : remoteOverrides) {
+        // A later --remote-set of a key wins over an earlier one.
+        std::erase_if(overrides, [&key](const auto& entry) { return entry.first == key; });
+        overrides.emplace_back(key, platform::RemoteValue(text));
+    }
+    remoteConfig_->SetOverrides(std::move(overrides));
+    engine::Log::Info(RemoteLineWithOverrides(*remoteConfig_, sandbox));
     // The ad network was given every fault, after those of its settings file: its list is the
     // run's.
     const std::vector<Fault>& inForce = mediation_->faults();

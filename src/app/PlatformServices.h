@@ -51,10 +51,13 @@ class PlatformServices {
     /// record file and registers every service with `engine`, which outlives this. `sandbox`
     /// names the device profile and the remote-configuration file; `faults` go to the
     /// simulators they target (--fault), and one information line lists the faults in force
-    /// when there are any. Throws std::runtime_error when the device profile cannot be read.
+    /// when there are any; `remoteOverrides` (--remote-set) go to the remote-configuration
+    /// backend, and the remote configuration's start line names them. Throws std::runtime_error
+    /// when the device profile cannot be read.
     PlatformServices(engine::Engine& engine, const std::filesystem::path& dataDir,
                      std::uint64_t seed, const SandboxFiles& sandbox,
-                     const std::vector<platform::sim::Fault>& faults = {});
+                     const std::vector<platform::sim::Fault>& faults = {},
+                     const std::vector<std::pair<std::string, std::string>>& remoteOverrides = {});
     ~PlatformServices();
     PlatformServices(const PlatformServices&) = delete;
     PlatformServices& operator=(const PlatformServices&) = delete;

@@ -145,6 +145,12 @@ TEST(OptionsTest, AWrongValueOrAnOptionWithoutEffectEndsWithCodeTwoAndSaysWhatIt
         {{"--headless", "--fault", "interstitial:no-fill", "--fault", "remote:late=3"},
          "late is a fault of banner, mrec, interstitial, rewarded, app-open, not of remote"},
         {{"--headless", "--fault"}, "--fault"},
+        // Remote overrides: a key and a value, the key printable.
+        {{"--headless", "--remote-set", "interstitialLevelGap"},
+         "--remote-set \"interstitialLevelGap\" is not KEY=VALUE"},
+        {{"--headless", "--remote-set", "=3"}, "--remote-set \"=3\" is not KEY=VALUE"},
+        {{"--headless", "--remote-set", "a\nwebgrab: forged=1"},
+         "--remote-set \"a\\u000Awebgrab: forged=1\" is not KEY=VALUE"},
         {{"--headless", "--frame", "3"}, "--frame"},
         {{"--headless", "--frames"}, "--frames"},
         // The terminal's log level: a name, or steps from the default, not both.
@@ -287,14 +293,25 @@ TEST(OptionsTest, FaultsAreReadAndKeptInTheOrderGiven) {
               "rewarded:late=5@50%, remote:pending");
 }
 
+TEST(OptionsTest, RemoteOverridesAreKeptInTheOrderGivenWithTheirTextAsItIs) {
+    test::TempFolder folder;
+    const Parsed parsed = Parse({"--headless", "--remote-set", "interstitialLevelGap=3",
+                                 "--remote-set=doc={\"a\":1}", "--remote-set", "empty="},
+                                folder.Path());
+    ASSERT_EQ(parsed.exitCode, std::nullopt) << parsed.errors;
+    EXPECT_EQ(parsed.options.remoteOverrides,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"interstitialLevelGap", "3"}, {"doc", "{\"a\":1}"}, {"empty", ""}}));
+}
+
 TEST(OptionsTest, HelpGoesToTheOutputWithCodeZero) {
     test::TempFolder folder;
     const Parsed parsed = Parse({"--help"}, folder.Path());
     EXPECT_EQ(parsed.exitCode, std::optional<int>(0));
     EXPECT_TRUE(parsed.errors.empty()) << parsed.errors;
-    for (const char* option :
-         {"--headless", "--frames", "--levels", "--seed", "--data-dir", "--assets", "--screenshot",
-          "--bot", "--stats", "--level", "--device", "--remote", "--offline-at", "--fault"}) {
+    for (const char* option : {"--headless", "--frames", "--levels", "--seed", "--data-dir",
+                               "--assets", "--screenshot", "--bot", "--stats", "--level",
+                               "--device", "--remote", "--offline-at", "--fault", "--remote-set"}) {
         EXPECT_NE(parsed.output.find(option), std::string::npos) << option;
     }
     // The faults' grammar, every kind named.

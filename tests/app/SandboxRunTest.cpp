@@ -85,6 +85,20 @@ std::string RecordAfterRunLine(const fs::path& dataDir) {
     return rest.str();
 }
 
+TEST(SandboxRunTest, ARemoteOverrideIsNamedAtStartAndDecidesTheNextAdBreak) {
+    test::TempFolder data;
+    std::string log;
+    ASSERT_EQ(RunGame(data.Path(), "--levels 4 --remote-set interstitialLevelGap=2", log), 0)
+        << log;
+    // The shipped default asks after every five levels; the override after every two.
+    EXPECT_NE(log.find("overridden by --remote-set: interstitialLevelGap=2"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ad break: level 2 asks for an interstitial"), std::string::npos) << log;
+    EXPECT_NE(log.find("ad break: level 4 asks for an interstitial"), std::string::npos) << log;
+    EXPECT_NE(RecordAfterRunLine(data.Path()).find(R"("overridden":["interstitialLevelGap"])"),
+              std::string::npos);
+}
+
 TEST(SandboxRunTest, FaultsOfTheCommandLineAndTheSettingsFileReachTheSimulatorsAndRepeat) {
     test::TempFolder data;
     std::ofstream(data / "mediation-settings.json")

@@ -1,5 +1,6 @@
 #include "backends/sim/SimRemoteConfigService.h"
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -58,6 +59,21 @@ Reading ReadFile(const fs::path& path, bool cutShort) {
         reading.error = e.what();
     }
     return reading;
+}
+
+/// `values` with each of `overrides` in place of the value of its key, or after them when no
+/// value has its key.
+RemoteValueList WithOverrides(RemoteValueList values, const RemoteValueList& overrides) {
+    for (const auto& [key, value] : overrides) {
+        auto it = std::find_if(values.begin(), values.end(),
+                               [&key](const auto& entry) { return entry.first == key; });
+        if (it != values.end()) {
+            it->second = value;
+        } else {
+            values.emplace_back(key, value);
+        }
+    }
+    return values;
 }
 
 engine::serial::Json KeyList(const RemoteValueList& values) {
@@ -119,6 +135,8 @@ struct SimRemoteConfigService::State {
 
     FetchInfo info;
     RemoteValueList current;
+    /// What --remote-set puts over the file's values.
+    RemoteValueList overrides;
     /// The values of the last successful fetch, until activated.
     std::optional<RemoteValueList> fetched;
     int fetches = 0;
@@ -232,7 +250,7 @@ void Answer(SimRemoteConfigService::State& s, SimFetchTask& task, int number,
             case LastFetchStatus::Success:
                 info.lastFetchStatus = LastFetchStatus::Success;
                 info.fetchTime = now;
-                s.fetched = reading.file->values;
+                s.fetched = WithOverrides(reading.file->values, s.overrides);
                 break;
             case LastFetchStatus::Failure:
                 info.lastFetchStatus = LastFetchStatus::Failure;
@@ -251,7 +269,10 @@ void Answer(SimRemoteConfigService::State& s, SimFetchTask& task, int number,
     record["lastFetchStatus"] = ToString(info.lastFetchStatus);
     if (info.lastFetchStatus == LastFetchStatus::Success) {
         record["fetchTime"] = info.fetchTime.ToString();
-        record["keys"] = KeyList(reading.file->values);
+        record["keys"] = KeyList(*s.fetched);
+        if (!s.overrides.empty()) {
+            record["overridden"] = KeyList(s.overrides);
+        }
     } else if (info.lastFetchStatus == LastFetchStatus::Failure) {
         record["lastFetchFailureReason"] = ToString(info.lastFetchFailureReason);
         if (info.lastFetchFailureReason == FetchFailureReason::Throttled && reading.file) {
@@ -396,6 +417,14 @@ void SimRemoteConfigService::ActivateAsync(std::function<void(bool activated)> o
                            done(activated);
                        }
                    });
+}
+
+void SimRemoteConfigService::SetOverrides(RemoteValueList overrides) {
+    state_->overrides = std::move(overrides);
+}
+
+const RemoteValueList& SimRemoteConfigService::overrides() const {
+    return state_->overrides;
 }
 
 RemoteValueList SimRemoteConfigService::AllValues() const {

@@ -86,6 +86,12 @@ class SimRemoteConfigService final : public RemoteConfigService {
     void ActivateAsync(std::function<void(bool activated)> onDone) override;
     RemoteValueList AllValues() const override;
 
+    /// Values that every successful fetch answers over the file's (--remote-set): a key the
+    /// file holds takes the override's text in its place, another is added after the file's.
+    /// The fetch's record lists them as "overridden". Set before the first fetch.
+    void SetOverrides(RemoteValueList overrides);
+    const RemoteValueList& overrides() const;
+
     /// The settings in effect (read at construction; the defaults without a file).
     const RemoteConfigSettings& settings() const;
     const std::filesystem::path& configFile() const;

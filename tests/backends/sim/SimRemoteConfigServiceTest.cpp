@@ -156,6 +156,35 @@ TEST_F(SimRemoteConfigServiceTest, ActivationMakesTheFetchedValuesCurrentInTheFi
     EXPECT_EQ(service->AllValues(), values);
 }
 
+TEST_F(SimRemoteConfigServiceTest, OverridesReplaceTheFilesValuesOrFollowThemAndAreRecordedAsSuch) {
+    auto service = Make(WriteConfig(R"({"latencySeconds": 0.1})"));
+    service->SetOverrides(
+        {{"alpha", platform::RemoteValue("3")}, {"added", platform::RemoteValue("false")}});
+    Seen seen;
+    Fetch(*service, seen);
+    RunFor(0.2);
+    ASSERT_EQ(seen.runs, 1);
+    service->ActivateAsync([](bool) {});
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const auto& [key, value] : service->AllValues()) {
+        texts.emplace_back(key, value.StringValue());
+    }
+    EXPECT_EQ(texts, (std::vector<std::pair<std::string, std::string>>{
+                         {"zeta", "text"},
+                         {"alpha", "3"},
+                         {"flag", "true"},
+                         {"doc", R"({"Devices":["OPPO CPH1853"]})"},
+                         {"added", "false"}}));
+    bool answered = false;
+    for (const auto& record : Records()) {
+        if (record.value("call", "") == "FetchAnswer") {
+            answered = true;
+            EXPECT_EQ(record["overridden"], nlohmann::ordered_json::parse(R"(["alpha","added"])"));
+        }
+    }
+    EXPECT_TRUE(answered);
+}
+
 TEST_F(SimRemoteConfigServiceTest, APendingFetchNeverAnswers) {
     auto service = Make(WriteConfig(R"({"outcome": "Pending", "latencySeconds": 0.1})"));
     Seen seen;
