@@ -8,7 +8,8 @@ scripts/bootstrap.sh run
 cmake --preset app >/dev/null
 cmake --build --preset app
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  # No display: the bot plays five levels on the virtual clock and prints what happens.
-  set -- --headless --levels 5
+  # No display: the bot plays ten levels on the virtual clock and prints what happens; the
+  # tenth level's break is the first that the interstitial's 30 s pause lets through.
+  set -- --headless --levels 10
 fi
 exec ./build/app/webgrab "$@"
