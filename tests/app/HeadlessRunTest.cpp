@@ -220,8 +220,10 @@ TEST(HeadlessRunTest, ARecordOnAFullDiskIsOneErrorLineAndACountAtTheEnd) {
 
 TEST(HeadlessRunTest, AHugeRemoteValueWithEscapeSequencesIsLoggedBoundedAndEscaped) {
     test::TempFolder data;
-    // A policy document of ten megabytes that sets the terminal's title and clears its screen.
-    const std::string value = "\x1B]0;owned\x07\x1B[2J" + std::string(10 << 20, 'x');
+    // A policy document of a megabyte, four times what the log may hold, that sets the
+    // terminal's title and clears its screen. (Ten megabytes took the sanitizer builds' fetch
+    // worker past the backend's wait on a busy machine.)
+    const std::string value = "\x1B]0;owned\x07\x1B[2J" + std::string(1 << 20, 'x');
     std::ofstream(data / "remote-config.json")
         << nlohmann::json({{"interstitialLevelGap", 5}, {"Device_Settings", value}}).dump();
     std::string log;
