@@ -163,10 +163,11 @@ PlatformServices::PlatformServices(
 
     engine::Log::Info(DeviceLine(*network_, sandbox));
     platform::RemoteValueList overrides;
-    for (const auto& [key, text] : remoteOverrides) {
+    for (const auto& override : remoteOverrides) {
         // A later --remote-set of a key wins over an earlier one.
-        std::erase_if(overrides, [&key](const auto& entry) { return entry.first == key; });
-        overrides.emplace_back(key, platform::RemoteValue(text));
+        std::erase_if(overrides,
+                      [&override](const auto& entry) { return entry.first == override.first; });
+        overrides.emplace_back(override.first, platform::RemoteValue(override.second));
     }
     remoteConfig_->SetOverrides(std::move(overrides));
     engine::Log::Info(RemoteLineWithOverrides(*remoteConfig_, sandbox));
