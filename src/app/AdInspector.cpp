@@ -15,9 +15,7 @@ using platform::UiItem;
 
 constexpr AdFormat kFormats[] = {AdFormat::Banner, AdFormat::MRec, AdFormat::Interstitial,
                                  AdFormat::Rewarded, AdFormat::AppOpen};
-constexpr float kTextPixels = 15.0f;
-constexpr float kRowPixels = 19.0f;
-constexpr float kPadding = 8.0f;
+constexpr float kPadding = 6.0f;
 const glm::vec4 kPanelColor{0.05f, 0.06f, 0.08f, 0.86f};
 const glm::vec4 kTextColor{0.92f, 0.95f, 0.90f, 1.0f};
 const glm::vec4 kTitleColor{1.0f, 0.85f, 0.35f, 1.0f};
@@ -58,8 +56,7 @@ std::string PacingText(const AdInspectorInput& input, AdFormat format) {
         return "no mark, may show";
     }
     const double left = *pause - input.now.SecondsSince(f.pacingMark);
-    return left > 0.0 ? Format("mark %s, %.1f s left", f.pacingMark.ToString().c_str(), left)
-                      : Format("mark %s, may show", f.pacingMark.ToString().c_str());
+    return left > 0.0 ? Format("paced, %.1f s left", left) : std::string("pacing passed, may show");
 }
 
 UiItem Panel(UiBox box) {
@@ -71,30 +68,30 @@ UiItem Panel(UiBox box) {
     return item;
 }
 
-UiItem Title(UiBox box, std::string text) {
+UiItem Title(UiBox box, std::string text, float textPixels) {
     UiItem item;
     item.kind = UiItem::Kind::Text;
     item.box = box;
     item.color = kTitleColor;
     item.text = std::move(text);
-    item.textPixels = kTextPixels + 2.0f;
+    item.textPixels = textPixels + 1.0f;
     item.wrap = true;
     item.padding = kPadding;
     return item;
 }
 
-UiItem Rows(UiBox box, std::vector<std::string> rows) {
+UiItem Rows(UiBox box, std::vector<std::string> rows, float textPixels) {
     UiItem item;
     item.kind = UiItem::Kind::List;
     item.box = box;
     item.color = kTextColor;
     item.rows = std::move(rows);
-    item.textPixels = kTextPixels;
+    item.textPixels = textPixels;
     item.padding = kPadding;
     return item;
 }
 
-UiItem FilterButton(UiBox box, const std::string& label, bool pressed) {
+UiItem FilterButton(UiBox box, const std::string& label, bool pressed, float textPixels) {
     UiItem item;
     item.kind = UiItem::Kind::Button;
     item.box = box;
@@ -102,20 +99,32 @@ UiItem FilterButton(UiBox box, const std::string& label, bool pressed) {
     item.corner = 4.0f;
     item.outline = 1.0f;
     item.text = label;
-    item.textPixels = kTextPixels - 2.0f;
+    item.textPixels = textPixels - 1.0f;
     item.pressed = pressed;
     return item;
 }
 
-/// A titled section of `rows` from `top`, `width` wide; returns the y below it.
-float Section(std::vector<UiItem>& items, float left, float top, float width,
-              const std::string& title, std::vector<std::string> rows) {
-    const float height = kRowPixels * static_cast<float>(rows.size() + 1) + 2.0f * kPadding;
-    items.push_back(Panel({{left, top}, {left + width, top + height}}));
-    items.push_back(Title({{left, top}, {left + width, top + kRowPixels + kPadding}}, title));
+/// Text at `textPixels` on lines `textPixels * 1.3` apart.
+struct Type {
+    float text = 15.0f;
+    float row() const { return text * 1.3f; }
+};
+
+/// A titled section of `rows` from `top`, `width` wide, at most `maxHeight` high; returns the
+/// y below it.
+float Section(std::vector<UiItem>& items, Type type, UiBox area, const std::string& title,
+              std::vector<std::string> rows) {
+    const float left = area.min.x;
+    const float top = area.min.y;
+    const float right = area.max.x;
+    const float height =
+        std::min(type.row() * static_cast<float>(rows.size() + 1) + 2.0f * kPadding,
+                 area.max.y - area.min.y);
+    items.push_back(Panel({{left, top}, {right, top + height}}));
+    items.push_back(Title({{left, top}, {right, top + type.row() + kPadding}}, title, type.text));
     items.push_back(
-        Rows({{left, top + kRowPixels + 2.0f}, {left + width, top + height}}, std::move(rows)));
-    return top + height + 6.0f;
+        Rows({{left, top + type.row() + 2.0f}, {right, top + height}}, std::move(rows), type.text));
+    return top + height + 4.0f;
 }
 
 }  // namespace
@@ -226,39 +235,49 @@ std::vector<std::string> TimelineRows(const AdInspectorInput& input, const AdIns
 }
 
 std::vector<UiItem> BuildAdInspector(const AdInspectorInput& input, const AdInspectorView& view,
-                                     glm::vec2 screen) {
+                                     const platform::UiCanvas& canvas) {
     std::vector<UiItem> items;
     if (!view.visible) {
         return items;
     }
-    const float left = 10.0f;
-    const float width = std::max(screen.x - 20.0f, 100.0f);
-    float top = 10.0f;
-    top = Section(items, left, top, width, "Ad inspector (A closes)", FormatRows(input));
-    const float half = (width - 6.0f) / 2.0f;
-    const float below = Section(items, left, top, half, "Ad switches", SwitchRows(input));
-    Section(items, left + half + 6.0f, top, half, "Remote values", RemoteRows(input));
+    // Between the bands of the ad views, at a size that fits the rows of a narrow window.
+    const float left = 6.0f;
+    const float width = std::max(canvas.screen.x - 12.0f, 100.0f);
+    const float right = left + width;
+    const float bottom = std::max(canvas.screen.y - canvas.bottom - 6.0f, canvas.top + 100.0f);
+    const Type type{std::clamp(width / 48.0f, 9.0f, 15.0f)};
+    float top = canvas.top + 6.0f;
+    top = Section(items, type, {{left, top}, {right, bottom}}, "Ad inspector (A closes)",
+                  FormatRows(input));
+    const float half = (width - 4.0f) / 2.0f;
+    const float below = Section(items, type, {{left, top}, {left + half, bottom}}, "Ad switches",
+                                SwitchRows(input));
+    Section(items, type, {{left + half + 4.0f, top}, {right, bottom}}, "Remote values",
+            RemoteRows(input));
     top = below;
 
     // The filter's buttons, one per key: 0 all, 1 to 5 the formats.
-    const float buttonWidth = std::min(width / 6.0f - 4.0f, 150.0f);
+    const float buttonWidth = width / 6.0f - 4.0f;
+    const float buttonHeight = type.row() + 6.0f;
     const auto button = [&](int i, const std::string& label, bool pressed) {
-        const float x = left + static_cast<float>(i) * (buttonWidth + 4.0f);
-        items.push_back(FilterButton({{x, top}, {x + buttonWidth, top + 24.0f}}, label, pressed));
+        const float x = left + static_cast<float>(i) * (buttonWidth + 4.8f);
+        items.push_back(FilterButton({{x, top}, {x + buttonWidth, top + buttonHeight}}, label,
+                                     pressed, type.text));
     };
     button(0, "0 all", !view.filter);
     for (int i = 0; i < 5; ++i) {
         button(i + 1, std::to_string(i + 1) + " " + platform::ToString(kFormats[i]),
                view.filter == kFormats[i]);
     }
-    top += 30.0f;
-    const float bottom = std::max(screen.y - 10.0f, top + 3.0f * kRowPixels);
-    const auto rows = static_cast<std::size_t>(
-        std::max((bottom - top - 2.0f * kPadding) / kRowPixels - 1.0f, 1.0f));
+    top += buttonHeight + 4.0f;
+    const float tall = std::max(bottom - top, 3.0f * type.row());
+    const auto rows =
+        static_cast<std::size_t>(std::max((tall - 2.0f * kPadding) / type.row() - 1.0f, 1.0f));
     const std::string title =
         Format("Timeline, %s, %d back (J older, K newer)",
                view.filter ? platform::ToString(*view.filter) : "all formats", view.scrollBack);
-    Section(items, left, top, width, title, TimelineRows(input, view, rows));
+    Section(items, type, {{left, top}, {right, top + tall}}, title,
+            TimelineRows(input, view, rows));
     return items;
 }
 
@@ -326,8 +345,11 @@ AdDecisionsToTimeline::~AdDecisionsToTimeline() {
 }
 
 std::string AdDecisionsToTimeline::Text(const ads::AdDecision& decision) {
-    std::string text = std::string(ads::ToCode(decision.opportunity)) + " " +
-                       ads::ToCode(decision.verdict) + " " + ads::ToCode(decision.reason);
+    std::string text =
+        std::string(ads::ToCode(decision.opportunity)) + " " + ads::ToCode(decision.verdict);
+    if (decision.reason != ads::AdReason::kShown) {
+        text += std::string(" ") + ads::ToCode(decision.reason);
+    }
     if (!decision.reasonText.empty()) {
         text += " (" + decision.reasonText + ")";
     }

@@ -50,7 +50,7 @@ struct AdInspectorView {
 /// loaded after an unshown fill, else none.
 AdFormatStage StageOf(const AdInspectorInput& input, platform::AdFormat format);
 
-/// "Interstitial: loading, in flight yes, retry 2, paced 12.5 s left" and the figures line
+/// "Interstitial: loading, in flight yes, retry 2, paced, 12.5 s left" and the figures line
 /// below it, for each format in the order of platform::AdFormat.
 std::vector<std::string> FormatRows(const AdInspectorInput& input);
 /// One row per ad switch: "showInterstitialAd on (low-end set: low system memory)".
@@ -74,10 +74,11 @@ AdInspectorInput ReadAdInspectorInput(const AdTimeline& timeline, const AdFigure
 AdInspectorView ViewAfterKeys(AdInspectorView view, bool toggle, std::optional<int> filter,
                               int scrollPages, int page);
 
-/// The inspector's panels over a screen of `screen` drawable pixels; nothing when the view is
-/// not visible.
+/// The inspector's panels over the screen of `canvas`, between its bands (the ad views at the
+/// top and bottom); nothing when the view is not visible.
 std::vector<platform::UiItem> BuildAdInspector(const AdInspectorInput& input,
-                                               const AdInspectorView& view, glm::vec2 screen);
+                                               const AdInspectorView& view,
+                                               const platform::UiCanvas& canvas);
 
 /// The last answers to loads, from the timeline's notifications: a format is filled after a
 /// Loaded notification not followed by a load failure, a display or a display failure.
@@ -91,7 +92,8 @@ class AdDecisionsToTimeline {
     AdDecisionsToTimeline(const AdDecisionsToTimeline&) = delete;
     AdDecisionsToTimeline& operator=(const AdDecisionsToTimeline&) = delete;
 
-    /// "level_break Interstitial: refused paced (paced: 12.50 s of the 30 s pause left)".
+    /// "level_break refused paced (paced: 12.50 s of the 30 s pause left)"; a show is
+    /// "level_break shown". The format is the entry's own.
     static std::string Text(const ads::AdDecision& decision);
 
   private:

@@ -190,7 +190,7 @@ bool WindowedGame::Step() {
         // The inspector lies over the game's own UI, on the whole drawable.
         std::vector<platform::UiItem> panels = BuildAdInspector(
             ReadAdInspectorInput(game_->adChecks().timeline(), *adFigures_, engine.time()),
-            inspector_, frontend_->UiLayoutCanvas().screen);
+            inspector_, frontend_->UiLayoutCanvas());
         frame.ui.insert(frame.ui.end(), panels.begin(), panels.end());
     }
     frontend_->Render(frame);

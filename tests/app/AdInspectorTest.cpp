@@ -59,9 +59,7 @@ TEST(AdInspector, EachFormatRowStatesItsStageFlightRetryAndPacing) {
         AdFormatStage stage;
         std::string row;
     };
-    const std::string pacing = "retry 2, mark " +
-                               engine::DateTime::FromCivil(2026, 5, 1, 12, 0, 30.0).ToString() +
-                               ", 20.0 s left";
+    const std::string pacing = "retry 2, paced, 20.0 s left";
     const Case cases[] = {
         {"nothing", false, false, false, AdFormatStage::None,
          "Interstitial: none, in flight no, " + pacing},
@@ -90,7 +88,7 @@ TEST(AdInspector, PacingPassedUnmarkedAndUnpacedFormatsSayWhetherTheyMayShow) {
     AdInspectorInput input = Fixture();
     input.now = input.now.AddSeconds(25.0);
     const std::vector<std::string> rows = app::FormatRows(input);
-    EXPECT_NE(rows[4].find(", may show"), std::string::npos) << rows[4];
+    EXPECT_NE(rows[4].find("retry 2, pacing passed, may show"), std::string::npos) << rows[4];
     EXPECT_NE(rows[6].find("Rewarded: none, in flight no, retry 0, no mark, may show"),
               std::string::npos)
         << rows[6];
@@ -183,14 +181,14 @@ TEST(AdInspector, KeysToggleTheOverlayAndSetItsFilterOnlyWhileItIsUp) {
 
     view = after(view, {CharacterKey('a'), CharacterKey('a'), CharacterKey('a')});
     EXPECT_FALSE(view.visible) << "three presses flip it three times";
-    EXPECT_TRUE(app::BuildAdInspector(Fixture(), view, {1280.0f, 900.0f}).empty());
+    EXPECT_TRUE(app::BuildAdInspector(Fixture(), view, glm::vec2(1280.0f, 900.0f)).empty());
 }
 
-TEST(AdInspector, ThePanelsHoldTheRowsAndTheFilterButtonsShowTheFilter) {
+TEST(AdInspector, ThePanelsHoldTheRowsShowTheFilterAndStayBetweenTheBands) {
     AdInspectorInput input = Fixture();
     input.timeline.push_back(Entry(1, Kind::Call, AdFormat::Interstitial, "LoadInterstitial"));
-    const std::vector<platform::UiItem> items =
-        app::BuildAdInspector(input, {true, AdFormat::Rewarded, 0}, {1280.0f, 900.0f});
+    const std::vector<platform::UiItem> items = app::BuildAdInspector(
+        input, {true, AdFormat::Rewarded, 0}, platform::UiCanvas({480.0f, 900.0f}, 50.0f, 90.0f));
     std::vector<std::string> pressed;
     bool formatsListed = false;
     bool timelineEmpty = false;
@@ -203,8 +201,10 @@ TEST(AdInspector, ThePanelsHoldTheRowsAndTheFilterButtonsShowTheFilter) {
         }
         timelineEmpty =
             timelineEmpty || (item.kind == platform::UiItem::Kind::List && item.rows.empty());
-        EXPECT_LE(item.box.max.x, 1280.0f);
-        EXPECT_LE(item.box.max.y, 900.0f);
+        // Clear of the ad views' bands at the top and bottom.
+        EXPECT_LE(item.box.max.x, 480.0f);
+        EXPECT_GE(item.box.min.y, 50.0f);
+        EXPECT_LE(item.box.max.y, 810.0f);
     }
     EXPECT_EQ(pressed, std::vector<std::string>{"4 Rewarded"});
     EXPECT_TRUE(formatsListed);
@@ -236,6 +236,10 @@ TEST(AdDecisionsToTimeline, TheTextNamesOpportunityVerdictCodeAndReason) {
     decision.reasonText = "paced: 12.50 s of the 30 s pause left";
     EXPECT_EQ(app::AdDecisionsToTimeline::Text(decision),
               "level_break refused paced (paced: 12.50 s of the 30 s pause left)");
+    decision.verdict = ads::AdVerdict::Shown;
+    decision.reason = ads::AdReason::kShown;
+    decision.reasonText.clear();
+    EXPECT_EQ(app::AdDecisionsToTimeline::Text(decision), "level_break shown");
 }
 
 }  // namespace
