@@ -15,10 +15,25 @@ std::optional<KeyAction> ActionOfKey(platform::Key key) {
         {CharacterKey('t'), KeyAction::AdTestPanel},
         {CharacterKey('u'), KeyAction::RateDialog},
         {CharacterKey('i'), KeyAction::IosRateMenu},
+        {CharacterKey('a'), KeyAction::AdInspector},
+        {CharacterKey('j'), KeyAction::InspectorOlder},
+        {CharacterKey('k'), KeyAction::InspectorNewer},
     };
+    if (InspectorFilterOf(key)) {
+        return KeyAction::InspectorFilter;
+    }
     for (const auto& [k, action] : kTable) {
         if (k == key) {
             return action;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> InspectorFilterOf(platform::Key key) {
+    for (char digit = '0'; digit <= '5'; ++digit) {
+        if (platform::CharacterKey(digit) == key) {
+            return digit - '0' - 1;
         }
     }
     return std::nullopt;
@@ -52,6 +67,18 @@ KeyRequests RequestsOfKeys(const std::vector<platform::Key>& keys) {
                 break;
             case KeyAction::IosRateMenu:
                 requests.iosRateMenu = true;
+                break;
+            case KeyAction::AdInspector:
+                requests.toggleInspector = !requests.toggleInspector;
+                break;
+            case KeyAction::InspectorFilter:
+                requests.inspectorFilter = InspectorFilterOf(key);
+                break;
+            case KeyAction::InspectorOlder:
+                ++requests.inspectorScroll;
+                break;
+            case KeyAction::InspectorNewer:
+                --requests.inspectorScroll;
                 break;
         }
     }

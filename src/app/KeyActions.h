@@ -16,10 +16,18 @@ enum class KeyAction {
     AdTestPanel,       // T: the ad test panel, or from it back to the menu
     RateDialog,        // U: the star rating dialog
     IosRateMenu,       // I: the iOS rate menu
+    AdInspector,       // A: the ad inspector overlay
+    InspectorFilter,   // 0 to 5: the inspector's timeline, all formats or one (InspectorFilterOf)
+    InspectorOlder,    // J: the inspector's timeline a page further back
+    InspectorNewer,    // K: the inspector's timeline a page forward
 };
 
 /// The action of `key`; none for a key that does nothing.
 std::optional<KeyAction> ActionOfKey(platform::Key key);
+
+/// The filter a digit key asks of the inspector's timeline: 0 all formats (-1), 1 to 5 the
+/// formats in the order of platform::AdFormat (0 to 4); none for another key.
+std::optional<int> InspectorFilterOf(platform::Key key);
 
 /// The actions asked for by the keys pressed in one look at the window. A request is one
 /// however often its key was pressed; a toggle flips once per press.
@@ -31,6 +39,11 @@ struct KeyRequests {
     bool adTestPanel = false;
     bool rateDialog = false;
     bool iosRateMenu = false;
+    bool toggleInspector = false;
+    /// The last filter key pressed (InspectorFilterOf).
+    std::optional<int> inspectorFilter;
+    /// Pages to scroll the inspector's timeline back (negative: forward).
+    int inspectorScroll = 0;
 };
 KeyRequests RequestsOfKeys(const std::vector<platform::Key>& keys);
 

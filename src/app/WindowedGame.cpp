@@ -38,6 +38,8 @@ constexpr double kVirtualFrameSeconds = 1.0 / 60.0;
 constexpr std::int64_t kDefaultScreenshotFrames = 60;
 /// The overlay's figures are averages over windows of this many seconds.
 constexpr double kStatsWindowSeconds = 0.5;
+/// Timeline entries per J or K press in the ad inspector.
+constexpr int kInspectorScrollPage = 10;
 /// Levels the bot plays in a window when --levels does not say: it plays on and on.
 constexpr int kBotLevelsInAWindow = 1000000;
 /// Frames the bot looks at a full-screen ad before it clicks its close button: a second.
@@ -105,6 +107,7 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
 
     // The figures listen to the backend itself: they are not part of the ad layer.
     w.adFigures_ = std::make_unique<AdFigures>(w.game_->platformServices().mediation(), clock);
+    w.adDecisions_ = std::make_unique<AdDecisionsToTimeline>(w.game_->adChecks().timeline());
     if (options.bot) {
         const int levels = options.levels > 0 ? options.levels : kBotLevelsInAWindow;
         w.bot_ = std::make_unique<Bot>(engine, w.game_->pointer(), options.seed, levels,
@@ -128,6 +131,8 @@ bool WindowedGame::Step() {
     if (keys.toggleStats) {
         frontend_->SetStatsVisible(!frontend_->statsVisible());
     }
+    inspector_ = ViewAfterKeys(inspector_, keys.toggleInspector, keys.inspectorFilter,
+                               keys.inspectorScroll, kInspectorScrollPage);
     if (keys.toggleFullScreen) {
         frontend_->ToggleFullScreen();
     }
@@ -180,7 +185,15 @@ bool WindowedGame::Step() {
     }
     frontend_->FrameDone();
     frontend_->SetAdScreen(adBridge_->Read());
-    builtins::RenderFrame(engine, *frontend_);
+    platform::DrawFrame frame = builtins::CollectFrame(engine, frontend_->UiLayoutCanvas());
+    if (inspector_.visible) {
+        // The inspector lies over the game's own UI, on the whole drawable.
+        std::vector<platform::UiItem> panels = BuildAdInspector(
+            ReadAdInspectorInput(game_->adChecks().timeline(), *adFigures_, engine.time()),
+            inspector_, frontend_->UiLayoutCanvas());
+        frame.ui.insert(frame.ui.end(), panels.begin(), panels.end());
+    }
+    frontend_->Render(frame);
     if (keys.screenshot) {
         SaveNextScreenshot();
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AdFigures.h"
+#include "app/AdInspector.h"
 #include "app/AdScreenBridge.h"
 #include "app/Bot.h"
 #include "app/Game.h"
@@ -86,6 +87,8 @@ class WindowedGame {
     std::unique_ptr<platform::sdl::DesktopFrontend> frontend_;
     std::unique_ptr<Bot> bot_;
     std::unique_ptr<AdFigures> adFigures_;
+    std::unique_ptr<AdDecisionsToTimeline> adDecisions_;
+    AdInspectorView inspector_;
     std::unique_ptr<AdScreenBridge> adBridge_;
     std::unique_ptr<GameSoundGate> sound_;
     std::unique_ptr<platform::sdl::SyntheticMouse> botMouse_;

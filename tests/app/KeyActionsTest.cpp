@@ -26,7 +26,9 @@ TEST(KeyActions, EachKnownKeyHasItsActionAndOtherKeysNone) {
         {CharacterKey('u'), KeyAction::RateDialog},
         {CharacterKey('i'), KeyAction::IosRateMenu},
         {CharacterKey('r'), std::nullopt},
-        {CharacterKey('1'), std::nullopt},
+        {CharacterKey('a'), KeyAction::AdInspector},
+        {CharacterKey('3'), KeyAction::InspectorFilter},
+        {CharacterKey('7'), std::nullopt},
         {Key::None, std::nullopt},
     };
     for (const Case& c : cases) {
