@@ -202,16 +202,30 @@ std::vector<std::string> RemoteRows(const AdInspectorInput& input) {
     // A value moves off its default only through the remote fetch's handlers.
     const analytics::FbRemoteValuesState defaults;
     const analytics::FbRemoteValuesState& v = input.remote;
-    const auto source = [](bool same) { return same ? "default" : "fetched"; };
+    // An override that the value holds is where it came from; the handlers read a number or a
+    // truth value from the override's text, so the text is compared as the value reads.
+    const auto source = [&input](const char* key, const std::string& text, bool same) {
+        for (const auto& [overridden, value] : input.remoteOverrides) {
+            if (overridden == key && value.StringValue() == text) {
+                return "overridden";
+            }
+        }
+        return same ? "default" : "fetched";
+    };
+    const auto truth = [](bool b) { return std::string(b ? "true" : "false"); };
     return {
         Format("interstitialLevelGap %d (%s)", v.interstitialLevelGap,
-               source(v.interstitialLevelGap == defaults.interstitialLevelGap)),
+               source("interstitialLevelGap", std::to_string(v.interstitialLevelGap),
+                      v.interstitialLevelGap == defaults.interstitialLevelGap)),
         Format("interGap10Onward %d (%s)", v.interGap10Onward,
-               source(v.interGap10Onward == defaults.interGap10Onward)),
+               source("interGap10Onward", std::to_string(v.interGap10Onward),
+                      v.interGap10Onward == defaults.interGap10Onward)),
         Format("bannerAdEnabled %s (%s)", v.bannerAdEnabled ? "true" : "false",
-               source(v.bannerAdEnabled == defaults.bannerAdEnabled)),
+               source("bannerAdEnabled", truth(v.bannerAdEnabled),
+                      v.bannerAdEnabled == defaults.bannerAdEnabled)),
         Format("openAdEnabled %s (%s)", v.openAdEnabled ? "true" : "false",
-               source(v.openAdEnabled == defaults.openAdEnabled)),
+               source("openAdEnabled", truth(v.openAdEnabled),
+                      v.openAdEnabled == defaults.openAdEnabled)),
     };
 }
 
@@ -299,7 +313,8 @@ std::array<bool, 5> FillsOfTimeline(const std::vector<AdTimelineEntry>& entries)
 }
 
 AdInspectorInput ReadAdInspectorInput(const AdTimeline& timeline, const AdFigures& figures,
-                                      const engine::Time& time) {
+                                      const engine::Time& time,
+                                      const platform::RemoteValueList& remoteOverrides) {
     AdInspectorInput input;
     if (const ads::AdController* controller = ads::AdController::instance.Get()) {
         input.layer = controller->LayerState();
@@ -313,6 +328,7 @@ AdInspectorInput ReadAdInspectorInput(const AdTimeline& timeline, const AdFigure
     input.switches = adpolicy::AdSwitchesInForce::Now();
     input.rules = adpolicy::AdSwitchRules::Current();
     input.remote = analytics::FbRemoteValues::state_;
+    input.remoteOverrides = remoteOverrides;
     return input;
 }
 

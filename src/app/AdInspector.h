@@ -14,6 +14,7 @@
 #include "app/AdFigures.h"
 #include "app/AdTimeline.h"
 #include "engine/DateTime.h"
+#include "platform/RemoteConfigService.h"
 #include "platform/UiDraw.h"
 
 namespace app {
@@ -34,6 +35,8 @@ struct AdInspectorInput {
     adpolicy::AdSwitchesInForce switches;
     adpolicy::AdSwitchRules rules;
     analytics::FbRemoteValuesState remote;
+    /// What --remote-set answers over the remote-configuration file, key and text.
+    platform::RemoteValueList remoteOverrides;
     /// The timeline's entries, oldest first.
     std::vector<AdTimelineEntry> timeline;
 };
@@ -55,7 +58,8 @@ AdFormatStage StageOf(const AdInspectorInput& input, platform::AdFormat format);
 std::vector<std::string> FormatRows(const AdInspectorInput& input);
 /// One row per ad switch: "showInterstitialAd on (low-end set: low system memory)".
 std::vector<std::string> SwitchRows(const AdInspectorInput& input);
-/// One row per remote value with where it came from: "interstitialLevelGap 5 (default)".
+/// One row per remote value with where it came from: "interstitialLevelGap 5 (default)",
+/// "(fetched)", or "(overridden)" when --remote-set answered the value it holds.
 std::vector<std::string> RemoteRows(const AdInspectorInput& input);
 /// The timeline's entries of the view's format (all without a filter), at most `rows` of
 /// them, ending `view.scrollBack` entries before the newest, newest last.
@@ -66,7 +70,8 @@ std::vector<std::string> TimelineRows(const AdInspectorInput& input, const AdIns
 /// engine's date-time from `time`, the fills and entries of `timeline`, the `figures`, the ad
 /// switches with their rules and the remote values.
 AdInspectorInput ReadAdInspectorInput(const AdTimeline& timeline, const AdFigures& figures,
-                                      const engine::Time& time);
+                                      const engine::Time& time,
+                                      const platform::RemoteValueList& remoteOverrides);
 
 /// The view after the keys of one look at the window: the toggle shows or hides it; while it
 /// is visible a filter key sets the filter (back to the newest entry) and scrolling moves a

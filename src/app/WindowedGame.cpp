@@ -18,6 +18,7 @@
 #include "app/WindowPlaceFile.h"
 #include "backends/sim/SimMediationSdk.h"
 #include "backends/sim/SimNativeAlert.h"
+#include "backends/sim/SimRemoteConfigService.h"
 #include "builtins/FrameDraw.h"
 #include "builtins/PhysicsSystem.h"
 #include "builtins/ScriptedPointer.h"
@@ -189,7 +190,8 @@ bool WindowedGame::Step() {
     if (inspector_.visible) {
         // The inspector lies over the game's own UI, on the whole drawable.
         std::vector<platform::UiItem> panels = BuildAdInspector(
-            ReadAdInspectorInput(game_->adChecks().timeline(), *adFigures_, engine.time()),
+            ReadAdInspectorInput(game_->adChecks().timeline(), *adFigures_, engine.time(),
+                                 game_->platformServices().remoteConfig().overrides()),
             inspector_, frontend_->UiLayoutCanvas());
         frame.ui.insert(frame.ui.end(), panels.begin(), panels.end());
     }

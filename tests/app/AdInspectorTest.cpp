@@ -108,6 +108,15 @@ TEST(AdInspector, SwitchesNameTheirRuleAndRemoteValuesTheirSource) {
     const std::vector<std::string> remote = app::RemoteRows(input);
     EXPECT_EQ(remote[0], "interstitialLevelGap 3 (fetched)");
     EXPECT_EQ(remote[1], "interGap10Onward 2 (default)");
+
+    // --remote-set: the value it answered is marked so, one it has not reached yet is not.
+    input.remoteOverrides = {{"interstitialLevelGap", platform::RemoteValue("3")},
+                             {"bannerAdEnabled", platform::RemoteValue("false")}};
+    const std::vector<std::string> overridden = app::RemoteRows(input);
+    EXPECT_EQ(overridden[0], "interstitialLevelGap 3 (overridden)");
+    EXPECT_EQ(overridden[2], "bannerAdEnabled true (default)");
+    input.remote.bannerAdEnabled = false;
+    EXPECT_EQ(app::RemoteRows(input)[2], "bannerAdEnabled false (overridden)");
 }
 
 TEST(AdInspector, TheTimelineFiltersByFormatAndScrollsBackFromTheNewest) {
