@@ -7,6 +7,7 @@
 
 #include "ads/AdsIds.h"
 #include "app/AdDecisionRecord.h"
+#include "app/AdInspector.h"
 #include "app/AdLayerChecks.h"
 #include "app/AlertDialogs.h"
 #include "app/ComponentTypes.h"
@@ -117,6 +118,7 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     // The ad layer reaches the mediation SDK through the checks' recorder.
     adChecks_ = std::make_unique<AdLayerChecks>(*engine_, platformServices_->mediation());
     decisionRecord_ = std::make_unique<AdDecisionRecord>(platformServices_->recordFile());
+    decisionsToTimeline_ = std::make_unique<AdDecisionsToTimeline>(adChecks_->timeline());
 
     engine::Services& services = engine_->services();
     services.Set<platform::PrefsStore>(prefs_.get());

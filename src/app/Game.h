@@ -25,6 +25,7 @@ namespace app {
 
 class AdLayerChecks;
 class AdDecisionRecord;
+class AdDecisionsToTimeline;
 class AlertDialogs;
 class PlatformServices;
 class PrefsFrameSaver;
@@ -111,6 +112,8 @@ class Game {
     std::unique_ptr<AlertDialogs> alertDialogs_;
     /// The ad controller's decisions in the record file; gone before the file.
     std::unique_ptr<AdDecisionRecord> decisionRecord_;
+    /// The decisions in the checks' timeline too, in every run (window, headless, check).
+    std::unique_ptr<AdDecisionsToTimeline> decisionsToTimeline_;
 };
 
 }  // namespace app

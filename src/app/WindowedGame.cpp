@@ -108,7 +108,6 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
 
     // The figures listen to the backend itself: they are not part of the ad layer.
     w.adFigures_ = std::make_unique<AdFigures>(w.game_->platformServices().mediation(), clock);
-    w.adDecisions_ = std::make_unique<AdDecisionsToTimeline>(w.game_->adChecks().timeline());
     if (options.bot) {
         const int levels = options.levels > 0 ? options.levels : kBotLevelsInAWindow;
         w.bot_ = std::make_unique<Bot>(engine, w.game_->pointer(), options.seed, levels,

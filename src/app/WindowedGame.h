@@ -87,7 +87,6 @@ class WindowedGame {
     std::unique_ptr<platform::sdl::DesktopFrontend> frontend_;
     std::unique_ptr<Bot> bot_;
     std::unique_ptr<AdFigures> adFigures_;
-    std::unique_ptr<AdDecisionsToTimeline> adDecisions_;
     AdInspectorView inspector_;
     std::unique_ptr<AdScreenBridge> adBridge_;
     std::unique_ptr<GameSoundGate> sound_;
