@@ -64,13 +64,14 @@ Reading ReadFile(const fs::path& path, bool cutShort) {
 /// `values` with each of `overrides` in place of the value of its key, or after them when no
 /// value has its key.
 RemoteValueList WithOverrides(RemoteValueList values, const RemoteValueList& overrides) {
-    for (const auto& [key, value] : overrides) {
-        auto it = std::find_if(values.begin(), values.end(),
-                               [&key](const auto& entry) { return entry.first == key; });
+    for (const auto& override : overrides) {
+        auto it = std::find_if(values.begin(), values.end(), [&override](const auto& entry) {
+            return entry.first == override.first;
+        });
         if (it != values.end()) {
-            it->second = value;
+            it->second = override.second;
         } else {
-            values.emplace_back(key, value);
+            values.push_back(override);
         }
     }
     return values;
