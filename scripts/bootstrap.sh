@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages webgrab builds, tests and runs with. Safe to run again:
 # packages already present are skipped, and apt is not touched when nothing is missing.
+# Arguments name further packages to install the same way (.ci/run's checkers).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   libcli11-dev fonts-dejavu-core xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-14 libclang-rt-14-dev
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
