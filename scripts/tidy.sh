@@ -7,6 +7,8 @@
 # The build is a g++ one: its precompiled headers are g++'s, which clang cannot read, and it
 # names a few g++-only warnings. The check runs on a copy of the database that includes the
 # precompiled headers' source text instead, and clang passes over warnings it does not know.
+# The compiler's own warnings are the builds' job; clang's -Wshadow also counts a parameter named
+# like a static member, which g++'s does not, so it is off here as in the fuzz preset.
 # Settings (environment): CLANG_TIDY (default clang-tidy-14), TIDY_JOBS (default every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,7 +50,8 @@ json.dump(entries, open(os.path.join(out, "compile_commands.json"), "w"), indent
 
 def check(path):
     run = subprocess.run([tidy, "-p", out, "--quiet", "--use-color=false",
-                          "--extra-arg=-Wno-unknown-warning-option", path],
+                          "--extra-arg=-Wno-unknown-warning-option", "--extra-arg=-Wno-shadow",
+                          path],
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return path, run.returncode, run.stdout
 
