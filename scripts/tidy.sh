@@ -32,7 +32,7 @@ for entry in json.load(open(source)):
     path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
     # Generated files and the link-check programs are not ours to check; a file built into
     # several targets is checked once.
-    if not path.startswith(ours) or path in seen or (only and not re.search(only, path)):
+    if not path.startswith(ours) or path in seen:
         continue
     seen.add(path)
 
@@ -58,7 +58,8 @@ def check(path):
 
 findings, failed = [], []
 with concurrent.futures.ThreadPoolExecutor(max_workers=int(jobs)) as pool:
-    for path, status, text in pool.map(check, [e["file"] for e in entries]):
+    chosen = [e["file"] for e in entries if not only or re.search(only, e["file"])]
+    for path, status, text in pool.map(check, chosen):
         lines = text.splitlines()
         # A header's finding repeats in every file that includes it: each is printed once, with
         # the lines that follow it (the source line and its caret).
@@ -71,6 +72,6 @@ with concurrent.futures.ThreadPoolExecutor(max_workers=int(jobs)) as pool:
             print(text)
 for path in failed:
     print("tidy: clang-tidy failed on %s" % path)
-print("tidy: %d files, %d findings" % (len(entries), len(findings)))
+print("tidy: %d files, %d findings" % (len(chosen), len(findings)))
 sys.exit(1 if findings or failed else 0)
 PY
