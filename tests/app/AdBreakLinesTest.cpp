@@ -54,7 +54,6 @@ class AdBreakLinesTest : public testing_support::EngineFixture {
 
 TEST_F(AdBreakLinesTest, CompletionEventsAndShowsOfTheLevelCompleteBreakArePrinted) {
     EXPECT_EQ(Printed(4, {"QZ_Level_5_Completed", "Level_5_Completed", "LevelComplete", Ready(true),
-                          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line in two
                           "SimMediationSdk: {\"frame\":9,\"service\":\"MediationSdk\",\"call\":"
                           "\"ShowInterstitial\",\"adUnit\":\"x\",\"placement\":\"LevelComplete\"}",
                           // A show with another placement is not the level's ad break.
