@@ -22,3 +22,8 @@ if(WEBGRAB_TSAN)
   target_compile_options(webgrab_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(webgrab_settings INTERFACE -fsanitize=thread)
 endif()
+if(WEBGRAB_COVERAGE)
+  # Counters for scripts/coverage.sh; -O0 keeps every line its own count.
+  target_compile_options(webgrab_settings INTERFACE --coverage -O0)
+  target_link_options(webgrab_settings INTERFACE --coverage)
+endif()
