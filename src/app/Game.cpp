@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "ads/AdsIds.h"
-#include "app/AdLayerChecks.h"
 #include "app/AdDecisionRecord.h"
+#include "app/AdLayerChecks.h"
 #include "app/AlertDialogs.h"
 #include "app/ComponentTypes.h"
 #include "app/DataDir.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/ExitCodes.h"
-#include "engine/LogType.h"
 #include "backends/sim/Faults.h"
+#include "engine/LogType.h"
 
 namespace app {
 
