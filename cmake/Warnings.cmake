@@ -23,7 +23,8 @@ if(WEBGRAB_TSAN)
   target_link_options(webgrab_settings INTERFACE -fsanitize=thread)
 endif()
 if(WEBGRAB_COVERAGE)
-  # Counters for scripts/coverage.sh; -O0 keeps every line its own count.
-  target_compile_options(webgrab_settings INTERFACE --coverage -O0)
+  # Counters for scripts/coverage.sh; -O0 keeps every line its own count. The suite's threads
+  # count too, so the counters are updated atomically (else gcov reads negative branch counts).
+  target_compile_options(webgrab_settings INTERFACE --coverage -O0 -fprofile-update=atomic)
   target_link_options(webgrab_settings INTERFACE --coverage)
 endif()

@@ -11,8 +11,9 @@ BUILD=build/coverage
 cmake --preset coverage
 cmake --build --preset coverage
 find "$BUILD" -name '*.gcda' -delete
-ctest --preset coverage --parallel "$(nproc)"
+ctest --preset coverage --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 # Only the system's own code counts; gcov's exception branches (a throw inside a library call)
-# are left out of the branch figure, as nothing in a test can take most of them.
+# are left out of the branch figure, as nothing in a test can take most of them. One gcovr
+# process: gcovr 5.2's workers can hang for good when one of them fails.
 gcovr --root . --object-directory "$BUILD" --filter 'src/' --exclude-throw-branches \
-  -j "$(nproc)" --txt "$BUILD/coverage.txt" --print-summary
+  --txt "$BUILD/coverage.txt" --print-summary
