@@ -35,8 +35,9 @@ using nlohmann::json;
 
 /// One variant of the run: the remote-configuration document its players' phones are served,
 /// and optionally the sandbox network's settings.
-// NOLINTNEXTLINE(bugprone-exception-escape): only the JSON library's own noexcept destructor
-// can throw (an allocation while it takes a deep document apart), as everywhere it is used.
+// Only the JSON library's own noexcept destructor can throw (an allocation while it takes a
+// deep document apart), as everywhere that library is used.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Variant {
     std::string name;
     json remoteConfig;
