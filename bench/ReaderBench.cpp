@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "ads/AdsIds.h"
 #include "backends/assets/FileResourceLoader.h"
@@ -138,7 +139,7 @@ void Run(benchmark::State& state, Reader reader, const std::string& text) {
 
 void Register(const char* name, Reader reader, std::function<std::string(int)> make) {
     benchmark::RegisterBenchmark(name,
-                                 [reader, make](benchmark::State& state) {
+                                 [reader, make = std::move(make)](benchmark::State& state) {
                                      Run(state, reader, make(static_cast<int>(state.range(0))));
                                  })
         ->Unit(benchmark::kMillisecond)

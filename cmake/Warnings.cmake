@@ -22,3 +22,9 @@ if(WEBGRAB_TSAN)
   target_compile_options(webgrab_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(webgrab_settings INTERFACE -fsanitize=thread)
 endif()
+if(WEBGRAB_COVERAGE)
+  # Counters for scripts/coverage.sh; -O0 keeps every line its own count. The suite's threads
+  # count too, so the counters are updated atomically (else gcov reads negative branch counts).
+  target_compile_options(webgrab_settings INTERFACE --coverage -O0 -fprofile-update=atomic)
+  target_link_options(webgrab_settings INTERFACE --coverage)
+endif()

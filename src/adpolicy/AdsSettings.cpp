@@ -8,7 +8,7 @@
 namespace adpolicy {
 
 std::string AdsSettings::SaveJson(const DeviceSettings& settings) {
-    const std::string document =
+    std::string document =
         engine::serial::ToJson(ToDocument(settings, /*withAllDevicesSettings=*/true));
     engine::Log::Info("Json String: " + document +
                       "\n ============= Json Ends here ==============");

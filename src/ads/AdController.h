@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdLayerState.h"
 #include "ads/AdDecision.h"
+#include "ads/AdLayerState.h"
 #include "ads/FullScreenShow.h"
 #include "engine/Component.h"
 #include "engine/DateTime.h"

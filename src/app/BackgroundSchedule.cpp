@@ -8,6 +8,7 @@ namespace {
 
 std::vector<GameTimeSpans::Span> SpansOf(const std::vector<BackgroundStay>& stays) {
     std::vector<GameTimeSpans::Span> spans;
+    spans.reserve(stays.size());
     for (const BackgroundStay& stay : stays) {
         spans.push_back({stay.at, stay.at + stay.duration});
     }
@@ -16,7 +17,7 @@ std::vector<GameTimeSpans::Span> SpansOf(const std::vector<BackgroundStay>& stay
 
 }  // namespace
 
-BackgroundSchedule::BackgroundSchedule(std::vector<BackgroundStay> stays)
+BackgroundSchedule::BackgroundSchedule(const std::vector<BackgroundStay>& stays)
     : spans_(SpansOf(stays)) {}
 
 int BackgroundSchedule::Apply(engine::Engine& engine, double time) {

@@ -16,7 +16,7 @@ namespace app {
 /// is over. Stays that overlap or touch are one stay.
 class BackgroundSchedule {
   public:
-    explicit BackgroundSchedule(std::vector<BackgroundStay> stays);
+    explicit BackgroundSchedule(const std::vector<BackgroundStay>& stays);
 
     /// Tells `engine` of every pause and resume due by `gameSeconds`, in order, and returns how
     /// many it told. Call once a frame with the time of the frame to come.

@@ -41,7 +41,7 @@ std::filesystem::path ResolveDataDir(const std::filesystem::path& overrideDir) {
 }
 
 std::filesystem::path PrepareDataDir(const std::filesystem::path& overrideDir) {
-    const std::filesystem::path dir = ResolveDataDir(overrideDir);
+    std::filesystem::path dir = ResolveDataDir(overrideDir);
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (!error && !std::filesystem::is_directory(dir, error) && !error) {

@@ -70,7 +70,9 @@ std::optional<fs::path> WriteNumberedFile(const fs::path& folder, const std::str
         return std::nullopt;
     }
     for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
-        const fs::path file = folder / (prefix + std::to_string(highest + attempt) + extension);
+        std::string name = prefix;
+        name.append(std::to_string(highest + attempt)).append(extension);
+        const fs::path file = folder / name;
         const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST) {

@@ -13,6 +13,7 @@ constexpr double kForever = std::numeric_limits<double>::infinity();
 
 std::vector<GameTimeSpans::Span> SpansOf(const std::vector<OfflineSpell>& spells) {
     std::vector<GameTimeSpans::Span> spans;
+    spans.reserve(spells.size());
     for (const OfflineSpell& spell : spells) {
         spans.push_back({spell.at, spell.duration ? spell.at + *spell.duration : kForever});
     }
@@ -21,7 +22,8 @@ std::vector<GameTimeSpans::Span> SpansOf(const std::vector<OfflineSpell>& spells
 
 }  // namespace
 
-OfflineSchedule::OfflineSchedule(std::vector<OfflineSpell> spells) : spans_(SpansOf(spells)) {}
+OfflineSchedule::OfflineSchedule(const std::vector<OfflineSpell>& spells)
+    : spans_(SpansOf(spells)) {}
 
 int OfflineSchedule::Apply(platform::sim::NetworkSwitchDeviceInfo& network, double time) {
     int changes = 0;

@@ -16,7 +16,7 @@ namespace app {
 /// for a spell without a duration). Spells that overlap or touch are one.
 class OfflineSchedule {
   public:
-    explicit OfflineSchedule(std::vector<OfflineSpell> spells);
+    explicit OfflineSchedule(const std::vector<OfflineSpell>& spells);
 
     /// Turns `network` for every change due by `gameSeconds`, in order, and returns how many
     /// it made. Call once a frame with the time of the frame to come.

@@ -130,7 +130,7 @@ typename RecordingMediationSdk::Relay<Signature>::Handler RecordingMediationSdk:
 }
 
 template <class Forward>
-void RecordingMediationSdk::Pass(SdkCall call, Forward&& forward) {
+void RecordingMediationSdk::Pass(const SdkCall& call, Forward&& forward) {
     timeline_.Add(Kind::Call, call.format, call.text);
     if (watch_) {
         watch_->BeforeCall(call);
@@ -142,7 +142,7 @@ void RecordingMediationSdk::Pass(SdkCall call, Forward&& forward) {
 }
 
 template <class Forward>
-bool RecordingMediationSdk::Ask(SdkCall call, Forward&& forward) {
+bool RecordingMediationSdk::Ask(const SdkCall& call, Forward&& forward) {
     if (watch_) {
         watch_->BeforeCall(call);
     }

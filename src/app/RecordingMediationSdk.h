@@ -165,10 +165,10 @@ class RecordingMediationSdk final : public platform::MediationSdk {
 
     /// Records and forwards a call that returns nothing.
     template <class Forward>
-    void Pass(SdkCall call, Forward&& forward);
+    void Pass(const SdkCall& call, Forward&& forward);
     /// Records and forwards a query, recording its answer.
     template <class Forward>
-    bool Ask(SdkCall call, Forward&& forward);
+    bool Ask(const SdkCall& call, Forward&& forward);
     void Heard(const SdkNotification& notification);
     void Done(const SdkNotification& notification);
 

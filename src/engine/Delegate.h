@@ -31,6 +31,7 @@ class Delegate<R(Args...)> {
 
     /// As Bind, and the delegate turns inert when the handle's target is destroyed.
     template <auto Method, class C>
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): moved in (the check misses it here)
     static Delegate Bind(C* target, std::shared_ptr<const Liveness> life) {
         Delegate d = Bind<Method>(target);
         d.life_ = std::move(life);
@@ -57,6 +58,7 @@ class Delegate<R(Args...)> {
 
     /// A delegate built by the scene wiring: a type-erased call on a live-tracked target.
     static Delegate Erased(void* target, R (*thunk)(void*, Args...),
+                           // NOLINTNEXTLINE(performance-unnecessary-value-param): moved in
                            std::shared_ptr<const Liveness> life) {
         Delegate d;
         d.target_ = target;

@@ -16,7 +16,7 @@ class OutsideText {
     static constexpr std::size_t kLogBytes = 4096;
     /// Bytes of one piece of outside text in a JSON record, such as one string member of a
     /// line of the simulated SDKs' record file.
-    static constexpr std::size_t kRecordBytes = 64 * 1024;
+    static constexpr std::size_t kRecordBytes = std::size_t{64} * 1024;
 
     /// `text` for a log line or a message: C0 control characters, DEL and the C1 controls
     /// (U+0080 to U+009F) written as \u00XX, each byte that is not part of well-formed UTF-8 as

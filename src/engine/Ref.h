@@ -27,8 +27,8 @@ class Ref {
         : target_(target), life_(target ? std::move(life) : nullptr) {}
 
     template <class U>
-    requires std::is_convertible_v<U*, T*> Ref(
-        const Ref<U>& other)  // NOLINT(google-explicit-constructor): upcasts are implicit
+    // NOLINTNEXTLINE(google-explicit-constructor): upcasts are implicit
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
         : target_(other.target_), life_(other.life_) {}
 
     /// The target, or nullptr when it was never set or has been destroyed.

@@ -29,6 +29,7 @@ class StaticCallbackList<void(Args...)> {
     /// Gives this list the subscribers of `other`, published like a Subscribe (safe while this
     /// list is fired or changed on other threads); `other` keeps its own. A state record of
     /// lists is reset by assigning it a fresh one.
+    // NOLINTNEXTLINE(performance-noexcept-move-constructor): it copies and allocates, so can throw
     StaticCallbackList& operator=(StaticCallbackList&& other) {
         if (this != &other) {
             std::vector<Callback> taken;

@@ -42,7 +42,7 @@ void GameManager::PlayLevel() {
         LevelManager::LevelLoaded::Bind<&GameManager::OnLevelLoaded>(this, Life())));
 }
 
-void GameManager::OnLevelLoaded(std::shared_ptr<const engine::Template> loadedLevel) {
+void GameManager::OnLevelLoaded(const std::shared_ptr<const engine::Template>& loadedLevel) {
     if (!loadedLevel) {
         engine::Log::Warning(
             "No level template has loaded yet: there is nothing to copy, so no level is placed");

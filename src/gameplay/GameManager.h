@@ -53,7 +53,7 @@ class GameManager : public engine::Component {
     void Start() override;
 
   private:
-    void OnLevelLoaded(std::shared_ptr<const engine::Template> loadedLevel);
+    void OnLevelLoaded(const std::shared_ptr<const engine::Template>& loadedLevel);
 
     engine::Ref<Level> currentLevel;
 };

@@ -22,6 +22,7 @@ float UiCanvasScale(const glm::vec2& screen);
 struct UiCanvas {
     UiCanvas() = default;
     /// The whole screen. (Implicit: a screen size is a canvas without bands.)
+    // NOLINTNEXTLINE(google-explicit-constructor): callers pass a screen size where a canvas goes.
     UiCanvas(const glm::vec2& screenPixels) : screen(screenPixels) {}
     UiCanvas(const glm::vec2& screenPixels, float topPixels, float bottomPixels)
         : screen(screenPixels), top(topPixels), bottom(bottomPixels) {}

@@ -72,13 +72,14 @@ class FullScreenTest : public testing_support::WindowedGameFixture {
     /// window. (The banner at the bottom is black too.)
     static double BareShare(const Picture& screen) {
         int bare = 0;
-        for (int y = screen.height / 2; y < screen.height; ++y) {
+        const int first = screen.height / 2;
+        for (int y = first; y < screen.height; ++y) {
             for (int x = 0; x < screen.width; ++x) {
                 bare += glm::length(screen.At(x, y)) < 0.02f ? 1 : 0;
             }
         }
         return static_cast<double>(bare) /
-               (static_cast<double>(screen.width) * (screen.height - screen.height / 2));
+               (static_cast<double>(screen.width) * (screen.height - first));
     }
 
     std::unique_ptr<testing_support::XvfbDisplay> display_;

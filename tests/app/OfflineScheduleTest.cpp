@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ std::vector<std::pair<double, NetworkReachability>> Changes(std::vector<app::Off
         clock += 1.0 / 60.0;
         if (network.InternetReachability() != last) {
             last = network.InternetReachability();
-            changes.emplace_back(static_cast<int>(clock * 60.0 + 0.5) / 60.0, last);
+            changes.emplace_back(static_cast<double>(std::lround(clock * 60.0)) / 60.0, last);
         }
     }
     return changes;

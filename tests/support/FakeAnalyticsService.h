@@ -61,6 +61,7 @@ class FakeAnalyticsService final : public platform::AnalyticsService {
 
     void SetConsent(const std::vector<platform::ConsentEntry>& consent) override {
         std::vector<std::string> args;
+        args.reserve(consent.size());
         for (const platform::ConsentEntry& entry : consent) {
             args.push_back(FormatArg(entry.type) + "=" + FormatArg(entry.status));
         }

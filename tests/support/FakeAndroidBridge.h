@@ -82,6 +82,7 @@ class FakeJavaObject final : public platform::JavaObject {
   private:
     void Record(const std::string& method, const std::vector<platform::JavaValue>& args) {
         std::vector<std::string> texts;
+        texts.reserve(args.size());
         for (const platform::JavaValue& arg : args) {
             texts.push_back(FormatJavaValue(arg));
         }

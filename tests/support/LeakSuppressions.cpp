@@ -4,6 +4,7 @@
 /// SDL's X11 video has looked for the session bus (for input methods), and frees it never: the
 /// tests that open a window on a display of their own (FullScreenTest) would otherwise fail on
 /// it under AddressSanitizer.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name LeakSanitizer calls, as it spells it.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";
 }

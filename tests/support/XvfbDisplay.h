@@ -8,6 +8,7 @@
 
 // NOTE: Xlib's own header stays in the .cpp: its macros (None, True, Bool) break the names of
 // the code under test.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): Xlib's own name for its display, declared here.
 struct _XDisplay;
 
 namespace testing_support {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -34,6 +35,9 @@ using nlohmann::json;
 
 /// One variant of the run: the remote-configuration document its players' phones are served,
 /// and optionally the sandbox network's settings.
+// Only the JSON library's own noexcept destructor can throw (an allocation while it takes a
+// deep document apart), as everywhere that library is used.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Variant {
     std::string name;
     json remoteConfig;
@@ -237,7 +241,7 @@ std::vector<SessionResult> PlayPlayer(const Plan& plan, int variant, std::uint64
         options.device = device.profile;
         options.seed = ModelRandom::SeedFor(plan.seed ^ 0x5EED, player, session) | 1u;
         options.levels =
-            std::max(1, static_cast<int>(plan.model.levelsPerSession.Draw(random) + 0.5));
+            std::max(1, static_cast<int>(std::lround(plan.model.levelsPerSession.Draw(random))));
         SessionResult r = PlayLaunch(options, plan.assets, plan.model, random);
         r.player = player;
         r.session = session;
@@ -255,7 +259,7 @@ std::vector<int> LaunchesPerPlayer(const Plan& plan) {
     int total = 0;
     for (std::uint64_t player = 0; total < plan.sessions; ++player) {
         ModelRandom who(ModelRandom::SeedFor(plan.seed, player, 0xFFFF'FFFEu));
-        int n = std::max(1, static_cast<int>(plan.model.sessionsPerPlayer.Draw(who) + 0.5));
+        int n = std::max(1, static_cast<int>(std::lround(plan.model.sessionsPerPlayer.Draw(who))));
         n = std::min(n, plan.sessions - total);
         launches.push_back(n);
         total += n;

@@ -1,7 +1,6 @@
 #include "app/simulate/SimulatedLaunch.h"
 
 #include <memory>
-#include <optional>
 
 #include "adpolicy/AdConstants.h"
 #include "ads/AdsTypes.h"
@@ -80,22 +79,25 @@ SessionResult PlayLaunch(const Options& options, const std::filesystem::path& as
         const std::int64_t budget = bot.FrameBudget();
         int levelsSeen = 0;
         int closesSeen = 0;
-        // The end, in real seconds, of the spell in the background the player is in.
-        std::optional<double> backUntil;
+        // Whether the player is in the background, and the end of that spell in real seconds.
+        // (A flag and a double, not an optional: under ThreadSanitizer at -O2, g++ 12 warns
+        // that the optional's value may be read uninitialised, which it never is.)
+        bool inBackground = false;
+        double backUntil = 0.0;
         for (std::int64_t frame = 0; frame < budget && !bot.Done(); ++frame) {
             const double now = clock.RealSeconds();
-            if (backUntil && now >= *backUntil) {
+            if (inBackground && now >= backUntil) {
                 game.engine().SetApplicationPaused(false);
-                backUntil.reset();
+                inBackground = false;
             }
-            if (!backUntil) {
+            if (!inBackground) {
                 bot.BeforeFrame();
             }
             clock.Advance(kFrameSeconds);
             game.engine().Tick();
             // A what-if launch draws nothing: a decided level's flight is not simulated.
             HoldDecidedLevelPhysics(game.physics());
-            if (backUntil) {
+            if (inBackground) {
                 continue;
             }
             bot.AfterFrame();
@@ -104,6 +106,7 @@ SessionResult PlayLaunch(const Options& options, const std::filesystem::path& as
                 levelsSeen = progress.levels;
                 // At the start of the next level the player may switch to another app.
                 if (random.Chance(model.backgroundChancePerLevel)) {
+                    inBackground = true;
                     backUntil = clock.RealSeconds() + model.backgroundSeconds.Draw(random);
                     game.engine().SetApplicationPaused(true);
                 }

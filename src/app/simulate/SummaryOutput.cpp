@@ -205,8 +205,11 @@ std::string SummarySvg(const std::vector<VariantSummary>& variants) {
     out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     for (std::size_t p = 0; p < panels.size(); ++p) {
         const Panel& panel = panels[p];
-        const double x0 = margin + static_cast<double>(p % 2) * (panelWidth + margin);
-        const double y0 = margin + static_cast<double>(p / 2) * (panelHeight + margin);
+        // Two panels a row.
+        const std::size_t column = p % 2;
+        const std::size_t row = p / 2;
+        const double x0 = margin + static_cast<double>(column) * (panelWidth + margin);
+        const double y0 = margin + static_cast<double>(row) * (panelHeight + margin);
         out += "<g>\n<rect x=\"" + Format("%.1f", x0) + "\" y=\"" + Format("%.1f", y0) +
                "\" width=\"" + Format("%.1f", panelWidth) + "\" height=\"" +
                Format("%.1f", panelHeight) + "\" fill=\"#f6f6f6\" stroke=\"#cccccc\"/>\n";

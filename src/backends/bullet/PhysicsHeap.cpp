@@ -17,7 +17,7 @@ constexpr std::size_t kHeader = 16;
 constexpr std::uint32_t kHeapBlock = UINT32_MAX;
 constexpr std::size_t kSizes[] = {64, 128, 256, 512, 1024, 2048, 4096};
 constexpr std::size_t kPools = sizeof(kSizes) / sizeof(kSizes[0]);
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
 struct FreeBlock {
     FreeBlock* next;

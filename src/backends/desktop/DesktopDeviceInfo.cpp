@@ -67,7 +67,7 @@ std::optional<std::uint32_t> ParseHex32(std::string_view text) {
 
 /// Megabytes (MiB) of `bytes`, within the range of an int.
 int ToMegabytes(std::int64_t bytes) {
-    const std::int64_t mb = bytes / (1024 * 1024);
+    const std::int64_t mb = bytes / (std::int64_t{1024} * 1024);
     return static_cast<int>(std::clamp<std::int64_t>(mb, 0, std::numeric_limits<int>::max()));
 }
 
@@ -243,7 +243,7 @@ std::string DesktopDeviceInfo::OperatingSystem() const {
 
 std::string DesktopDeviceInfo::DeviceModel() const {
     const std::string vendor(Trim(Read("sys/class/dmi/id/sys_vendor").value_or("")));
-    const std::string product(Trim(Read("sys/class/dmi/id/product_name").value_or("")));
+    std::string product(Trim(Read("sys/class/dmi/id/product_name").value_or("")));
     if (!product.empty()) {
         // Some firmware repeats the maker in the product name.
         if (vendor.empty() || product.rfind(vendor, 0) == 0) {
@@ -251,7 +251,7 @@ std::string DesktopDeviceInfo::DeviceModel() const {
         }
         return vendor + " " + product;
     }
-    const std::string board(Trim(Read("proc/device-tree/model").value_or("")));
+    std::string board(Trim(Read("proc/device-tree/model").value_or("")));
     if (!board.empty()) {
         return board;
     }

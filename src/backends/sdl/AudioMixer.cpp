@@ -44,7 +44,8 @@ std::vector<float> ConvertClip(const engine::AudioClip& clip, int rate) {
 }  // namespace
 
 AudioMixer::AudioMixer(int sampleRate)
-    : sampleRate_(std::max(sampleRate, 1)), scratch_(kScratchFrames * kChannels) {}
+    : sampleRate_(std::max(sampleRate, 1)),
+      scratch_(static_cast<std::size_t>(kScratchFrames) * kChannels) {}
 
 void AudioMixer::Play(std::uint32_t sourceId, const engine::AudioClip& clip, float volume) {
     // Convert before taking the lock: the audio thread never waits for a resampling.

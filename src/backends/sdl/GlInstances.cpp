@@ -8,6 +8,7 @@ namespace {
 
 const void* Offset(std::size_t bytes) {
     // GL takes attribute offsets as pointers into the bound buffer.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): GL's API; the pointer is never dereferenced.
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
 }
 

@@ -130,6 +130,8 @@ void UiLayer::DrawItem(const UiItem& item, GlSceneRenderer& textures) const {
             break;
         case UiItem::Kind::Picture: {
             const auto id = static_cast<std::uintptr_t>(textures.Texture(item.picture).id());
+            // ImGui's OpenGL renderer takes the GL texture name as its opaque texture pointer.
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): that pointer is never dereferenced.
             draw->AddImage(reinterpret_cast<ImTextureID>(id), min, max, ImVec2(0, 0), ImVec2(1, 1),
                            ToColor(item.color));
             break;

@@ -230,10 +230,10 @@ const KindInfo* FindKind(FaultTarget target, std::string_view name, std::string&
 }
 
 std::string ReadWhen(std::string_view text, FaultWhen& out) {
-    const std::string wrong = "@" + std::string(text) +
-                              " is not N, N+ or P%: it takes the occasion to act on (@2: the "
-                              "second only; @3+: the third and every later one) or a chance "
-                              "(@25%: a quarter of them)";
+    std::string wrong = "@" + std::string(text) +
+                        " is not N, N+ or P%: it takes the occasion to act on (@2: the "
+                        "second only; @3+: the third and every later one) or a chance "
+                        "(@25%: a quarter of them)";
     if (!text.empty() && text.back() == '%') {
         const std::optional<double> percent = ReadDecimal(text.substr(0, text.size() - 1));
         if (!percent || *percent > 100.0) {

@@ -80,9 +80,13 @@ void CheckFaults(AdUnitSettings& unit, FaultTarget target, const std::string& wh
     for (const FaultEntry& entry : unit.faults) {
         Fault fault;
         if (const std::string problem = entry.ToFault(target, fault); !problem.empty()) {
-            engine::Log::Warning("Mediation settings " + where + ": the fault \"" +
-                                 engine::serial::Excerpt(entry.kind) + "\" is left out: " +
-                                 problem + " (docs/faults.md lists the faults)");
+            std::string message = "Mediation settings " + where;
+            message += ": the fault \"";
+            message += engine::serial::Excerpt(entry.kind);
+            message += "\" is left out: ";
+            message += problem;
+            message += " (docs/faults.md lists the faults)";
+            engine::Log::Warning(message);
             continue;
         }
         unit.injected.push_back(fault);

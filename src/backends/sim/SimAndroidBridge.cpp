@@ -241,6 +241,7 @@ SimAndroidBridge::SimAndroidBridge(const engine::Engine& engine, JsonLinesFile& 
                                    std::vector<std::string> installedPackages)
     : recorder_(std::make_shared<const Recorder>(Recorder{engine, file})) {
     std::vector<std::shared_ptr<JavaObject>> records;
+    records.reserve(installedPackages.size());
     for (const std::string& name : installedPackages) {
         records.push_back(std::make_shared<PackageInfo>(recorder_, name));
     }

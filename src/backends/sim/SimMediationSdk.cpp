@@ -331,6 +331,7 @@ std::vector<SimMediationSdk::VisibleView> SimMediationSdk::VisibleViews() const 
     std::sort(ordered.begin(), ordered.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<VisibleView> views;
+    views.reserve(ordered.size());
     for (auto& entry : ordered) {
         views.push_back(std::move(entry.second));
     }

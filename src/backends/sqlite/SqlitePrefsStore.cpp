@@ -535,10 +535,15 @@ void SqlitePrefsStore::Adopt(Snapshot snapshot, bool warn) {
     for (const auto& [key, problem] : snapshot.unreadable) {
         held_.insert(key);
         if (warn) {
-            engine::Log::Warning("PrefsStore: ignoring key '" + key + "' in '" + file_.string() +
-                                 "': " + problem +
-                                 ". It reads as its default; what this run sets under it is "
-                                 "kept in memory and not written over the file's value.");
+            std::string message = "PrefsStore: ignoring key '" + key;
+            message += "' in '";
+            message += file_.string();
+            message += "': ";
+            message += problem;
+            message +=
+                ". It reads as its default; what this run sets under it is kept in memory "
+                "and not written over the file's value.";
+            engine::Log::Warning(message);
         }
     }
     saved_ = snapshot.values;

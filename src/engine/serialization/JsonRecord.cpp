@@ -12,7 +12,9 @@ void LogUnknownMembers(const UnknownMembers& unknown, std::string_view subject,
                        std::string_view hint) {
     const std::string prefix = std::string(subject) + ": ";
     for (const std::string& path : unknown.paths) {
-        Log::Warning(prefix + "unknown member '" + path + "' is ignored; " + std::string(hint));
+        std::string line = prefix;
+        line.append("unknown member '").append(path).append("' is ignored; ").append(hint);
+        Log::Warning(line);
     }
     if (unknown.count > unknown.paths.size()) {
         Log::Warning(prefix + std::to_string(unknown.count - unknown.paths.size()) +

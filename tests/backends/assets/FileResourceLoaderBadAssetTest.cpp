@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -46,7 +47,7 @@ std::string Wave(std::uint32_t samples) {
     u16(16);
     out += "data";
     u32(2 * samples);
-    out.append(2 * samples, '\x01');
+    out.append(std::size_t{2} * samples, '\x01');
     return out;
 }
 

@@ -769,8 +769,11 @@ TEST_P(DeterminismTest, SameCommandsGiveBitIdenticalPoses) {
     for (std::size_t i = 0; i < firstScene.bodies.size(); ++i) {
         const PhysicsWorld::Pose a = first.GetBodyPose(firstScene.bodies[i]);
         const PhysicsWorld::Pose b = second.GetBodyPose(secondScene.bodies[i]);
+        // The same bits, not equal values (-0 equals 0): the bytes are what must match.
+        // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
         EXPECT_EQ(std::memcmp(&a.position, &b.position, sizeof a.position), 0) << "body " << i;
         EXPECT_EQ(std::memcmp(&a.rotation, &b.rotation, sizeof a.rotation), 0) << "body " << i;
+        // NOLINTEND(bugprone-suspicious-memory-comparison)
         moved = moved || glm::length(a.position - start[i].position) > 0.1f;
     }
     EXPECT_TRUE(moved);

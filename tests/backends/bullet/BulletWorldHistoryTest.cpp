@@ -41,7 +41,8 @@ std::vector<float> PlayLevel(BulletPhysicsWorld& world, int variant, int steps) 
     for (int i = 0; i < count; ++i) {
         const float x =
             -2.0f + 0.55f * static_cast<float>(i % 6) + 0.1f * static_cast<float>(variant);
-        const float y = 0.3f + 0.62f * static_cast<float>(i / 6);
+        const int row = i / 6;  // six boxes a row
+        const float y = 0.3f + 0.62f * static_cast<float>(row);
         const PhysicsWorld::BodyHandle body = world.CreateBody(
             PhysicsWorld::BodySettings{}, At({x, y, 0.05f * static_cast<float>(i % 3)}));
         world.CreateCollider(Box({0.25f, 0.3f, 0.25f}), 8, body, {});

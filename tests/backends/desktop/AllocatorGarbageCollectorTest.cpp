@@ -199,7 +199,7 @@ TEST(AllocatorGarbageCollectorTest, StepsTrimOncePerReadOfTheFigures) {
 }
 
 TEST(AllocatorGarbageCollectorTest, TheCAllocatorsFigureFollowsAllocations) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer's allocator serves this process; glibc's figures stay still";
 #else
     // Every query reads the figures.
