@@ -7,6 +7,7 @@
 #include <string>
 
 #include "backends/sqlite/SqlitePrefsStore.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -16,16 +17,11 @@ namespace fs = std::filesystem;
 /// Runs the built game headless with `arguments`; returns its exit status, with stdout and
 /// stderr together in `log`.
 int RunGame(const fs::path& dataDir, const std::string& arguments, std::string& log) {
-    const fs::path out = dataDir / "run.log";
-    const std::string command = std::string("\"") + WEBGRAB_BINARY_DIR + "/webgrab\" --headless " +
-                                arguments + " --data-dir \"" + dataDir.string() + "\" --assets \"" +
-                                WEBGRAB_SOURCE_DIR + "/assets\" > \"" + out.string() + "\" 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    log = text.str();
-    return status;
+    const test::CombinedRun run =
+        test::RunCombined(test::GameProgram() + " --headless " + arguments + " --data-dir \"" +
+                          dataDir.string() + "\"" + test::SourceAssets());
+    log = run.output;
+    return run.exitCode;
 }
 
 TEST(AdsTestRunTest, TheAdTestSceneStartsAfterTheSplashWithTheAdsOfTheSplash) {

@@ -1,28 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr, in order
-
+struct GameRun : test::CombinedRun {
     std::vector<std::string> LinesStartingWith(const std::string& prefix) const {
         std::vector<std::string> lines;
-        std::istringstream in(output);
-        for (std::string line; std::getline(in, line);) {
+        for (const std::string& line : test::TextLines(output)) {
             if (line.rfind(prefix, 0) == 0) {
                 lines.push_back(line);
             }
@@ -32,22 +25,10 @@ struct GameRun {
 };
 
 GameRun PlayThreeLevels(const fs::path& assets, const fs::path& dataDir) {
-    const std::string command = std::string(WEBGRAB_BINARY_DIR "/webgrab") +
+    const std::string command = test::GameProgram() +
                                 " --headless --device flagship --levels 3 --seed 1 --assets '" +
-                                assets.string() + "' --data-dir '" + dataDir.string() + "' 2>&1";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-        run.output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+                                assets.string() + "' --data-dir '" + dataDir.string() + "'";
+    return GameRun{test::RunCombined(command)};
 }
 
 /// A copy of the game's assets folder in `folder`.

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,26 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::vector<std::string> out;
-    std::vector<std::string> err;
-};
-
-std::vector<std::string> Lines(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test::SplitRun;
 
 std::string Text(const std::vector<std::string>& lines) {
     std::string text;
@@ -40,22 +26,14 @@ std::string Text(const std::vector<std::string>& lines) {
 
 /// Runs the built program with `environment` before it (an `env` argument list) and
 /// `arguments` after it, in `folder`, its data folder; stdout and stderr apart.
-ProgramRun RunProgram(const std::string& environment, const std::string& arguments,
-                      const fs::path& folder) {
-    const fs::path out = folder / "out.log";
-    const fs::path err = folder / "err.log";
+SplitRun RunProgram(const std::string& environment, const std::string& arguments,
+                    const fs::path& folder) {
     // NOTE: a window run unloads Mesa's driver before LeakSanitizer looks; leak checks are for
     // the test binary, not for the program it starts.
-    const std::string command = "cd \"" + folder.string() + "\" && env " + environment +
-                                " ASAN_OPTIONS=detect_leaks=0 \"" + WEBGRAB_BINARY_DIR +
-                                "/webgrab\" " + arguments + " --data-dir \"" + folder.string() +
-                                "\" > \"" + out.string() + "\" 2> \"" + err.string() + "\"";
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Lines(out);
-    run.err = Lines(err);
-    return run;
+    return test::RunSplit("cd \"" + folder.string() + "\" && env " + environment +
+                              " ASAN_OPTIONS=detect_leaks=0 " + test::GameProgram() + " " +
+                              arguments + " --data-dir \"" + folder.string() + "\"",
+                          folder);
 }
 
 int CountContaining(const std::vector<std::string>& lines, const std::string& fragment) {
@@ -66,7 +44,7 @@ int CountContaining(const std::vector<std::string>& lines, const std::string& fr
     return count;
 }
 
-const std::string kAssets = std::string(" --assets \"") + WEBGRAB_SOURCE_DIR + "/assets\"";
+const std::string kAssets = test::SourceAssets();
 
 TEST(CommandLineTest, TheProgramEndsWithCodeTwoAndOneLineForAWrongCommandLine) {
     test::TempFolder empty;
@@ -86,7 +64,7 @@ TEST(CommandLineTest, TheProgramEndsWithCodeTwoAndOneLineForAWrongCommandLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         test::TempFolder folder;
-        const ProgramRun run = RunProgram("", c.arguments, folder.Path());
+        const SplitRun run = RunProgram("", c.arguments, folder.Path());
         EXPECT_EQ(run.exitCode, 2);
         ASSERT_EQ(run.err.size(), 1u) << Text(run.err);
         EXPECT_NE(run.err[0].find(c.message), std::string::npos) << run.err[0];
@@ -98,8 +76,8 @@ TEST(CommandLineTest, TheProgramEndsWithCodeTwoAndOneLineForAWrongCommandLine) {
 
 TEST(CommandLineTest, ADisplayThatCannotBeOpenedIsSaidOnceAndTheGameRunsHeadless) {
     test::TempFolder folder;
-    const ProgramRun run = RunProgram("-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987",
-                                      "--frames 5 --stats" + kAssets, folder.Path());
+    const SplitRun run = RunProgram("-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987",
+                                    "--frames 5 --stats" + kAssets, folder.Path());
     ASSERT_EQ(run.exitCode, 0) << Text(run.err);
     EXPECT_EQ(CountContaining(run.err, "DISPLAY=:987 cannot be opened"), 1) << Text(run.err);
     EXPECT_EQ(CountContaining(run.err, "running headless (--stats is left out)"), 1)
@@ -118,7 +96,7 @@ TEST(CommandLineTest, ADisplayThatCannotBeOpenedIsSaidOnceAndTheGameRunsHeadless
 
 TEST(CommandLineTest, TheCheckCommandRunsHeadlessAndPassesASoundRun) {
     test::TempFolder folder;
-    const ProgramRun run = RunProgram("", "check --levels 3" + kAssets, folder.Path());
+    const SplitRun run = RunProgram("", "check --levels 3" + kAssets, folder.Path());
     ASSERT_EQ(run.exitCode, 0) << Text(run.err);
     ASSERT_FALSE(run.out.empty());
     EXPECT_EQ(CountContaining(run.out, "summary: levels 3, "), 1) << Text(run.out);
@@ -128,7 +106,7 @@ TEST(CommandLineTest, TheCheckCommandRunsHeadlessAndPassesASoundRun) {
 
 TEST(CommandLineTest, TheCheckCommandsHelpNamesItsExitCode) {
     test::TempFolder folder;
-    const ProgramRun run = RunProgram("", "check --help", folder.Path());
+    const SplitRun run = RunProgram("", "check --help", folder.Path());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(CountContaining(run.out, "Usage: webgrab check [OPTIONS]"), 1) << Text(run.out);
     EXPECT_EQ(CountContaining(run.out, "ends with exit code 6"), 1) << Text(run.out);
@@ -139,7 +117,7 @@ TEST(CommandLineTest, TheCheckCommandsHelpNamesItsExitCode) {
 TEST(CommandLineTest, WithoutASoundDeviceOnlyTheOneLineOfOursShows) {
     test::TempFolder folder;
     // A device that does not exist makes the sound library fail, and say so in its own way.
-    const ProgramRun run =
+    const SplitRun run =
         RunProgram("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=webgrab-no-such-device",
                    "--frames 2" + kAssets, folder.Path());
     ASSERT_EQ(run.exitCode, 0) << Text(run.err);

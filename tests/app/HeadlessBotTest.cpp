@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <climits>
-#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -11,14 +8,12 @@
 #include <vector>
 
 #include "backends/sqlite/SqlitePrefsStore.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-struct BotRun {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr, in order
-
+struct BotRun : test::CombinedRun {
     struct Progress {
         int level;
         int asset;
@@ -55,23 +50,10 @@ struct BotRun {
 // the tests: its memory, battery and network choose the ad policy and the connectivity alert,
 // and so the game that a seed plays.
 BotRun RunBot(int levels, int seed, const std::filesystem::path& dataDir) {
-    const std::string command = std::string(WEBGRAB_BINARY_DIR "/webgrab") +
-                                " --headless --device flagship --levels " + std::to_string(levels) +
-                                " --seed " + std::to_string(seed) + " --data-dir '" +
-                                dataDir.string() + "' 2>&1";
-    BotRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-        run.output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const std::string command = test::GameProgram() + " --headless --device flagship --levels " +
+                                std::to_string(levels) + " --seed " + std::to_string(seed) +
+                                " --data-dir '" + dataDir.string() + "'";
+    return BotRun{test::RunCombined(command)};
 }
 
 // The packaged levels: five templates with 1, 2, 3, 4 and 6 characters.

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -12,21 +11,17 @@ namespace {
 // library it initialises, and none of them is SDL, GL, EGL, X11 or a sound library.
 TEST(HeadlessLibrariesTest, HeadlessRunLoadsNoWindowGlOrSoundLibrary) {
     test::TempFolder data;
-    const std::string command = std::string("LD_DEBUG=libs \"") + WEBGRAB_BINARY_DIR +
-                                "/webgrab\" --headless --frames 2 --data-dir \"" +
-                                data.Path().string() + "\" --assets \"" + WEBGRAB_SOURCE_DIR +
-                                "/assets\" 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    const test::SplitRun run = test::RunSplit(
+        "LD_DEBUG=libs " + test::GameProgram() + " --headless --frames 2 --data-dir \"" +
+            data.Path().string() + "\"" + test::SourceAssets(),
+        data.Path());
+    ASSERT_EQ(run.exitCode, 0);
     std::string loaded;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
-        const std::string line = buffer.data();
+    for (const std::string& line : run.err) {
         if (line.find("calling init:") != std::string::npos) {
-            loaded += line;
+            loaded += line + "\n";
         }
     }
-    ASSERT_EQ(pclose(pipe), 0);
     ASSERT_NE(loaded.find("libc.so"), std::string::npos) << "no library list from the loader";
     for (const char* name : {"libSDL2", "libGL", "libEGL", "libepoxy", "libX11", "libwayland",
                              "libpulse", "libasound"}) {

@@ -12,6 +12,7 @@
 
 #include "backends/sim/SimRecord.h"
 #include "backends/sqlite/SqlitePrefsStore.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -22,28 +23,15 @@ namespace fs = std::filesystem;
 /// its output in `log`.
 int RunGame(const fs::path& dataDir, int seed, std::string& log, int frames = 120,
             const std::string& extra = "") {
-    const fs::path out = dataDir / "run.log";
-    const std::string command = std::string("\"") + WEBGRAB_BINARY_DIR + "/webgrab\" --headless" +
-                                " --frames " + std::to_string(frames) + " --seed " +
-                                std::to_string(seed) + " --data-dir \"" + dataDir.string() +
-                                "\" --assets \"" + WEBGRAB_SOURCE_DIR + "/assets\"" + extra +
-                                " > \"" + out.string() + "\" 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    log = text.str();
-    return status;
+    const test::CombinedRun run =
+        test::RunCombined(test::GameProgram() + " --headless --frames " + std::to_string(frames) +
+                          " --seed " + std::to_string(seed) + " --data-dir \"" + dataDir.string() +
+                          "\"" + test::SourceAssets() + extra);
+    log = run.output;
+    return run.exitCode;
 }
 
-std::vector<std::string> Lines(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test::FileLines;
 
 /// Index of the first record at or after `from` whose "call" is `call`; -1 when none.
 int Find(const std::vector<nlohmann::json>& records, const std::string& call, int from = 0) {
@@ -61,7 +49,7 @@ TEST(HeadlessRunTest, AnalyticsRecordIsJsonLinesWithTheStartUpCallsInOrder) {
     std::string log;
     ASSERT_EQ(RunGame(data.Path(), 5, log), 0) << log;
 
-    const auto lines = Lines(data / platform::sim::SimRecord::kFileName);
+    const auto lines = FileLines(data / platform::sim::SimRecord::kFileName);
     ASSERT_FALSE(lines.empty()) << log;
     std::vector<nlohmann::json> records;
     for (const std::string& line : lines) {
@@ -104,8 +92,8 @@ TEST(HeadlessRunTest, SameSeedGivesTheSameRecordAndFailureIsRecordedAsSet) {
     ASSERT_EQ(RunGame(first.Path(), 9, log), 0) << log;
     ASSERT_EQ(RunGame(second.Path(), 9, log), 0) << log;
     // Only the run line's start time may differ.
-    std::vector<std::string> a = Lines(first / platform::sim::SimRecord::kFileName);
-    std::vector<std::string> b = Lines(second / platform::sim::SimRecord::kFileName);
+    std::vector<std::string> a = FileLines(first / platform::sim::SimRecord::kFileName);
+    std::vector<std::string> b = FileLines(second / platform::sim::SimRecord::kFileName);
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
     auto runA = nlohmann::json::parse(a[0]);
@@ -119,7 +107,7 @@ TEST(HeadlessRunTest, SameSeedGivesTheSameRecordAndFailureIsRecordedAsSet) {
     test::TempFolder failing;
     std::ofstream(failing / "sim-settings.json") << R"({"dependencyStatus": "UnavailableMissing"})";
     ASSERT_EQ(RunGame(failing.Path(), 9, log), 0) << log;
-    const auto lines = Lines(failing / platform::sim::SimRecord::kFileName);
+    const auto lines = FileLines(failing / platform::sim::SimRecord::kFileName);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(nlohmann::json::parse(lines[0])["settings"]["dependencyStatus"],
               "UnavailableMissing");
@@ -143,7 +131,7 @@ TEST(HeadlessRunTest, TheMenuBannersDecisionIsInTheRecordWithItsSecondsAndTheRep
     const fs::path report = data / "report.json";
     ASSERT_EQ(RunGame(data.Path(), 9, log, 600, " --report \"" + report.string() + "\""), 0) << log;
     std::vector<nlohmann::json> decisions;
-    for (const std::string& line : Lines(data / platform::sim::SimRecord::kFileName)) {
+    for (const std::string& line : FileLines(data / platform::sim::SimRecord::kFileName)) {
         const auto record = nlohmann::json::parse(line);
         if (record.value("call", "") == "Decision") {
             decisions.push_back(record);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "app/Version.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -17,13 +16,10 @@ namespace fs = std::filesystem;
 
 /// Runs `command` through the shell; returns its exit code, with its output (stdout and
 /// stderr) in `output`.
-int RunShell(const std::string& command, const fs::path& out, std::string& output) {
-    const int status = std::system((command + " > \"" + out.string() + "\" 2>&1").c_str());
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    output = text.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int RunShell(const std::string& command, std::string& output) {
+    const test::CombinedRun run = test::RunCombined(command);
+    output = run.output;
+    return run.exitCode;
 }
 
 /// The build installed into a fresh prefix, as `cmake --install` lays it out.
@@ -34,7 +30,7 @@ class InstallTest : public testing::Test {
         ASSERT_EQ(RunShell("\"" WEBGRAB_CMAKE_COMMAND "\" --install \"" WEBGRAB_BINARY_DIR
                            "\" --prefix \"" +
                                prefix_.string() + "\"",
-                           root_ / "install.log", output),
+                           output),
                   0)
             << output;
     }
@@ -63,7 +59,7 @@ TEST_F(InstallTest, TheInstalledProgramPlaysFromItsOwnFilesAnywhere) {
     ASSERT_EQ(RunShell("cd \"" + work.string() + "\" && env -u WEBGRAB_ASSETS \"" +
                            (prefix_ / "bin" / "webgrab").string() +
                            "\" --headless --levels 1 --device flagship --data-dir data",
-                       root_ / "run.log", log),
+                       log),
               0)
         << log;
     for (const std::string& line :
@@ -82,9 +78,7 @@ TEST_F(InstallTest, TheInstalledProgramPlaysFromItsOwnFilesAnywhere) {
 
 TEST_F(InstallTest, TheInstalledProgramNamesItsVersionAndCommit) {
     std::string output;
-    EXPECT_EQ(RunShell("\"" + (prefix_ / "bin" / "webgrab").string() + "\" --version",
-                       root_ / "version.log", output),
-              0);
+    EXPECT_EQ(RunShell("\"" + (prefix_ / "bin" / "webgrab").string() + "\" --version", output), 0);
     EXPECT_EQ(output, app::VersionText() + "\n");
 }
 

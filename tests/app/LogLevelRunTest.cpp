@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,43 +9,19 @@
 #include <nlohmann/json.hpp>
 
 #include "backends/sim/SimRecord.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::vector<std::string> out;
-    std::vector<std::string> err;
-};
-
-std::vector<std::string> Lines(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 /// Runs the built game headless for 120 frames on `dataDir` with `arguments`; stdout and
 /// stderr apart.
-ProgramRun RunGame(const fs::path& dataDir, const std::string& arguments) {
-    const fs::path out = dataDir / "out.log";
-    const fs::path err = dataDir / "err.log";
-    const std::string command = std::string("\"") + WEBGRAB_BINARY_DIR +
-                                "/webgrab\" --headless --frames 120 --data-dir \"" +
-                                dataDir.string() + "\" --assets \"" + WEBGRAB_SOURCE_DIR +
-                                "/assets\" " + arguments + " > \"" + out.string() + "\" 2> \"" +
-                                err.string() + "\"";
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Lines(out);
-    run.err = Lines(err);
-    return run;
+test::SplitRun RunGame(const fs::path& dataDir, const std::string& arguments) {
+    return test::RunSplit(test::GameProgram() + " --headless --frames 120 --data-dir \"" +
+                              dataDir.string() + "\"" + test::SourceAssets() + " " + arguments,
+                          dataDir);
 }
 
 int CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -61,7 +35,7 @@ int CountStarting(const std::vector<std::string>& lines, const std::string& pref
 /// The records of the mediation SDK in the data folder's record file.
 int MediationRecords(const fs::path& dataDir) {
     int count = 0;
-    for (const std::string& line : Lines(dataDir / platform::sim::SimRecord::kFileName)) {
+    for (const std::string& line : test::FileLines(dataDir / platform::sim::SimRecord::kFileName)) {
         const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
         count += record.is_object() && record.value("service", "") == "MediationSdk" ? 1 : 0;
     }
@@ -84,7 +58,7 @@ TEST(LogLevelRunTest, TheTerminalShowsTheLevelAskedForAndTheRecordKeepsEveryCall
     for (const Case& c : cases) {
         SCOPED_TRACE("webgrab --headless --frames 120 " + c.arguments);
         test::TempFolder data;
-        const ProgramRun run = RunGame(data.Path(), c.arguments);
+        const test::SplitRun run = RunGame(data.Path(), c.arguments);
         ASSERT_EQ(run.exitCode, 0);
         // The run's own lines on stdout, whatever the log level.
         EXPECT_EQ(CountStarting(run.out, "summary: frames 120, "), 1);

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -17,17 +16,11 @@ namespace fs = std::filesystem;
 /// Runs the built game headless on `dataDir` with `arguments`; returns its exit code, with its
 /// output (stdout and stderr) in `log`.
 int RunGame(const fs::path& dataDir, const std::string& arguments, std::string& log) {
-    const fs::path out = dataDir / "run.log";
-    const std::string command = std::string("\"") + WEBGRAB_BINARY_DIR +
-                                "/webgrab\" --headless --data-dir \"" + dataDir.string() +
-                                "\" --assets \"" + WEBGRAB_SOURCE_DIR + "/assets\" " + arguments +
-                                " > \"" + out.string() + "\" 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    log = text.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const test::CombinedRun run =
+        test::RunCombined(test::GameProgram() + " --headless --data-dir \"" + dataDir.string() +
+                          "\"" + test::SourceAssets() + " " + arguments);
+    log = run.output;
+    return run.exitCode;
 }
 
 TEST(SandboxRunTest, AnEmulatedPhoneAndARemoteVariantAreNamedAtStart) {
