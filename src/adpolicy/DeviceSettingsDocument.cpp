@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/serialization/JsonRecord.h"
 
 namespace adpolicy {
@@ -80,6 +81,13 @@ DeviceSettingsJson ToDocument(const DeviceSettings& settings, bool withAllDevice
     document.lowEndDeviceSettings = settings.lowEndDeviceSettings;
     document.limitadsettings = settings.limitadsettings;
     document.lowMemorySettings = settings.lowMemorySettings;
+    return document;
+}
+
+std::string SaveSettingsJson(const DeviceSettings& settings, bool withAllDevicesSettings) {
+    std::string document = engine::serial::ToJson(ToDocument(settings, withAllDevicesSettings));
+    engine::Log::Info("Json String: " + document +
+                      "\n ============= Json Ends here ==============");
     return document;
 }
 

@@ -32,6 +32,10 @@ std::string WriteDeviceSettings(const DeviceSettings& settings);
 /// `settings`, not copied; allDevicesSettings is left unset unless `withAllDevicesSettings`.
 DeviceSettingsJson ToDocument(const DeviceSettings& settings, bool withAllDevicesSettings);
 
+/// The JSON text of ToDocument(settings, withAllDevicesSettings), logged between the markers
+/// the policy's save has always written around it.
+std::string SaveSettingsJson(const DeviceSettings& settings, bool withAllDevicesSettings);
+
 /// The policy that `document` describes, built on a copy of `current` (of which only
 /// allDevicesSettings can remain, with PolicySets::KeepAllDevices). Hardware records and the
 /// policy sets are shared with `document`; each entry's hardware record takes the entry-level

@@ -416,10 +416,7 @@ std::string DeviceSettingsManager::GetIOSOSName(const IOSDevice& iosDevice) cons
 }
 
 std::string DeviceSettingsManager::SaveJson(const DeviceSettings& settings) {
-    std::string document = serial::ToJson(ToDocument(settings, /*withAllDevicesSettings=*/false));
-    engine::Log::Info("Json String: " + document +
-                      "\n ============= Json Ends here ==============");
-    return document;
+    return SaveSettingsJson(settings, /*withAllDevicesSettings=*/false);
 }
 
 DeviceSettings* DeviceSettingsManager::LivePolicy(const char* operation) {

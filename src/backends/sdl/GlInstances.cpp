@@ -1,18 +1,10 @@
 #include "backends/sdl/GlInstances.h"
 
 #include <cstddef>
-#include <cstdint>
+
+#include "backends/sdl/GlBufferOffset.h"
 
 namespace platform::sdl {
-namespace {
-
-const void* Offset(std::size_t bytes) {
-    // GL takes attribute offsets as pointers into the bound buffer.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): GL's API; the pointer is never dereferenced.
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
-}
-
-}  // namespace
 
 GlInstances::GlInstances() {
     glGenBuffers(1, &buffer_);
@@ -37,7 +29,7 @@ void GlInstances::Attach(GLsizei first) const {
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(
             location, 4, GL_FLOAT, GL_FALSE, stride,
-            Offset(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
+            GlBufferOffset(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
         glVertexAttribDivisor(location, 1);
     }
     for (GLuint column = 0; column < 3; ++column) {
@@ -45,7 +37,7 @@ void GlInstances::Attach(GLsizei first) const {
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(
             location, 3, GL_FLOAT, GL_FALSE, stride,
-            Offset(base + offsetof(Instance, normal) + column * sizeof(glm::vec3)));
+            GlBufferOffset(base + offsetof(Instance, normal) + column * sizeof(glm::vec3)));
         glVertexAttribDivisor(location, 1);
     }
 }

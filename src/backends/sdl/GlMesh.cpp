@@ -3,18 +3,10 @@
 #include "backends/sdl/GlInstances.h"
 
 #include <cstddef>
-#include <cstdint>
+
+#include "backends/sdl/GlBufferOffset.h"
 
 namespace platform::sdl {
-namespace {
-
-const void* Offset(std::size_t bytes) {
-    // GL takes attribute offsets as pointers into the bound buffer.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): GL's API; the pointer is never dereferenced.
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
-}
-
-}  // namespace
 
 GlMesh::GlMesh(const MeshData& data, bool dynamic)
     : usage_(dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW) {
@@ -26,13 +18,17 @@ GlMesh::GlMesh(const MeshData& data, bool dynamic)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          GlBufferOffset(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          GlBufferOffset(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          GlBufferOffset(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, color)));
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
+                          GlBufferOffset(offsetof(MeshVertex, color)));
     Update(data);
     glBindVertexArray(0);
 }
