@@ -520,6 +520,15 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
     }
     plan.work = pattern;
     if (!eventsDir.empty()) {
+        // The folder is made before the run, so that a path that cannot hold it fails at once.
+        std::error_code made;
+        fs::create_directories(eventsDir, made);
+        if (made) {
+            std::fprintf(stderr, "webgrab simulate: cannot make the folder %s: %s\n",
+                         eventsDir.c_str(), made.message().c_str());
+            fs::remove_all(plan.work, made);
+            return 1;
+        }
         plan.eventsWork = plan.work / "events";
         fs::create_directories(plan.eventsWork);
     }
