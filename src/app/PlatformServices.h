@@ -64,6 +64,8 @@ class PlatformServices {
 
     /// The sandbox ad network behind the MediationSdk service: what it has on screen.
     platform::sim::SimMediationSdk& mediation() { return *mediation_; }
+    /// The simulated analytics behind the AnalyticsService service.
+    platform::sim::SimAnalyticsService& analytics() { return *analytics_; }
     const platform::sim::SimRemoteConfigService& remoteConfig() const { return *remoteConfig_; }
     /// The simulated native alerts behind the NativeAlert service: what they have on screen.
     platform::sim::SimNativeAlert& alerts() { return *alerts_; }

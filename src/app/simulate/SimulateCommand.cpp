@@ -20,6 +20,7 @@
 
 #include "app/Options.h"
 #include "app/SandboxFiles.h"
+#include "app/simulate/EventExport.h"
 #include "app/simulate/PlayerModel.h"
 #include "app/simulate/SessionResult.h"
 #include "app/simulate/SimulatedLaunch.h"
@@ -211,6 +212,8 @@ struct Plan {
     std::uint64_t seed = 1;
     fs::path assets;
     fs::path work;
+    /// Where the players' event files go; empty: no events are exported.
+    fs::path eventsWork;
 };
 
 /// The launches of one simulated player under one variant, in order, in its own data folder.
@@ -230,6 +233,10 @@ std::vector<SessionResult> PlayPlayer(const Plan& plan, int variant, std::uint64
     if (!mediation.empty()) {
         WriteJson(dataDir / platform::sim::MediationSettings::kFileName, mediation);
     }
+    std::optional<PlayerEvents> events;
+    if (!plan.eventsWork.empty()) {
+        events.emplace(PlayerEventsFile(plan.eventsWork, variant, player), plan.seed, player);
+    }
     std::vector<SessionResult> rows;
     for (int session = 0; session < launches; ++session) {
         // The same player draws the same numbers under every variant: the variants are
@@ -242,11 +249,15 @@ std::vector<SessionResult> PlayPlayer(const Plan& plan, int variant, std::uint64
         options.seed = ModelRandom::SeedFor(plan.seed ^ 0x5EED, player, session) | 1u;
         options.levels =
             std::max(1, static_cast<int>(std::lround(plan.model.levelsPerSession.Draw(random))));
-        SessionResult r = PlayLaunch(options, plan.assets, plan.model, random);
+        SessionResult r =
+            PlayLaunch(options, plan.assets, plan.model, random, events ? &*events : nullptr);
         r.player = player;
         r.session = session;
         r.variant = variant;
         rows.push_back(std::move(r));
+    }
+    if (events) {
+        events->Finish();
     }
     fs::remove_all(dataDir);
     return rows;
@@ -410,6 +421,23 @@ std::vector<SessionResult> PlayAll(const Plan& plan, int jobs) {
     return rows;
 }
 
+/// The players' event files joined, in the order of variants and players, into `dir`, or
+/// into dir/variant-K (K from 1, in the order of --variant) for each of several variants.
+void ExportEvents(const Plan& plan, const fs::path& dir) {
+    const std::size_t players = LaunchesPerPlayer(plan).size();
+    const std::size_t variants = plan.variants.size();
+    for (std::size_t v = 0; v < variants; ++v) {
+        std::vector<fs::path> files;
+        for (std::uint64_t p = 0; p < players; ++p) {
+            files.push_back(PlayerEventsFile(plan.eventsWork, static_cast<int>(v), p));
+        }
+        const fs::path out = variants == 1 ? dir : dir / ("variant-" + std::to_string(v + 1));
+        const std::int64_t events = WriteEventExport(files, out);
+        std::printf("exported %lld events of %s to %s\n", static_cast<long long>(events),
+                    plan.variants[v].name.c_str(), out.string().c_str());
+    }
+}
+
 }  // namespace
 
 int RunSimulate(int argc, const char* const* argv, const char* argv0) {
@@ -425,6 +453,7 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
     std::string csvFile;
     std::string jsonFile;
     std::string chartFile;
+    std::string eventsDir;
     cli.add_option("--sessions", sessions, "launches of the game per variant")
         ->check(CLI::Range(1, 10'000'000));
     cli.add_option("--variant", variantFiles,
@@ -440,6 +469,9 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
     cli.add_option("--csv", csvFile, "write the table as CSV here");
     cli.add_option("--json", jsonFile, "write the table as JSON here");
     cli.add_option("--chart", chartFile, "write an SVG chart comparing the variants here");
+    cli.add_option("--export-events", eventsDir,
+                   "write every session's analytics events to DIR/events.jsonl and "
+                   "DIR/events.sqlite (DIR/variant-K/ for each of several variants)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -487,11 +519,27 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
         return 1;
     }
     plan.work = pattern;
+    if (!eventsDir.empty()) {
+        // The folder is made before the run, so that a path that cannot hold it fails at once.
+        std::error_code made;
+        fs::create_directories(eventsDir, made);
+        if (made) {
+            std::fprintf(stderr, "webgrab simulate: cannot make the folder %s: %s\n",
+                         eventsDir.c_str(), made.message().c_str());
+            fs::remove_all(plan.work, made);
+            return 1;
+        }
+        plan.eventsWork = plan.work / "events";
+        fs::create_directories(plan.eventsWork);
+    }
     engine::Log::SetConsoleEnabled(false);
     const auto start = std::chrono::steady_clock::now();
     std::vector<SessionResult> rows;
     try {
         rows = PlayAll(plan, jobs);
+        if (!eventsDir.empty()) {
+            ExportEvents(plan, eventsDir);
+        }
     } catch (const std::exception& e) {
         std::error_code ec;
         fs::remove_all(plan.work, ec);

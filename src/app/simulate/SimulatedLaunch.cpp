@@ -11,6 +11,7 @@
 #include "app/DecidedLevelPhysics.h"
 #include "app/Game.h"
 #include "app/PlatformServices.h"
+#include "app/simulate/EventExport.h"
 #include "backends/sim/SimMediationSdk.h"
 #include "backends/sqlite/SqlitePrefsStore.h"
 #include "engine/Clock.h"
@@ -63,12 +64,14 @@ void CountFigures(const AdFigures& figures, SessionResult& result) {
 }  // namespace
 
 SessionResult PlayLaunch(const Options& options, const std::filesystem::path& assetsDir,
-                         const PlayerModel& model, ModelRandom& random) {
+                         const PlayerModel& model, ModelRandom& random, PlayerEvents* events) {
     ResetLaunchState();
     SessionResult result;
     engine::VirtualClock clock;
+    LaunchEvents launchEvents(events, clock);
     {
         Game game(options, clock, assetsDir);
+        launchEvents.Attach(game);
         // The figures listen to the backend itself, as the headless runner's do.
         platform::sim::SimMediationSdk& network = game.platformServices().mediation();
         const auto figures = std::make_unique<AdFigures>(network, clock);

@@ -8,6 +8,8 @@
 
 namespace app::simulate {
 
+class PlayerEvents;
+
 /// One launch of the real game by a simulated player, in this process, on the virtual clock:
 /// splash, menu, the levels the player means to play (the bot on the real physics), with the
 /// player's spells in the background and the chance to quit after each full-screen ad that the
@@ -17,8 +19,10 @@ namespace app::simulate {
 /// `options` names the data folder, device profile, remote variant, seed and levels of the
 /// launch. The process-wide state a phone starts afresh with each launch of the app (the ad
 /// layer's and analytics' statics, the ad constants) is reset before the game is made. Main
-/// thread only; one launch at a time in a process. Throws what Game throws.
+/// thread only; one launch at a time in a process. Throws what Game throws. With `events`, the
+/// launch's analytics events are written there.
 SessionResult PlayLaunch(const Options& options, const std::filesystem::path& assetsDir,
-                         const PlayerModel& model, ModelRandom& random);
+                         const PlayerModel& model, ModelRandom& random,
+                         PlayerEvents* events = nullptr);
 
 }  // namespace app::simulate

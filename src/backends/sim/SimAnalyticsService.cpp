@@ -67,6 +67,9 @@ void SimAnalyticsService::LogEvent(const std::string& name) {
     engine::serial::Json record = Record("LogEvent");
     record["name"] = name;
     Write(record);
+    if (listener_) {
+        listener_(name, {});
+    }
 }
 
 void SimAnalyticsService::LogEvent(const std::string& name,
@@ -91,6 +94,9 @@ void SimAnalyticsService::LogEvent(const std::string& name,
     }
     record["parameters"] = std::move(list);
     Write(record);
+    if (listener_) {
+        listener_(name, parameters);
+    }
 }
 
 }  // namespace platform::sim

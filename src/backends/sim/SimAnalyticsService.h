@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/sim/Faults.h"
@@ -43,6 +44,12 @@ class SimAnalyticsService final : public AnalyticsService {
     void LogEvent(const std::string& name,
                   const std::vector<AnalyticsParameter>& parameters) override;
 
+    /// Called with every event logged from now on, after its record is written (no
+    /// parameters: an empty list). None: events are only recorded. Main thread only.
+    using EventListener =
+        std::function<void(const std::string& name, const std::vector<AnalyticsParameter>&)>;
+    void SetEventListener(EventListener listener) { listener_ = std::move(listener); }
+
   private:
     engine::serial::Json Record(const char* call) const;
     void Write(const engine::serial::Json& record);
@@ -51,6 +58,7 @@ class SimAnalyticsService final : public AnalyticsService {
     JsonLinesFile& file_;
     SimSettings settings_;
     FaultDice dice_;
+    EventListener listener_;
 };
 
 }  // namespace platform::sim

@@ -121,6 +121,8 @@ class SimMediationSdk final : public MediationSdk {
     bool IsInitialized() const { return initialized_; }
     /// The faults in force: the settings' sections', then those given at construction.
     const std::vector<Fault>& faults() const { return dice_.faults(); }
+    /// The country the network serves the device in (its settings' countryCode).
+    const std::string& countryCode() const { return settings_.countryCode; }
 
     // --- MediationSdk ----------------------------------------------------------------------
 
