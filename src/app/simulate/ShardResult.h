@@ -31,6 +31,9 @@ struct ShardSlice {
 
 /// What one shard of a run played, as its result file holds it: the slice, what identifies the
 /// run, and the rows of the slice's players under every variant.
+// Only the JSON library's own noexcept destructor can throw (an allocation while it takes a
+// deep document apart), as everywhere that library is used.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct ShardResult {
     static constexpr const char* kFormat = "webgrab simulate shard";
     static constexpr int kVersion = 1;
