@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace app::simulate {
 namespace {
 
@@ -101,6 +103,57 @@ VariantSummary Summarise(const std::string& name, const std::vector<SessionResul
         s.revenuePerSessionHigh = s.revenuePerSession + halfWidth;
     }
     return s;
+}
+
+std::vector<VariantSummary> SummariseVariants(const std::vector<std::string>& names,
+                                              const std::vector<SessionResult>& rows) {
+    std::vector<VariantSummary> summaries;
+    for (int v = 0; v < static_cast<int>(names.size()); ++v) {
+        std::vector<SessionResult> mine;
+        for (const SessionResult& r : rows) {
+            if (r.variant == v) {
+                mine.push_back(r);
+            }
+        }
+        summaries.push_back(Summarise(names[static_cast<std::size_t>(v)], mine));
+    }
+    return summaries;
+}
+
+nlohmann::json ToJson(const SessionResult& r) {
+    return {{"player", r.player},
+            {"session", r.session},
+            {"variant", r.variant},
+            {"levels", r.levels},
+            {"gameSeconds", r.gameSeconds},
+            {"shows", r.shows},
+            {"requests", r.requests},
+            {"fills", r.fills},
+            {"opportunities", r.opportunities},
+            {"shownOpportunities", r.shownOpportunities},
+            {"revenue", r.revenue},
+            {"fullScreenGaps", r.fullScreenGaps},
+            {"endedAfterAd", r.endedAfterAd},
+            {"violations", r.violations}};
+}
+
+SessionResult ReadSessionResult(const nlohmann::json& j) {
+    SessionResult r;
+    r.player = j.at("player").get<std::uint64_t>();
+    r.session = j.at("session").get<int>();
+    r.variant = j.at("variant").get<int>();
+    r.levels = j.at("levels").get<int>();
+    r.gameSeconds = j.at("gameSeconds").get<double>();
+    r.shows = j.at("shows").get<std::array<int, kFullScreenKinds>>();
+    r.requests = j.at("requests").get<int>();
+    r.fills = j.at("fills").get<int>();
+    r.opportunities = j.at("opportunities").get<int>();
+    r.shownOpportunities = j.at("shownOpportunities").get<int>();
+    r.revenue = j.at("revenue").get<double>();
+    r.fullScreenGaps = j.at("fullScreenGaps").get<std::vector<double>>();
+    r.endedAfterAd = j.at("endedAfterAd").get<bool>();
+    r.violations = j.at("violations").get<int>();
+    return r;
 }
 
 }  // namespace app::simulate

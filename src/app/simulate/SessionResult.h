@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace app::simulate {
 
 /// The full-screen formats a session counts shows of, in the order of the tables.
@@ -64,5 +66,17 @@ struct VariantSummary {
 /// The summary of `rows` (the sessions of one variant, in any order: the figures do not depend
 /// on it).
 VariantSummary Summarise(const std::string& name, const std::vector<SessionResult>& rows);
+
+/// One summary per variant, in the order of `names`, from the rows of every variant (each row's
+/// `variant` indexes `names`; rows of other indexes are left out).
+std::vector<VariantSummary> SummariseVariants(const std::vector<std::string>& names,
+                                              const std::vector<SessionResult>& rows);
+
+/// A row as a JSON object of its members, named as they are here. Every figure reads back
+/// exactly: the JSON library writes a double as the shortest text that parses to it.
+nlohmann::json ToJson(const SessionResult& row);
+/// The row `ToJson` wrote; throws the JSON library's exception when a member is missing or of
+/// the wrong kind.
+SessionResult ReadSessionResult(const nlohmann::json& row);
 
 }  // namespace app::simulate

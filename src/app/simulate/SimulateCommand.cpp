@@ -20,13 +20,16 @@
 
 #include "app/Options.h"
 #include "app/SandboxFiles.h"
+#include "app/Version.h"
 #include "app/simulate/EventExport.h"
+#include "app/simulate/MergeCommand.h"
 #include "app/simulate/PlayerModel.h"
 #include "app/simulate/SessionResult.h"
 #include "app/simulate/SimulatedLaunch.h"
 #include "app/simulate/SummaryOutput.h"
 #include "backends/sim/MediationSettings.h"
 #include "engine/Log.h"
+#include "engine/serialization/JsonRecord.h"
 
 namespace app::simulate {
 namespace {
@@ -168,53 +171,41 @@ void WriteJson(const fs::path& file, const json& doc) {
     out << doc.dump(2) << "\n";
 }
 
-json ToJson(const SessionResult& r) {
-    return {{"player", r.player},
-            {"session", r.session},
-            {"variant", r.variant},
-            {"levels", r.levels},
-            {"gameSeconds", r.gameSeconds},
-            {"shows", r.shows},
-            {"requests", r.requests},
-            {"fills", r.fills},
-            {"opportunities", r.opportunities},
-            {"shownOpportunities", r.shownOpportunities},
-            {"revenue", r.revenue},
-            {"fullScreenGaps", r.fullScreenGaps},
-            {"endedAfterAd", r.endedAfterAd},
-            {"violations", r.violations}};
-}
-
-SessionResult FromJson(const json& j) {
-    SessionResult r;
-    r.player = j.at("player").get<std::uint64_t>();
-    r.session = j.at("session").get<int>();
-    r.variant = j.at("variant").get<int>();
-    r.levels = j.at("levels").get<int>();
-    r.gameSeconds = j.at("gameSeconds").get<double>();
-    r.shows = j.at("shows").get<std::array<int, kFullScreenKinds>>();
-    r.requests = j.at("requests").get<int>();
-    r.fills = j.at("fills").get<int>();
-    r.opportunities = j.at("opportunities").get<int>();
-    r.shownOpportunities = j.at("shownOpportunities").get<int>();
-    r.revenue = j.at("revenue").get<double>();
-    r.fullScreenGaps = j.at("fullScreenGaps").get<std::vector<double>>();
-    r.endedAfterAd = j.at("endedAfterAd").get<bool>();
-    r.violations = j.at("violations").get<int>();
-    return r;
-}
-
 struct Plan {
     std::vector<Variant> variants;
     std::vector<DeviceShare> devices;
     PlayerModel model;
     int sessions = 0;
     std::uint64_t seed = 1;
+    std::string player;
+    /// The players this process plays.
+    ShardSlice shard;
     fs::path assets;
     fs::path work;
     /// Where the players' event files go; empty: no events are exported.
     fs::path eventsWork;
 };
+
+/// What a shard result names its run by: everything the rows depend on, by content.
+json RunIdentity(const Plan& plan) {
+    json variants = json::array();
+    for (const Variant& v : plan.variants) {
+        variants.push_back({{"name", v.name},
+                            {"remoteConfig", v.remoteConfig},
+                            {"mediationSettings", v.mediationSettings.value_or(json())}});
+    }
+    json devices = json::array();
+    for (const DeviceShare& d : plan.devices) {
+        devices.push_back({{"profile", d.profile}, {"weight", d.weight}, {"country", d.country}});
+    }
+    return {{"program", VersionText()},
+            {"seed", plan.seed},
+            {"sessions", plan.sessions},
+            {"player", plan.player},
+            {"variants", std::move(variants)},
+            {"devices", std::move(devices)},
+            {"model", json::parse(engine::serial::ToJson(plan.model))}};
+}
 
 /// The launches of one simulated player under one variant, in order, in its own data folder.
 std::vector<SessionResult> PlayPlayer(const Plan& plan, int variant, std::uint64_t player,
@@ -326,10 +317,15 @@ std::vector<SessionResult> PlayAll(const Plan& plan, int jobs) {
     std::vector<Unit> units;
     for (int v = 0; v < static_cast<int>(plan.variants.size()); ++v) {
         for (std::size_t p = 0; p < launches.size(); ++p) {
-            units.push_back({v, p, launches[p]});
+            if (plan.shard.Holds(p)) {
+                units.push_back({v, p, launches[p]});
+            }
         }
     }
-    const int total = plan.sessions * static_cast<int>(plan.variants.size());
+    int total = 0;
+    for (const Unit& u : units) {
+        total += u.launches;
+    }
     jobs = std::max(1, std::min<int>(jobs, static_cast<int>(units.size())));
     struct Worker {
         pid_t pid;
@@ -403,7 +399,7 @@ std::vector<SessionResult> PlayAll(const Plan& plan, int jobs) {
             partial[i].append(buffer, static_cast<std::size_t>(got));
             for (std::size_t end = partial[i].find('\n'); end != std::string::npos;
                  end = partial[i].find('\n')) {
-                rows.push_back(FromJson(json::parse(partial[i].substr(0, end))));
+                rows.push_back(ReadSessionResult(json::parse(partial[i].substr(0, end))));
                 partial[i].erase(0, end + 1);
             }
             progress.Update(static_cast<int>(rows.size()));
@@ -450,9 +446,8 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::string player = "physics";
     std::string modelFile;
-    std::string csvFile;
-    std::string jsonFile;
-    std::string chartFile;
+    SummaryFiles outputs;
+    ShardOptions shardOptions;
     std::string eventsDir;
     cli.add_option("--sessions", sessions, "launches of the game per variant")
         ->check(CLI::Range(1, 10'000'000));
@@ -466,21 +461,32 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
     cli.add_option("--player", player, "how levels are played: physics (the bot on the physics)")
         ->check(CLI::IsMember({"physics"}));
     cli.add_option("--model", modelFile, "the player model (default: the shipped one)");
-    cli.add_option("--csv", csvFile, "write the table as CSV here");
-    cli.add_option("--json", jsonFile, "write the table as JSON here");
-    cli.add_option("--chart", chartFile, "write an SVG chart comparing the variants here");
+    cli.add_option("--csv", outputs.csv, "write the table as CSV here");
+    cli.add_option("--json", outputs.json, "write the table as JSON here");
+    cli.add_option("--chart", outputs.chart, "write an SVG chart comparing the variants here");
     cli.add_option("--export-events", eventsDir,
                    "write every session's analytics events to DIR/events.jsonl and "
                    "DIR/events.sqlite (DIR/variant-K/ for each of several variants)");
+    AddShardOptions(cli, shardOptions);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : kUsageExitCode;
     }
+    std::string error;
+    const std::optional<ShardSlice> slice = CheckShardOptions(cli, shardOptions, error);
+    if (!slice) {
+        std::fprintf(stderr, "webgrab simulate: %s\n", error.c_str());
+        return kUsageExitCode;
+    }
+    if (!shardOptions.merge.empty()) {
+        return RunMerge(shardOptions.merge, outputs);
+    }
     Plan plan;
     plan.sessions = sessions;
     plan.seed = seed;
-    std::string error;
+    plan.player = player;
+    plan.shard = *slice;
     Options none;
     plan.assets = FindAssetsDir(none, argv0, error);
     if (plan.assets.empty()) {
@@ -548,16 +554,25 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
     }
     std::error_code ec;
     fs::remove_all(plan.work, ec);
-    std::vector<VariantSummary> summaries;
-    for (int v = 0; v < static_cast<int>(plan.variants.size()); ++v) {
-        std::vector<SessionResult> mine;
-        for (const SessionResult& r : rows) {
-            if (r.variant == v) {
-                mine.push_back(r);
-            }
+    if (!shardOptions.out.empty()) {
+        std::ofstream out(shardOptions.out, std::ios::binary | std::ios::trunc);
+        out << ShardText({plan.shard, RunIdentity(plan), rows});
+        if (!out) {
+            std::fprintf(stderr, "webgrab simulate: cannot write %s\n", shardOptions.out.c_str());
+            return 1;
         }
-        summaries.push_back(Summarise(plan.variants[static_cast<std::size_t>(v)].name, mine));
+        if (!shardOptions.shard.empty()) {
+            std::printf("shard %s: %zu of the %d sessions per variant, written to %s\n",
+                        plan.shard.ToString().c_str(), rows.size() / plan.variants.size(), sessions,
+                        shardOptions.out.c_str());
+            return 0;
+        }
     }
+    std::vector<std::string> names;
+    for (const Variant& v : plan.variants) {
+        names.push_back(v.name);
+    }
+    const std::vector<VariantSummary> summaries = SummariseVariants(names, rows);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s", SummaryTable(summaries).c_str());
@@ -565,19 +580,7 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
         "simulated %d sessions per variant, %zu variants, seed %llu, %d jobs, wall time "
         "%.1f s\n",
         sessions, plan.variants.size(), static_cast<unsigned long long>(seed), jobs, wall);
-    for (const auto& [file, text] :
-         {std::pair{csvFile, SummaryCsv(summaries)}, std::pair{jsonFile, SummaryJson(summaries)},
-          std::pair{chartFile, SummarySvg(summaries)}}) {
-        if (!file.empty()) {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out << text;
-            if (!out) {
-                std::fprintf(stderr, "webgrab simulate: cannot write %s\n", file.c_str());
-                return 1;
-            }
-        }
-    }
-    return 0;
+    return WriteSummaryFiles(summaries, outputs) ? 0 : 1;
 }
 
 }  // namespace app::simulate

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -267,6 +268,22 @@ std::string SummarySvg(const std::vector<VariantSummary>& variants) {
     }
     out += "</svg>\n";
     return out;
+}
+
+bool WriteSummaryFiles(const std::vector<VariantSummary>& variants, const SummaryFiles& files) {
+    for (const auto& [file, text] :
+         {std::pair{files.csv, SummaryCsv(variants)}, std::pair{files.json, SummaryJson(variants)},
+          std::pair{files.chart, SummarySvg(variants)}}) {
+        if (!file.empty()) {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << text;
+            if (!out) {
+                std::fprintf(stderr, "webgrab simulate: cannot write %s\n", file.c_str());
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace app::simulate

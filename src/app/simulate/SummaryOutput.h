@@ -23,4 +23,15 @@ std::string SummaryJson(const std::vector<VariantSummary>& variants);
 /// variant in each.
 std::string SummarySvg(const std::vector<VariantSummary>& variants);
 
+/// The files a run's figures go to besides the table on stdout; an empty name is not written.
+struct SummaryFiles {
+    std::string csv;
+    std::string json;
+    std::string chart;
+};
+
+/// Writes `variants` to the files `files` names (SummaryCsv, SummaryJson, SummarySvg). False,
+/// with a line on stderr naming the file, when one cannot be written.
+bool WriteSummaryFiles(const std::vector<VariantSummary>& variants, const SummaryFiles& files);
+
 }  // namespace app::simulate
