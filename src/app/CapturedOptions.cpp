@@ -102,7 +102,9 @@ std::string ReadCapturedOptions(const Json& json, Options& out) {
             platform::sim::Fault fault;
             const std::string text = entry.at("fault").get<std::string>();
             if (std::string wrong = platform::sim::ParseFault(text, fault); !wrong.empty()) {
-                return "faults: \"" + text + "\": " + wrong;
+                std::string problem = "faults: \"" + text + "\": ";
+                problem += wrong;
+                return problem;
             }
             fault.seconds = entry.at("seconds").get<double>();
             fault.when.chance = entry.at("chance").get<double>();
