@@ -19,9 +19,9 @@ const char* ToString(WindowAction action);
 /// The action of one of those names; none for another text.
 std::optional<WindowAction> WindowActionNamed(std::string_view name);
 
-/// Does `action` to `game`, with the line the window logs for it. The ad's close button goes
-/// to the sandbox network's ad on screen; the T key goes from the menu to the ad test panel
-/// and back, and elsewhere only says where it works.
+/// Does `action` to `game`, with the line the window logs for it. The ad's close button closes
+/// the sandbox network's ad on screen, as the window's AdScreenBridge does; the T key goes from the
+/// menu to the ad test panel and back, and elsewhere only says where it works.
 void ApplyWindowAction(Game& game, WindowAction action);
 
 }  // namespace app

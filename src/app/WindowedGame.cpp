@@ -148,7 +148,10 @@ bool WindowedGame::Step() {
         frontend_->ToggleFullScreen();
     }
     if (events.adClosePressed) {
-        Act(WindowAction::AdClose);
+        adBridge_->ClosePressed();
+        if (capture_) {
+            capture_->Action(*game_, WindowAction::AdClose);
+        }
     }
     engine::Engine& engine = game_->engine();
     if (keys.rateDialog) {
