@@ -22,6 +22,12 @@ inline constexpr int kPrefsNotSavedExitCode = 4;
 inline constexpr int kDataFolderInUseExitCode = 5;
 /// `webgrab check`: the ad layer broke one of its invariants during the run.
 inline constexpr int kInvariantsBrokenExitCode = 6;
+/// --replay: the replayed run went another way than the captured one (the line says at which
+/// frame).
+inline constexpr int kReplayDivergedExitCode = 7;
+/// --replay: the capture file is missing, cannot be read, is not a capture or is of another
+/// version.
+inline constexpr int kCaptureUnreadableExitCode = 8;
 /// A run ended in order by a stop signal: this plus the signal's number, as shells count it.
 inline constexpr int kSignalExitCodeBase = 128;
 
@@ -41,6 +47,10 @@ inline constexpr ExitCodeMeaning kExitCodes[] = {
     {kDataFolderInUseExitCode, "another copy of the game holds the data folder"},
     {kInvariantsBrokenExitCode,
      "webgrab check: the ad layer broke an invariant; each break is printed"},
+    {kReplayDivergedExitCode,
+     "--replay: the run went another way than the captured one; a line names the frame"},
+    {kCaptureUnreadableExitCode,
+     "--replay: the capture file is missing, unreadable, not a capture or of another version"},
     {kSignalExitCodeBase + SIGINT, "stopped in order by Ctrl+C (SIGINT)"},
     {kSignalExitCodeBase + SIGTERM, "stopped in order by SIGTERM"},
 };

@@ -20,6 +20,7 @@
 #include "app/OfflineSchedule.h"
 #include "app/PlatformServices.h"
 #include "app/RecordLossLine.h"
+#include "app/RunCapture.h"
 #include "app/SessionLines.h"
 #include "app/StopSignal.h"
 #include "backends/sim/NetworkSwitchDeviceInfo.h"
@@ -145,7 +146,7 @@ class ProgressLines {
 /// Plays up to `frames` frames of the virtual clock, with the background stays and offline
 /// spells of `options` and the bot, when there is one, until it is done or a stop signal comes.
 void PlayFrames(Game& game, engine::VirtualClock& clock, Bot* bot, const Options& options,
-                std::int64_t frames) {
+                std::int64_t frames, RunWatch* watch) {
     ProgressLines progress(game.prefs());
     BackgroundSchedule background(options.backgrounds);
     OfflineSchedule offline(options.offlines);
@@ -167,6 +168,9 @@ void PlayFrames(Game& game, engine::VirtualClock& clock, Bot* bot, const Options
         // This run draws nothing: a decided level's flight is not simulated.
         HoldDecidedLevelPhysics(game.physics());
         progress.AfterFrame();
+        if (watch) {
+            watch->AfterFrame(game);
+        }
     }
     if (StopSignal::Received() != 0) {
         engine::Log::Warning(std::string("Stopped by ") + StopSignal::Name() + " after " +
@@ -214,13 +218,15 @@ int BotExitCode(const Bot& bot, const Bot::Summary& s, const Options& options) {
 }
 
 /// The run's exit code from what went wrong, the weightiest first: a stop signal, then what
-/// the check is for, then progress that did not reach the file, then a bot that could not
-/// finish, then a report that could not be written.
-int RunExitCode(int brokenExitCode, int savedExitCode, int botExitCode, bool reported) {
+/// the watch calls for (a replay that went another way), then what the check is for, then
+/// progress that did not reach the file, then a bot that could not finish, then a report that
+/// could not be written.
+int RunExitCode(int watchExitCode, int brokenExitCode, int savedExitCode, int botExitCode,
+                bool reported) {
     if (StopSignal::Received() != 0) {
         return StopSignal::ExitCode();
     }
-    for (int code : {brokenExitCode, savedExitCode, botExitCode}) {
+    for (int code : {watchExitCode, brokenExitCode, savedExitCode, botExitCode}) {
         if (code != kSuccessExitCode) {
             return code;
         }
@@ -230,10 +236,16 @@ int RunExitCode(int brokenExitCode, int savedExitCode, int botExitCode, bool rep
 
 }  // namespace
 
-int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) {
+int RunHeadless(const Options& options, const std::filesystem::path& assetsDir, RunWatch* watch) {
     const auto wallStart = std::chrono::steady_clock::now();
     engine::VirtualClock clock;
     try {
+        // Made before the game, to read the data folder as the run finds it.
+        std::unique_ptr<RunCapture> capture;
+        if (!options.capture.empty()) {
+            capture = std::make_unique<RunCapture>(options, CaptureDocument::Kind::Headless);
+            watch = capture.get();
+        }
         // Made before the game: it speaks after the game's teardown has written its records.
         RecordLossLine recordLoss(PrintLine);
         Game game(options, clock, assetsDir);
@@ -252,17 +264,22 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
             // The sandbox network knows when its full-screen ad is up.
             bot->SetScreenCovered([&network] { return network.AdOnScreen().has_value(); });
         }
+        if (watch) {
+            watch->Started(game);
+        }
         game.Boot();
         const int startLevel = gameplay::LevelManager::CurrentLevelNum();
         PlayFrames(game, clock, bot.get(), options,
                    options.frames ? *options.frames
                    : bot          ? bot->FrameBudget()
-                                  : kDefaultFrames);
+                                  : kDefaultFrames,
+                   watch);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const LastSave save = SaveLast(game.prefs());
         int levels = gameplay::LevelManager::CurrentLevelNum() - startLevel;
         int botExitCode = kSuccessExitCode;
+        std::optional<std::uint64_t> botStateHash;
         if (bot) {
             const Bot::Summary s = bot->Summarise();
             std::printf(
@@ -271,6 +288,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
                 s.levels, s.grabs, s.releases, s.gameSeconds, wall,
                 static_cast<long long>(s.frames), s.stateHash, save.summaryPart.c_str());
             levels = s.levels;
+            botStateHash = s.stateHash;
             botExitCode = BotExitCode(*bot, s, options);
         } else {
             std::printf("summary: frames %lld, game time %.2f s, wall time %.3f s, %s, scene %s\n",
@@ -281,7 +299,8 @@ int RunHeadless(const Options& options, const std::filesystem::path& assetsDir) 
         std::fflush(stdout);
         const bool reported = PrintAdLines(figures.get(), levels, options.report);
         const int brokenExitCode = ReportInvariants(game.adChecks(), options.check);
-        return RunExitCode(brokenExitCode, save.exitCode, botExitCode, reported);
+        const int watchExitCode = watch ? watch->Finished(game, botStateHash) : kSuccessExitCode;
+        return RunExitCode(watchExitCode, brokenExitCode, save.exitCode, botExitCode, reported);
     } catch (const DataFolderInUse& refusal) {
         return RefuseRun(refusal);
     } catch (const std::exception& e) {

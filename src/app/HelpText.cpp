@@ -111,6 +111,9 @@ std::string HelpFooter() {
                                 "read: the shipped remote-configuration variants"},
                                {"--device FILE.json", "read: a device profile of your own"},
                                {"--screenshot FILE", "written: a PNG of the last frame"},
+                               {"--capture FILE",
+                                "written at the run's end: everything the run depends on, for "
+                                "--replay FILE (docs/replay.md)"},
                            });
     text +=
         "\n" + Section("Environment:",
@@ -130,6 +133,14 @@ std::string HelpFooter() {
         "layer's\ninvariants at every step and exits with code " +
         std::to_string(kInvariantsBrokenExitCode) +
         " when one is broken, printing each break\n(for a game maker's CI).\n";
+    text +=
+        "\nwebgrab --capture FILE [options]: the run (window or headless) writes to FILE what it "
+        "depends on:\nits options, the data folder's files at its start, the device and "
+        "remote-configuration\ndocuments, each frame's seconds, the pointer, the window's "
+        "actions and a state hash per frame.\nwebgrab --replay FILE plays it again headless in a "
+        "fresh data folder and says whether it ended\nin the same state, or at which frame it "
+        "first went another way (exit code " +
+        std::to_string(kReplayDivergedExitCode) + ").\n";
     text +=
         "\nExample:\n"
         "  webgrab --headless --levels 10 --data-dir /tmp/try\n"

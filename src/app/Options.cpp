@@ -408,6 +408,14 @@ void DeclareOptions(CLI::App& cli, Options& out, OptionTexts& texts) {
         ->type_name("KEY=VALUE")
         ->expected(1)
         ->take_all();
+    cli.add_option("--capture", out.capture,
+                   "Write everything the run depends on to FILE at its end, to replay it "
+                   "(docs/replay.md)")
+        ->type_name("FILE");
+    cli.add_option("--replay", out.replay,
+                   "Replay the run captured in FILE headless and say whether it ended in the "
+                   "same state, or at which frame it first went another way")
+        ->type_name("FILE");
     cli.footer(std::string(kFaultHelp) + "\n\n" + HelpFooter());
 }
 
@@ -483,6 +491,33 @@ std::string ReadOptionTexts(const OptionTexts& texts, Options& out) {
     return ReadLogLevel(texts.logLevel, out.logLevel);
 }
 
+/// What is wrong with a --replay command line: a replay takes the run's options from its
+/// capture, so only the options that say where and how loud it plays go with it. Empty when
+/// nothing is, or there is no --replay.
+std::string ReplayProblem(const CLI::App& cli, const Options& out) {
+    if (out.replay.empty()) {
+        return {};
+    }
+    if (out.check) {
+        return "webgrab check replays nothing: a captured check run replays with webgrab "
+               "--replay FILE";
+    }
+    constexpr std::string_view kGoesWithReplay[] = {"--replay",  "--data-dir",  "--assets",
+                                                    "--report",  "--log-level", "--quiet",
+                                                    "--verbose", "--help"};
+    for (const CLI::Option* option : cli.get_options()) {
+        const std::string name = option->get_name();
+        const bool allowed = std::find(std::begin(kGoesWithReplay), std::end(kGoesWithReplay),
+                                       name) != std::end(kGoesWithReplay);
+        if (option->count() > 0 && !allowed) {
+            return "--replay plays the run with the options of its capture, and " + name +
+                   " would change them: drop it (with --replay go only --data-dir, --assets, "
+                   "--report and the log level)";
+        }
+    }
+    return {};
+}
+
 /// What is wrong with the options read into `out` taken together: the --device and --remote
 /// texts, an empty folder or file name, an option that does nothing in the chosen mode, the
 /// --screenshot file. The first problem, empty when there is none.
@@ -499,11 +534,16 @@ std::string CombinationProblem(const CLI::App& cli, const Options& out) {
     const PathOption paths[] = {{"--data-dir", "a folder", out.dataDir},
                                 {"--assets", "a folder", out.assetsDir},
                                 {"--screenshot", "a file name", out.screenshot},
-                                {"--report", "a file name", out.report}};
+                                {"--report", "a file name", out.report},
+                                {"--capture", "a file name", out.capture},
+                                {"--replay", "a capture file", out.replay}};
     for (const PathOption& path : paths) {
         if (cli.count(path.name) > 0 && path.value.empty()) {
             return std::string(path.name) + " is empty: it takes " + path.takes;
         }
+    }
+    if (std::string p = ReplayProblem(cli, out); !p.empty()) {
+        return p;
     }
     for (const ModeRule& rule : kModeRules) {
         if (rule.applies(out)) {
@@ -512,6 +552,12 @@ std::string CombinationProblem(const CLI::App& cli, const Options& out) {
     }
     if (!out.screenshot.empty()) {
         if (std::string p = OutputFileProblem("--screenshot", "the PNG", out.screenshot);
+            !p.empty()) {
+            return p;
+        }
+    }
+    if (!out.capture.empty()) {
+        if (std::string p = OutputFileProblem("--capture", "the capture", out.capture);
             !p.empty()) {
             return p;
         }

@@ -81,6 +81,12 @@ struct Options {
     /// --remote-set KEY=VALUE, each given, in order (a later one for a key wins): values every
     /// successful remote-configuration fetch answers over the file's.
     std::vector<std::pair<std::string, std::string>> remoteOverrides;
+    /// --capture FILE: at the run's end, write there everything the run depended on, to replay
+    /// it (RunCapture, docs/replay.md); empty: none.
+    std::filesystem::path capture;
+    /// --replay FILE: replay that capture headless instead of a run of these options
+    /// (RunReplay); empty: none.
+    std::filesystem::path replay;
 };
 
 /// Parses the command line; a first argument "check" is the check command, whose options are

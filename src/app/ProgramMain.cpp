@@ -7,6 +7,7 @@
 
 #include "app/DataDir.h"
 #include "app/HeadlessRunner.h"
+#include "app/RunReplay.h"
 #include "app/SandboxFiles.h"
 #include "app/StopSignal.h"
 #include "app/simulate/SimulateCommand.h"
@@ -38,6 +39,10 @@ int ProgramMain(int argc, char** argv, const WindowRun& runWindowed) {
     if (assets.empty()) {
         std::fprintf(stderr, "webgrab: %s\n", error.c_str());
         return kUsageExitCode;
+    }
+    if (!options.replay.empty()) {
+        StopSignal::Install();
+        return RunReplay(options, assets);
     }
     // A device profile or a remote variant that cannot be found is a wrong command line. A
     // data folder that cannot be resolved is left for the game to report.

@@ -28,8 +28,6 @@
 #include "platform/MediationSdk.h"
 #include "platform/PointerInput.h"
 #include "platform/RenderBackend.h"
-#include "platform/ResourceLoader.h"
-#include "prompts/RateDialogOpener.h"
 
 namespace app {
 namespace {
@@ -49,7 +47,11 @@ constexpr int kBotLooksAtAdFrames = 60;
 }  // namespace
 
 WindowedGame::WindowedGame(const Options& options, bool virtualTime)
-    : options_(options), virtualTime_(virtualTime) {}
+    : options_(options),
+      virtualTime_(virtualTime),
+      // A captured run's clock starts at a moment its capture can hold exactly.
+      virtualClock_(!virtualTime && !options.capture.empty() ? CaptureClockStart()
+                                                             : engine::VirtualClock().LocalNow()) {}
 
 WindowedGame::~WindowedGame() {
     if (frontend_ && rememberPlace_) {
@@ -76,9 +78,15 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
     const bool virtualTime = !options.screenshot.empty();
     std::unique_ptr<WindowedGame> windowed(new WindowedGame(options, virtualTime));
     WindowedGame& w = *windowed;
+    if (!options.capture.empty()) {
+        // Before the game: it reads the data folder as the run finds it.
+        w.capture_ = std::make_unique<RunCapture>(options, CaptureDocument::Kind::Window);
+    }
     const engine::ClockSource& clock =
-        virtualTime ? static_cast<const engine::ClockSource&>(w.virtualClock_) : w.realClock_;
+        virtualTime || w.capture_ ? static_cast<const engine::ClockSource&>(w.virtualClock_)
+                                  : w.realClock_;
     w.game_ = std::make_unique<Game>(options, clock, assetsDir);
+    w.lastRealFrame_ = w.realClock_.RealSeconds();
     platform::sdl::FrontendSettings shown = settings;
     // A hidden window draws the same picture on every machine: it neither reads nor keeps a
     // place on the desktop.
@@ -117,6 +125,9 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
         w.botMouse_ = std::make_unique<platform::sdl::SyntheticMouse>(w.frontend_->windowId());
     }
     w.lastPresent_ = w.realClock_.RealSeconds();
+    if (w.capture_) {
+        w.capture_->Started(*w.game_);
+    }
     w.game_->Boot();
     return windowed;
 }
@@ -138,30 +149,35 @@ bool WindowedGame::Step() {
     }
     if (events.adClosePressed) {
         adBridge_->ClosePressed();
+        if (capture_) {
+            capture_->Action(*game_, WindowAction::AdClose);
+        }
     }
     engine::Engine& engine = game_->engine();
     if (keys.rateDialog) {
-        engine::Log::Info("The U key opens the rate dialog");
-        prompts::RateDialogOpener::Open(engine);
+        Act(WindowAction::RateDialog);
     }
     if (keys.iosRateMenu) {
-        engine::Log::Info("The I key places the iOS rate menu");
-        if (auto menu =
-                engine.services().Require<platform::ResourceLoader>().LoadTemplate("IOSRateMenu")) {
-            engine.Instantiate(*menu);
-        }
+        Act(WindowAction::IosRateMenu);
     }
+    // While the bot plays, the T key is ignored.
     if (keys.adTestPanel && !(bot_ && !bot_->Done())) {
-        OpenOrLeaveAdTestPanel();
+        Act(WindowAction::AdTestPanel);
     }
     if (events.paused) {
-        engine.SetApplicationPaused(true);
+        Act(WindowAction::Pause);
     }
     if (events.resumed) {
-        engine.SetApplicationPaused(false);
+        Act(WindowAction::Resume);
     }
-    if (virtualTime_) {
-        virtualClock_.Advance(kVirtualFrameSeconds);
+    if (virtualTime_ || capture_) {
+        const double now = realClock_.RealSeconds();
+        const double seconds = virtualTime_ ? kVirtualFrameSeconds : now - lastRealFrame_;
+        lastRealFrame_ = now;
+        if (capture_) {
+            capture_->BeforeFrame(*game_, seconds);
+        }
+        virtualClock_.Advance(seconds);
     }
     const bool botPlays = bot_ && !bot_->Done();
     if (bot_ && !botPlays && !mouseReturned_) {
@@ -182,6 +198,9 @@ bool WindowedGame::Step() {
     engine.Tick();
     if (botPlays) {
         bot_->AfterFrame();
+    }
+    if (capture_) {
+        capture_->AfterFrame(*game_);
     }
     frontend_->FrameDone();
     frontend_->SetAdScreen(adBridge_->Read());
@@ -253,17 +272,15 @@ void WindowedGame::BotFacesAd() {
     botMouseDown_ = botMouse_->Press(botMouseAt_);
 }
 
-void WindowedGame::OpenOrLeaveAdTestPanel() {
-    engine::Engine& engine = game_->engine();
-    if (engine.activeSceneName() == Game::kMenuScene) {
-        engine::Log::Info("The T key opens the ad test panel");
-        engine.LoadScene(Game::kAdsTestScene);
-    } else if (engine.activeSceneName() == Game::kAdsTestScene) {
-        engine::Log::Info("The T key goes back to the menu");
-        engine.LoadScene(Game::kMenuScene);
-    } else {
-        engine::Log::Info("The ad test panel opens from the menu: press T there");
+void WindowedGame::Act(WindowAction action) {
+    ApplyWindowAction(*game_, action);
+    if (capture_) {
+        capture_->Action(*game_, action);
     }
+}
+
+int WindowedGame::FinishCapture() {
+    return capture_ ? capture_->Finished(*game_, std::nullopt) : kSuccessExitCode;
 }
 
 void WindowedGame::HandMouseBack() {
@@ -381,6 +398,7 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
     windowed->game().adChecks().Finish();
     std::printf("%s\n", windowed->game().adChecks().invariants().SummaryLine().c_str());
     std::fflush(stdout);
+    const int captured = windowed->FinishCapture();
     if (screenshot) {
         if (!windowed->frontend().SaveScreenshot(options.screenshot)) {
             return kRunFailedExitCode;
@@ -388,8 +406,8 @@ int RunWindowed(const Options& options, const std::filesystem::path& assetsDir, 
         engine::Log::Info("Screenshot of frame " + std::to_string(drawn) + " written to " +
                           options.screenshot.string());
     }
-    if (!reported && StopSignal::Received() == 0) {
-        return 1;
+    if ((!reported || captured != kSuccessExitCode) && StopSignal::Received() == 0) {
+        return kRunFailedExitCode;
     }
     // The preferences reach the file as the game goes, with the window.
     return StopSignal::ExitCode();

@@ -12,6 +12,7 @@
 #include "app/Game.h"
 #include "app/GameSoundGate.h"
 #include "app/Options.h"
+#include "app/RunCapture.h"
 #include "app/TimedFrameListener.h"
 #include "backends/sdl/DesktopFrontend.h"
 #include "backends/sdl/SyntheticMouse.h"
@@ -52,6 +53,8 @@ class WindowedGame {
     const AdFigures* adFigures() const { return adFigures_.get(); }
     /// The bot when it plays, else none.
     Bot* bot() { return bot_.get(); }
+    /// With --capture: writes the capture of the run so far (RunCapture::Finished); else 0.
+    int FinishCapture();
     /// Frame time figures averaged over the last half second (what the stats overlay shows).
     const platform::sdl::FrameStats& stats() const { return shown_; }
     /// The same figures averaged over the whole run but its first frame (which builds the
@@ -69,9 +72,8 @@ class WindowedGame {
     void UpdateStats(double workSeconds, double physicsSeconds);
     /// Gives the pointer back to the window's mouse and touch once the bot is done.
     void HandMouseBack();
-    /// The T key: from the menu to the ad test panel, from the panel back to the menu. While
-    /// the bot plays, the key is ignored.
-    void OpenOrLeaveAdTestPanel();
+    /// Does a window's action to the game, and captures it with --capture.
+    void Act(WindowAction action);
     /// The bot's frame while a full-screen ad is up: it looks at the ad for a moment, then
     /// clicks its close button through the window as a player would; a rewarded ad it watches
     /// to the end, for the reward.
@@ -82,6 +84,10 @@ class WindowedGame {
     bool virtualTime_;
     engine::VirtualClock virtualClock_;
     engine::RealClock realClock_;
+    /// --capture: the game's clock is the virtual one, moved each frame by the real seconds
+    /// the frame took, so that the capture holds what the game saw.
+    std::unique_ptr<RunCapture> capture_;
+    double lastRealFrame_ = 0.0;
     std::unique_ptr<TimedFrameListener> physicsTimer_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<platform::sdl::DesktopFrontend> frontend_;

@@ -105,6 +105,14 @@ TEST(OptionsTest, AWrongValueOrAnOptionWithoutEffectEndsWithCodeTwoAndSaysWhatIt
         {{"--headless", "--report", ""}, "--report is empty: it takes a file name"},
         {{"--headless", "--report", "{tmp}"}, "--report \""},
         {{"--headless", "--report", "{tmp}/missing/report.json"}, "does not exist; make it first"},
+        {{"--headless", "--capture", "{tmp}/missing/run.json"}, "does not exist; make it first"},
+        {{"--replay", ""}, "--replay is empty: it takes a capture file"},
+        // A replay plays with the options of its capture.
+        {{"--replay", "{tmp}/run.json", "--headless"}, "--headless would change them: drop it"},
+        {{"--replay", "{tmp}/run.json", "--fault", "banner:no-fill"}, "--fault would change them"},
+        {{"--replay", "{tmp}/run.json", "--capture", "{tmp}/again.json"},
+         "--capture would change them"},
+        {{"check", "--replay", "{tmp}/run.json"}, "webgrab check replays nothing"},
         // What the option parser itself finds.
         {{"--headless", "--background-at", "x"},
          "--background-at \"x\" is not SECONDS[:DURATION]: it takes"},
@@ -365,6 +373,8 @@ TEST(OptionsTest, HelpListsEveryExitCodeOnceWithWhatItMeans) {
         {"kPrefsNotSavedExitCode", app::kPrefsNotSavedExitCode, "prefs not saved"},
         {"kDataFolderInUseExitCode", app::kDataFolderInUseExitCode, "data folder"},
         {"kInvariantsBrokenExitCode", app::kInvariantsBrokenExitCode, "invariant"},
+        {"kReplayDivergedExitCode", app::kReplayDivergedExitCode, "another way"},
+        {"kCaptureUnreadableExitCode", app::kCaptureUnreadableExitCode, "capture file"},
         {"SIGINT", app::kSignalExitCodeBase + SIGINT, "SIGINT"},
         {"SIGTERM", app::kSignalExitCodeBase + SIGTERM, "SIGTERM"},
     };
