@@ -121,8 +121,10 @@ def main(argv):
             shards = args.shards or workers
             if not any(o == "--jobs" or o.startswith("--jobs=") for o in options):
                 options = [*options, "--jobs", str(max(1, (os.cpu_count() or 1) // workers))]
+            # The scheduler's HTTP server on a port the system picks: two local clusters on one
+            # machine would otherwise meet on the default one, and the second says so on stderr.
             with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                              dashboard_address=None, silence_logs=logging.ERROR) as cluster, \
+                              dashboard_address=":0", silence_logs=logging.ERROR) as cluster, \
                     Client(cluster) as client:
                 print(f"simulate-dask: {shards} shards on a local cluster of {workers} workers",
                       file=sys.stderr)
