@@ -59,6 +59,16 @@ std::string PacingText(const AdInspectorInput& input, AdFormat format) {
     return left > 0.0 ? Format("paced, %.1f s left", left) : std::string("pacing passed, may show");
 }
 
+/// ", next retry at game 41.0 s (in 4.0 s)" while a retry load waits; empty otherwise.
+std::string RetryText(const ads::AdLayerState& layer, AdFormat format) {
+    const std::optional<double>& due = layer.of(format).retryDue;
+    if (!due) {
+        return {};
+    }
+    return Format(", next retry at game %.1f s (in %.1f s)", *due,
+                  std::max(*due - layer.gameSeconds, 0.0));
+}
+
 UiItem Panel(UiBox box) {
     UiItem item;
     item.kind = UiItem::Kind::Box;
@@ -158,9 +168,11 @@ std::vector<std::string> FormatRows(const AdInspectorInput& input) {
     std::vector<std::string> rows;
     for (const AdFormat format : kFormats) {
         const ads::AdLayerState::Format& f = input.layer.of(format);
-        rows.push_back(Format("%s: %s, in flight %s, retry %d, %s", platform::ToString(format),
+        rows.push_back(Format("%s: %s, in flight %s, retry %d%s, %s", platform::ToString(format),
                               ToString(StageOf(input, format)), f.loadInFlight ? "yes" : "no",
-                              static_cast<int>(f.retryAttempt), PacingText(input, format).c_str()));
+                              static_cast<int>(f.retryAttempt),
+                              RetryText(input.layer, format).c_str(),
+                              PacingText(input, format).c_str()));
         const AdFigures::Format& n = input.figures[Index(format)];
         rows.push_back(
             Format("   requests %d, fills %d, shows %d, closes %d, rewards %d, "

@@ -53,7 +53,8 @@ struct AdInspectorView {
 /// loaded after an unshown fill, else none.
 AdFormatStage StageOf(const AdInspectorInput& input, platform::AdFormat format);
 
-/// "Interstitial: loading, in flight yes, retry 2, paced, 12.5 s left" and the figures line
+/// "Interstitial: loading, in flight yes, retry 2, paced, 12.5 s left" (with ", next retry at
+/// game 41.0 s (in 4.0 s)" after the count while a retry load waits) and the figures line
 /// below it, for each format in the order of platform::AdFormat.
 std::vector<std::string> FormatRows(const AdInspectorInput& input);
 /// One row per ad switch: "showInterstitialAd on (low-end set: low system memory)".

@@ -96,6 +96,19 @@ TEST(AdInspector, PacingPassedUnmarkedAndUnpacedFormatsSayWhetherTheyMayShow) {
         << rows[8];
 }
 
+TEST(AdInspector, AWaitingRetryShowsItsGameTimeAndTheSecondsToIt) {
+    AdInspectorInput input = Fixture();
+    input.layer.gameSeconds = 37.25;
+    input.layer.of(AdFormat::Interstitial).retryDue = 41.25;
+    EXPECT_NE(app::FormatRows(input)[4].find(
+                  "retry 2, next retry at game 41.2 s (in 4.0 s), paced, 20.0 s left"),
+              std::string::npos)
+        << app::FormatRows(input)[4];
+    // Due in this frame: the retry has not run yet, and is not said to be in the past.
+    input.layer.gameSeconds = 41.5;
+    EXPECT_NE(app::FormatRows(input)[4].find("(in 0.0 s)"), std::string::npos);
+}
+
 TEST(AdInspector, SwitchesNameTheirRuleAndRemoteValuesTheirSource) {
     AdInspectorInput input = Fixture();
     input.switches.showInterstitialAd = false;
