@@ -210,35 +210,64 @@ std::vector<std::string> SwitchRows(const AdInspectorInput& input) {
     };
 }
 
+const std::vector<std::string>& RemoteKeys() {
+    static const std::vector<std::string> keys = {"interstitialLevelGap", "interGap10Onward",
+                                                  "bannerAdEnabled", "openAdEnabled"};
+    return keys;
+}
+
+std::string RemoteValueText(const analytics::FbRemoteValuesState& values, const std::string& key) {
+    const auto truth = [](bool b) { return std::string(b ? "true" : "false"); };
+    if (key == "interstitialLevelGap") {
+        return std::to_string(values.interstitialLevelGap);
+    }
+    if (key == "interGap10Onward") {
+        return std::to_string(values.interGap10Onward);
+    }
+    if (key == "bannerAdEnabled") {
+        return truth(values.bannerAdEnabled);
+    }
+    if (key == "openAdEnabled") {
+        return truth(values.openAdEnabled);
+    }
+    return {};
+}
+
 std::vector<std::string> RemoteRows(const AdInspectorInput& input) {
     // A value moves off its default only through the remote fetch's handlers.
     const analytics::FbRemoteValuesState defaults;
-    const analytics::FbRemoteValuesState& v = input.remote;
-    // An override that the value holds is where it came from; the handlers read a number or a
-    // truth value from the override's text, so the text is compared as the value reads.
-    const auto source = [&input](const char* key, const std::string& text, bool same) {
-        for (const auto& [overridden, value] : input.remoteOverrides) {
-            if (overridden == key && value.StringValue() == text) {
-                return "overridden";
-            }
+    std::vector<std::string> rows;
+    for (const std::string& key : RemoteKeys()) {
+        const std::string text = RemoteValueText(input.remote, key);
+        // An override that the value holds is where it came from; the handlers read a number
+        // or a truth value from the override's text, so the text is compared as the value
+        // reads.
+        const bool overridden = std::any_of(
+            input.remoteOverrides.begin(), input.remoteOverrides.end(), [&](const auto& entry) {
+                return entry.first == key && entry.second.StringValue() == text;
+            });
+        const char* source = overridden                               ? "overridden"
+                             : text == RemoteValueText(defaults, key) ? "default"
+                                                                      : "fetched";
+        rows.push_back(key + " " + text + " (" + source + ")");
+    }
+    return rows;
+}
+
+std::vector<std::string> RemoteEditRows(const AdInspectorInput& input,
+                                        const AdInspectorView& view) {
+    std::vector<std::string> rows = RemoteRows(input);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i != view.remoteRow) {
+            rows[i] = "  " + rows[i];
+        } else if (view.editText) {
+            rows[i] =
+                "> " + RemoteKeys()[i] + " = " + *view.editText + "_ (Enter applies, Esc drops)";
+        } else {
+            rows[i] = "> " + rows[i];
         }
-        return same ? "default" : "fetched";
-    };
-    const auto truth = [](bool b) { return std::string(b ? "true" : "false"); };
-    return {
-        Format("interstitialLevelGap %d (%s)", v.interstitialLevelGap,
-               source("interstitialLevelGap", std::to_string(v.interstitialLevelGap),
-                      v.interstitialLevelGap == defaults.interstitialLevelGap)),
-        Format("interGap10Onward %d (%s)", v.interGap10Onward,
-               source("interGap10Onward", std::to_string(v.interGap10Onward),
-                      v.interGap10Onward == defaults.interGap10Onward)),
-        Format("bannerAdEnabled %s (%s)", v.bannerAdEnabled ? "true" : "false",
-               source("bannerAdEnabled", truth(v.bannerAdEnabled),
-                      v.bannerAdEnabled == defaults.bannerAdEnabled)),
-        Format("openAdEnabled %s (%s)", v.openAdEnabled ? "true" : "false",
-               source("openAdEnabled", truth(v.openAdEnabled),
-                      v.openAdEnabled == defaults.openAdEnabled)),
-    };
+    }
+    return rows;
 }
 
 std::vector<std::string> TimelineRows(const AdInspectorInput& input, const AdInspectorView& view,
@@ -273,13 +302,15 @@ std::vector<UiItem> BuildAdInspector(const AdInspectorInput& input, const AdInsp
     const float bottom = std::max(canvas.screen.y - canvas.bottom - 6.0f, canvas.top + 100.0f);
     const Type type{std::clamp(width / 48.0f, 9.0f, 15.0f)};
     float top = canvas.top + 6.0f;
-    top = Section(items, type, {{left, top}, {right, bottom}}, "Ad inspector (A closes)",
+    top = Section(items, type, {{left, top}, {right, bottom}},
+                  "Ad inspector: A closes, 0-5 filter, J/K scroll, Up/Down pick a remote value, "
+                  "Enter edits/applies, Esc drops",
                   FormatRows(input));
     const float half = (width - 4.0f) / 2.0f;
     const float below = Section(items, type, {{left, top}, {left + half, bottom}}, "Ad switches",
                                 SwitchRows(input));
     Section(items, type, {{left + half + 4.0f, top}, {right, bottom}}, "Remote values",
-            RemoteRows(input));
+            RemoteEditRows(input, view));
     top = below;
 
     // The filter's buttons, one per key: 0 all, 1 to 5 the formats.

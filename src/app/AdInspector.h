@@ -47,6 +47,10 @@ struct AdInspectorView {
     bool visible = false;
     std::optional<platform::AdFormat> filter;
     int scrollBack = 0;
+    /// The remote value picked for editing: its row (RemoteKeys).
+    std::size_t remoteRow = 0;
+    /// The text typed for the picked value while it is being edited (RemoteValueEditor).
+    std::optional<std::string> editText;
 };
 
 /// The stage of `format`: showing, else loading while the controller's flag is set, else
@@ -59,9 +63,19 @@ AdFormatStage StageOf(const AdInspectorInput& input, platform::AdFormat format);
 std::vector<std::string> FormatRows(const AdInspectorInput& input);
 /// One row per ad switch: "showInterstitialAd on (low-end set: low system memory)".
 std::vector<std::string> SwitchRows(const AdInspectorInput& input);
+/// The keys of the remote values the inspector shows and edits, in the order of its rows.
+const std::vector<std::string>& RemoteKeys();
+/// The text of the remote value of `key` as it reads now ("5", "true"); empty for a key that
+/// is not one of RemoteKeys.
+std::string RemoteValueText(const analytics::FbRemoteValuesState& values, const std::string& key);
 /// One row per remote value with where it came from: "interstitialLevelGap 5 (default)",
-/// "(fetched)", or "(overridden)" when --remote-set answered the value it holds.
+/// "(fetched)", or "(overridden)" when an override (--remote-set, or an edit applied in the
+/// inspector) answered the value it holds.
 std::vector<std::string> RemoteRows(const AdInspectorInput& input);
+/// The remote rows as the inspector shows them: the picked one marked "> ", the others
+/// indented to line up; while it is edited the picked one shows the typed text with a cursor
+/// and the keys that end the edit: "> interstitialLevelGap = 1_ (Enter applies, Esc drops)".
+std::vector<std::string> RemoteEditRows(const AdInspectorInput& input, const AdInspectorView& view);
 /// The timeline's entries of the view's format (all without a filter), at most `rows` of
 /// them, ending `view.scrollBack` entries before the newest, newest last.
 std::vector<std::string> TimelineRows(const AdInspectorInput& input, const AdInspectorView& view,

@@ -65,6 +65,8 @@ class PlatformServices {
     /// The sandbox ad network behind the MediationSdk service: what it has on screen.
     platform::sim::SimMediationSdk& mediation() { return *mediation_; }
     const platform::sim::SimRemoteConfigService& remoteConfig() const { return *remoteConfig_; }
+    /// The remote-configuration backend, for the overrides edited during the run.
+    platform::sim::SimRemoteConfigService& remoteConfig() { return *remoteConfig_; }
     /// The simulated native alerts behind the NativeAlert service: what they have on screen.
     platform::sim::SimNativeAlert& alerts() { return *alerts_; }
     /// The switch in front of the device's network (the DeviceInfo service).

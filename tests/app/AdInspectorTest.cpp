@@ -157,7 +157,7 @@ TEST(AdInspector, TheTimelineFiltersByFormatAndScrollsBackFromTheNewest) {
         {AdFormat::AppOpen, 0, {}},
     };
     for (const Case& c : cases) {
-        const AdInspectorView view{true, c.filter, c.scrollBack};
+        const AdInspectorView view{true, c.filter, c.scrollBack, 0, std::nullopt};
         std::vector<std::string> expected;
         for (const std::uint64_t seq : c.seqs) {
             expected.push_back(input.timeline[seq - 1].Line());
@@ -166,8 +166,9 @@ TEST(AdInspector, TheTimelineFiltersByFormatAndScrollsBackFromTheNewest) {
             << (c.filter ? platform::ToString(*c.filter) : "all") << " back " << c.scrollBack;
     }
     // The line carries frame, game time and thread.
-    EXPECT_EQ(app::TimelineRows(input, {true, AdFormat::Interstitial, 0}, 1).front(),
-              "#12 frame 120, game 12.00 s, real 12.00 s, main, decision Interstitial: entry 12");
+    EXPECT_EQ(
+        app::TimelineRows(input, {true, AdFormat::Interstitial, 0, 0, std::nullopt}, 1).front(),
+        "#12 frame 120, game 12.00 s, real 12.00 s, main, decision Interstitial: entry 12");
 }
 
 TEST(AdInspector, KeysToggleTheOverlayAndSetItsFilterOnlyWhileItIsUp) {
@@ -209,8 +210,9 @@ TEST(AdInspector, KeysToggleTheOverlayAndSetItsFilterOnlyWhileItIsUp) {
 TEST(AdInspector, ThePanelsHoldTheRowsShowTheFilterAndStayBetweenTheBands) {
     AdInspectorInput input = Fixture();
     input.timeline.push_back(Entry(1, Kind::Call, AdFormat::Interstitial, "LoadInterstitial"));
-    const std::vector<platform::UiItem> items = app::BuildAdInspector(
-        input, {true, AdFormat::Rewarded, 0}, platform::UiCanvas({480.0f, 900.0f}, 50.0f, 90.0f));
+    const std::vector<platform::UiItem> items =
+        app::BuildAdInspector(input, {true, AdFormat::Rewarded, 0, 0, std::nullopt},
+                              platform::UiCanvas({480.0f, 900.0f}, 50.0f, 90.0f));
     std::vector<std::string> pressed;
     bool formatsListed = false;
     bool timelineEmpty = false;
