@@ -312,6 +312,11 @@ std::vector<UiItem> BuildAdInspector(const AdInspectorInput& input, const AdInsp
     Section(items, type, {{left + half + 4.0f, top}, {right, bottom}}, "Remote values",
             RemoteEditRows(input, view));
     top = below;
+    if (!input.violations.empty()) {
+        // Breaks are rare and matter: the last few, above the timeline, in the summary's words.
+        top = Section(items, type, {{left, top}, {right, bottom}}, input.invariantsSummary,
+                      ViolationRows(input, 3));
+    }
 
     // The filter's buttons, one per key: 0 all, 1 to 5 the formats.
     const float buttonWidth = width / 6.0f - 4.0f;
@@ -355,9 +360,16 @@ std::array<bool, 5> FillsOfTimeline(const std::vector<AdTimelineEntry>& entries)
     return filled;
 }
 
+std::vector<std::string> ViolationRows(const AdInspectorInput& input, std::size_t rows) {
+    const std::vector<std::string>& all = input.violations;
+    const std::size_t begin = all.size() > rows ? all.size() - rows : 0;
+    return {all.begin() + static_cast<std::ptrdiff_t>(begin), all.end()};
+}
+
 AdInspectorInput ReadAdInspectorInput(const AdTimeline& timeline, const AdFigures& figures,
                                       const engine::Time& time,
-                                      const platform::RemoteValueList& remoteOverrides) {
+                                      const platform::RemoteValueList& remoteOverrides,
+                                      const AdInvariants& invariants) {
     AdInspectorInput input;
     if (const ads::AdController* controller = ads::AdController::instance.Get()) {
         input.layer = controller->LayerState();
@@ -372,6 +384,10 @@ AdInspectorInput ReadAdInspectorInput(const AdTimeline& timeline, const AdFigure
     input.rules = adpolicy::AdSwitchRules::Current();
     input.remote = analytics::FbRemoteValues::state_;
     input.remoteOverrides = remoteOverrides;
+    input.invariantsSummary = invariants.SummaryLine();
+    for (const AdInvariants::Violation& v : invariants.violations()) {
+        input.violations.push_back(v.Line());
+    }
     return input;
 }
 

@@ -12,6 +12,7 @@
 #include "ads/AdLayerState.h"
 #include "analytics/FbRemoteValues.h"
 #include "app/AdFigures.h"
+#include "app/AdInvariants.h"
 #include "app/AdTimeline.h"
 #include "engine/DateTime.h"
 #include "platform/RemoteConfigService.h"
@@ -39,6 +40,10 @@ struct AdInspectorInput {
     platform::RemoteValueList remoteOverrides;
     /// The timeline's entries, oldest first.
     std::vector<AdTimelineEntry> timeline;
+    /// The count of the ad layer's broken invariants ("invariants: 0 violations") and the line
+    /// of each break, oldest first.
+    std::string invariantsSummary;
+    std::vector<std::string> violations;
 };
 
 /// What the player chose to see: whether the inspector is up, the format the timeline is
@@ -81,12 +86,16 @@ std::vector<std::string> RemoteEditRows(const AdInspectorInput& input, const AdI
 std::vector<std::string> TimelineRows(const AdInspectorInput& input, const AdInspectorView& view,
                                       std::size_t rows);
 
+/// The last `rows` breaks of the ad layer's invariants, newest last; none without a break.
+std::vector<std::string> ViolationRows(const AdInspectorInput& input, std::size_t rows);
+
 /// The inspector's input now: the controller's state (a blank one without a controller), the
 /// engine's date-time from `time`, the fills and entries of `timeline`, the `figures`, the ad
-/// switches with their rules and the remote values.
+/// switches with their rules, the remote values and the breaks of `invariants`.
 AdInspectorInput ReadAdInspectorInput(const AdTimeline& timeline, const AdFigures& figures,
                                       const engine::Time& time,
-                                      const platform::RemoteValueList& remoteOverrides);
+                                      const platform::RemoteValueList& remoteOverrides,
+                                      const AdInvariants& invariants);
 
 /// The view after the keys of one look at the window: the toggle shows or hides it; while it
 /// is visible a filter key sets the filter (back to the newest entry) and scrolling moves a

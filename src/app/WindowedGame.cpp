@@ -200,7 +200,8 @@ bool WindowedGame::Step() {
         // The inspector lies over the game's own UI, on the whole drawable.
         std::vector<platform::UiItem> panels = BuildAdInspector(
             ReadAdInspectorInput(game_->adChecks().timeline(), *adFigures_, engine.time(),
-                                 game_->platformServices().remoteConfig().overrides()),
+                                 game_->platformServices().remoteConfig().overrides(),
+                                 game_->adChecks().invariants()),
             inspector_, frontend_->UiLayoutCanvas());
         frame.ui.insert(frame.ui.end(), panels.begin(), panels.end());
     }

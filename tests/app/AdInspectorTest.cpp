@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -233,6 +234,38 @@ TEST(AdInspector, ThePanelsHoldTheRowsShowTheFilterAndStayBetweenTheBands) {
     EXPECT_EQ(pressed, std::vector<std::string>{"4 Rewarded"});
     EXPECT_TRUE(formatsListed);
     EXPECT_TRUE(timelineEmpty) << "the one entry is an interstitial's, filtered out";
+}
+
+TEST(AdInspector, BreaksOfTheInvariantsShowAboveTheTimelineOnlyWhenThereAreAny) {
+    AdInspectorInput input = Fixture();
+    input.invariantsSummary = "invariants: 0 violations";
+    const auto titles = [](const std::vector<platform::UiItem>& items) {
+        std::vector<std::string> out;
+        for (const platform::UiItem& item : items) {
+            if (item.kind == platform::UiItem::Kind::Text) {
+                out.push_back(item.text);
+            }
+        }
+        return out;
+    };
+    const AdInspectorView view{true, std::nullopt, 0, 0, std::nullopt};
+    const std::vector<std::string> sound =
+        titles(app::BuildAdInspector(input, view, glm::vec2(1280.0f, 900.0f)));
+    EXPECT_EQ(std::count(sound.begin(), sound.end(), "invariants: 0 violations"), 0);
+
+    input.invariantsSummary = "invariants: 4 violations (MainThreadDelivery 4)";
+    for (int i = 1; i <= 4; ++i) {
+        input.violations.push_back("break " + std::to_string(i));
+    }
+    EXPECT_EQ(app::ViolationRows(input, 3),
+              (std::vector<std::string>{"break 2", "break 3", "break 4"}));
+    const std::vector<platform::UiItem> items =
+        app::BuildAdInspector(input, view, glm::vec2(1280.0f, 900.0f));
+    const std::vector<std::string> broken = titles(items);
+    EXPECT_EQ(std::count(broken.begin(), broken.end(), input.invariantsSummary), 1);
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const platform::UiItem& item) {
+        return item.rows == app::ViolationRows(input, 3);
+    }));
 }
 
 class AdDecisionsToTimelineTest : public testing_support::AdControllerTest {};
