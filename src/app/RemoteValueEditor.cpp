@@ -28,7 +28,11 @@ RemoteEditStep EditRemoteValues(AdInspectorView view, const std::vector<platform
     const std::size_t count = RemoteKeys().size();
     for (const Key key : keys) {
         if (view.editText) {
-            if (key == Key::Escape) {
+            if (key == Key::F1 || key == Key::F11 || key == Key::F12) {
+                // The window's own keys type nothing: the stats, full screen and screenshots
+                // still answer while a value is edited.
+                step.unused.push_back(key);
+            } else if (key == Key::Escape) {
                 view.editText.reset();
             } else if (key == Key::Backspace && !view.editText->empty()) {
                 view.editText->pop_back();

@@ -31,7 +31,8 @@ struct RemoteEditStep {
 
 /// The editor after `keys` and the text `typed` since the last look. While the inspector is up,
 /// Up and Down pick a remote value (its row is marked) and Enter starts editing it from the
-/// text it reads now. While one is edited every key is the editor's: the text typed in the look
+/// text it reads now. While one is edited every key but F1, F11 and F12 (which type nothing and
+/// keep their actions) is the editor's: the text typed in the look
 /// is added first (control characters left out), then Backspace takes off the last character,
 /// Enter applies the text (an empty one drops the edit) and Escape drops the edit. With the
 /// inspector down the editor takes nothing and no edit stays open.

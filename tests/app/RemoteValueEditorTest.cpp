@@ -68,10 +68,12 @@ TEST(RemoteValueEditor, KeysPickEditAndApplyAValueAndTakeEveryKeyWhileEditing) {
     EXPECT_TRUE(s.unused.empty());
 
     // While editing, the inspector's and the window's keys are typing, not actions.
-    s = step(s.view, {Key::Backspace, CharacterKey('a'), CharacterKey('2'), Key::Escape}, "a2");
+    s = step(s.view, {Key::Backspace, CharacterKey('a'), CharacterKey('2'), Key::F12, Key::Escape},
+             "a2");
     EXPECT_EQ(s.view.editText, std::nullopt) << "Escape drops the edit";
     EXPECT_EQ(s.applied, std::nullopt);
-    EXPECT_TRUE(s.unused.empty()) << "not one key toggles, filters or quits";
+    EXPECT_EQ(s.unused, std::vector<Key>{Key::F12})
+        << "not one key toggles, filters or quits; a screenshot is still taken";
 
     s = step(step(Shown(), {Key::Enter}).view, {Key::Backspace},
              "\x1b"
