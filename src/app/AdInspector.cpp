@@ -249,7 +249,13 @@ std::vector<std::string> RemoteRows(const AdInspectorInput& input) {
         const char* source = overridden                               ? "overridden"
                              : text == RemoteValueText(defaults, key) ? "default"
                                                                       : "fetched";
-        rows.push_back(key + " " + text + " (" + source + ")");
+        std::string row = key;
+        row += " ";
+        row += text;
+        row += " (";
+        row += source;
+        row += ")";
+        rows.push_back(std::move(row));
     }
     return rows;
 }
