@@ -2,12 +2,14 @@
 
 #include "adpolicy/AdConstants.h"
 #include "ads/AdController.h"
+#include "engine/Engine.h"
 
 namespace ads {
 
 AdLayerState AdController::LayerState() const {
     using platform::AdFormat;
     AdLayerState s;
+    s.gameSeconds = engine().time().time();
     s.sdkInitialized = isSdkInitialized;
     s.screenTaken = adpolicy::AdConstants::resumeFromAds;
     s.adWasShowing = adpolicy::AdConstants::IsAdWasShowing;
@@ -18,6 +20,7 @@ AdLayerState AdController::LayerState() const {
     banner.loadInFlight = isBannerAdisbeingLoaded;
     banner.showing = isBannerAdShowing;
     banner.retryAttempt = bannerRetryAttempt;
+    banner.retryDue = InvokeDue("LoadBanner");
 
     AdLayerState::Format& mrec = s.of(AdFormat::MRec);
     mrec.loadInFlight = isMRECBannerAdisbeingLoaded;
@@ -29,15 +32,17 @@ AdLayerState AdController::LayerState() const {
         bool inFlight;
         const FullScreenShow& show;
         std::int32_t retry;
+        /// The delayed call that retries the load.
+        const char* retryCall;
         engine::DateTime mark;
     };
     const FullScreen fullScreen[] = {
         {AdFormat::Interstitial, isInterstitialAdisbeingLoaded, interstitialShow,
-         interstitialRetryAttempt, currentTime_Interstitial},
+         interstitialRetryAttempt, "LoadInterstitial", currentTime_Interstitial},
         {AdFormat::Rewarded, isRewardedAdisbeingLoaded, rewardedShow, rewardedRetryAttempt,
-         currentTime_Rewarded},
+         "LoadRewardedAd", currentTime_Rewarded},
         {AdFormat::AppOpen, isAppOpenAdisbeingLoaded, appOpenShow, appOpenRetryAttempt,
-         currentTime_AppOpenAd},
+         "reloadAppOpen", currentTime_AppOpenAd},
     };
     for (const FullScreen& f : fullScreen) {
         AdLayerState::Format& out = s.of(f.format);
@@ -46,6 +51,7 @@ AdLayerState AdController::LayerState() const {
         out.showSerial = f.show.serial();
         out.lastReport = f.show.lastReport();
         out.retryAttempt = f.retry;
+        out.retryDue = InvokeDue(f.retryCall);
         out.pacingMark = f.mark;
     }
     return s;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "engine/DateTime.h"
 #include "platform/MediationSdk.h"
@@ -25,10 +26,15 @@ struct AdLayerState {
         double lastReport = 0.0;
         /// Consecutive load failures.
         std::int32_t retryAttempt = 0;
+        /// The game time (engine::Time::time) at which the retry load scheduled after a failed
+        /// load is due; none while no retry waits (the MREC view retries by itself).
+        std::optional<double> retryDue;
         /// The pacing mark (interstitial, rewarded, app-open); the earliest date-time until set.
         engine::DateTime pacingMark = engine::DateTime::MinValue();
     };
 
+    /// The game time at which the state was read.
+    double gameSeconds = 0.0;
     /// The SDK has reported its initialisation to the controller.
     bool sdkInitialized = false;
     /// A full-screen ad holds the screen (AdConstants::resumeFromAds).

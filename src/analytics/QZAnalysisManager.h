@@ -99,6 +99,11 @@ class QZAnalysisManager : public engine::Component {
     /// in the sibling DeviceSettingsManager's deviceSettingsJson (it takes effect the next time
     /// the policy is applied).
     void OnFetchAdsSettings(FirebaseRemoteData& data);
+    /// Writes `values` into the entries whose names contain their keys and invokes their
+    /// listeners, then hands them to the ad controller, as a fetch does with the values it makes
+    /// current: for values given during the session (an override edited in the ad inspector).
+    /// What cannot be written is logged as for a fetch.
+    void ApplyRemoteValues(const platform::RemoteValueList& values);
     /// Listener of the "LowEndDevices" entry: logs the fetched list; it is not applied.
     void OnFetchLowEndDevicesSettings(FirebaseRemoteData& data);
 
@@ -133,6 +138,8 @@ class QZAnalysisManager : public engine::Component {
     /// Writes every current remote value into the entries whose names contain its key, invokes
     /// their listeners, then hands the complete map to the ad controller.
     void OnRemoteDataFetched();
+    /// The dispatch of OnRemoteDataFetched and ApplyRemoteValues; throws what a listener throws.
+    void DispatchRemoteValues(const platform::RemoteValueList& values);
 };
 
 }  // namespace analytics

@@ -310,33 +310,44 @@ void QZAnalysisManager::FetchComplete(const platform::FetchTask& fetchTask) {
 
 void QZAnalysisManager::OnRemoteDataFetched() {
     try {
-        const platform::RemoteValueList values =
-            engine().services().Require<platform::RemoteConfigService>().AllValues();
-        for (const auto& [key, value] : values) {
-            // NOTE: a listener may add entries: the length is read again on every step, and the
-            // entry is held while its listeners run.
-            for (std::size_t i = 0; i < remote_Data.size(); ++i) {
-                const std::shared_ptr<FirebaseRemoteData> entry = remote_Data[i];
-                if (!entry || entry->name.find(key) == std::string::npos) {
-                    continue;
-                }
-                if (!WriteFetchedValue(*entry, key, value)) {
-                    continue;
-                }
-                if (entry->onFetched) {
-                    entry->onFetched->Invoke(*entry);
-                }
-            }
-        }
-        if (ads::AdController::instance) {
-            ads::AdController::instance->OnFirebaseCompleteFetching(values);
-        }
+        DispatchRemoteValues(
+            engine().services().Require<platform::RemoteConfigService>().AllValues());
         engine::Log::Info(Green("Custom Firebase Fetched"));
     } catch (...) {
         // The rest of the keys and entries are skipped; what was written stays.
         const std::string message = engine::DescribeException(std::current_exception());
         engine::Log::Error(message);
         engine::Log::Error(Red("Firebase Local Json Activated Reason:" + message));
+    }
+}
+
+void QZAnalysisManager::ApplyRemoteValues(const platform::RemoteValueList& values) {
+    try {
+        DispatchRemoteValues(values);
+    } catch (...) {
+        engine::Log::Error(engine::DescribeException(std::current_exception()));
+    }
+}
+
+void QZAnalysisManager::DispatchRemoteValues(const platform::RemoteValueList& values) {
+    for (const auto& [key, value] : values) {
+        // NOTE: a listener may add entries: the length is read again on every step, and the
+        // entry is held while its listeners run.
+        for (std::size_t i = 0; i < remote_Data.size(); ++i) {
+            const std::shared_ptr<FirebaseRemoteData> entry = remote_Data[i];
+            if (!entry || entry->name.find(key) == std::string::npos) {
+                continue;
+            }
+            if (!WriteFetchedValue(*entry, key, value)) {
+                continue;
+            }
+            if (entry->onFetched) {
+                entry->onFetched->Invoke(*entry);
+            }
+        }
+    }
+    if (ads::AdController::instance) {
+        ads::AdController::instance->OnFirebaseCompleteFetching(values);
     }
 }
 

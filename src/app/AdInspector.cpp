@@ -59,6 +59,16 @@ std::string PacingText(const AdInspectorInput& input, AdFormat format) {
     return left > 0.0 ? Format("paced, %.1f s left", left) : std::string("pacing passed, may show");
 }
 
+/// ", next retry at game 41.0 s (in 4.0 s)" while a retry load waits; empty otherwise.
+std::string RetryText(const ads::AdLayerState& layer, AdFormat format) {
+    const std::optional<double>& due = layer.of(format).retryDue;
+    if (!due) {
+        return {};
+    }
+    return Format(", next retry at game %.1f s (in %.1f s)", *due,
+                  std::max(*due - layer.gameSeconds, 0.0));
+}
+
 UiItem Panel(UiBox box) {
     UiItem item;
     item.kind = UiItem::Kind::Box;
@@ -158,9 +168,11 @@ std::vector<std::string> FormatRows(const AdInspectorInput& input) {
     std::vector<std::string> rows;
     for (const AdFormat format : kFormats) {
         const ads::AdLayerState::Format& f = input.layer.of(format);
-        rows.push_back(Format("%s: %s, in flight %s, retry %d, %s", platform::ToString(format),
+        rows.push_back(Format("%s: %s, in flight %s, retry %d%s, %s", platform::ToString(format),
                               ToString(StageOf(input, format)), f.loadInFlight ? "yes" : "no",
-                              static_cast<int>(f.retryAttempt), PacingText(input, format).c_str()));
+                              static_cast<int>(f.retryAttempt),
+                              RetryText(input.layer, format).c_str(),
+                              PacingText(input, format).c_str()));
         const AdFigures::Format& n = input.figures[Index(format)];
         rows.push_back(
             Format("   requests %d, fills %d, shows %d, closes %d, rewards %d, "
@@ -198,35 +210,70 @@ std::vector<std::string> SwitchRows(const AdInspectorInput& input) {
     };
 }
 
+const std::vector<std::string>& RemoteKeys() {
+    static const std::vector<std::string> keys = {"interstitialLevelGap", "interGap10Onward",
+                                                  "bannerAdEnabled", "openAdEnabled"};
+    return keys;
+}
+
+std::string RemoteValueText(const analytics::FbRemoteValuesState& values, const std::string& key) {
+    const auto truth = [](bool b) { return std::string(b ? "true" : "false"); };
+    if (key == "interstitialLevelGap") {
+        return std::to_string(values.interstitialLevelGap);
+    }
+    if (key == "interGap10Onward") {
+        return std::to_string(values.interGap10Onward);
+    }
+    if (key == "bannerAdEnabled") {
+        return truth(values.bannerAdEnabled);
+    }
+    if (key == "openAdEnabled") {
+        return truth(values.openAdEnabled);
+    }
+    return {};
+}
+
 std::vector<std::string> RemoteRows(const AdInspectorInput& input) {
     // A value moves off its default only through the remote fetch's handlers.
     const analytics::FbRemoteValuesState defaults;
-    const analytics::FbRemoteValuesState& v = input.remote;
-    // An override that the value holds is where it came from; the handlers read a number or a
-    // truth value from the override's text, so the text is compared as the value reads.
-    const auto source = [&input](const char* key, const std::string& text, bool same) {
-        for (const auto& [overridden, value] : input.remoteOverrides) {
-            if (overridden == key && value.StringValue() == text) {
-                return "overridden";
-            }
+    std::vector<std::string> rows;
+    for (const std::string& key : RemoteKeys()) {
+        const std::string text = RemoteValueText(input.remote, key);
+        // An override that the value holds is where it came from; the handlers read a number
+        // or a truth value from the override's text, so the text is compared as the value
+        // reads.
+        const bool overridden = std::any_of(
+            input.remoteOverrides.begin(), input.remoteOverrides.end(), [&](const auto& entry) {
+                return entry.first == key && entry.second.StringValue() == text;
+            });
+        const char* source = overridden                               ? "overridden"
+                             : text == RemoteValueText(defaults, key) ? "default"
+                                                                      : "fetched";
+        std::string row = key;
+        row += " ";
+        row += text;
+        row += " (";
+        row += source;
+        row += ")";
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<std::string> RemoteEditRows(const AdInspectorInput& input,
+                                        const AdInspectorView& view) {
+    std::vector<std::string> rows = RemoteRows(input);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i != view.remoteRow) {
+            rows[i] = "  " + rows[i];
+        } else if (view.editText) {
+            rows[i] =
+                "> " + RemoteKeys()[i] + " = " + *view.editText + "_ (Enter applies, Esc drops)";
+        } else {
+            rows[i] = "> " + rows[i];
         }
-        return same ? "default" : "fetched";
-    };
-    const auto truth = [](bool b) { return std::string(b ? "true" : "false"); };
-    return {
-        Format("interstitialLevelGap %d (%s)", v.interstitialLevelGap,
-               source("interstitialLevelGap", std::to_string(v.interstitialLevelGap),
-                      v.interstitialLevelGap == defaults.interstitialLevelGap)),
-        Format("interGap10Onward %d (%s)", v.interGap10Onward,
-               source("interGap10Onward", std::to_string(v.interGap10Onward),
-                      v.interGap10Onward == defaults.interGap10Onward)),
-        Format("bannerAdEnabled %s (%s)", v.bannerAdEnabled ? "true" : "false",
-               source("bannerAdEnabled", truth(v.bannerAdEnabled),
-                      v.bannerAdEnabled == defaults.bannerAdEnabled)),
-        Format("openAdEnabled %s (%s)", v.openAdEnabled ? "true" : "false",
-               source("openAdEnabled", truth(v.openAdEnabled),
-                      v.openAdEnabled == defaults.openAdEnabled)),
-    };
+    }
+    return rows;
 }
 
 std::vector<std::string> TimelineRows(const AdInspectorInput& input, const AdInspectorView& view,
@@ -261,14 +308,21 @@ std::vector<UiItem> BuildAdInspector(const AdInspectorInput& input, const AdInsp
     const float bottom = std::max(canvas.screen.y - canvas.bottom - 6.0f, canvas.top + 100.0f);
     const Type type{std::clamp(width / 48.0f, 9.0f, 15.0f)};
     float top = canvas.top + 6.0f;
-    top = Section(items, type, {{left, top}, {right, bottom}}, "Ad inspector (A closes)",
+    top = Section(items, type, {{left, top}, {right, bottom}},
+                  "Ad inspector: A closes, 0-5 filter, J/K scroll, Up/Down pick a remote value, "
+                  "Enter edits/applies, Esc drops",
                   FormatRows(input));
     const float half = (width - 4.0f) / 2.0f;
     const float below = Section(items, type, {{left, top}, {left + half, bottom}}, "Ad switches",
                                 SwitchRows(input));
     Section(items, type, {{left + half + 4.0f, top}, {right, bottom}}, "Remote values",
-            RemoteRows(input));
+            RemoteEditRows(input, view));
     top = below;
+    if (!input.violations.empty()) {
+        // Breaks are rare and matter: the last few, above the timeline, in the summary's words.
+        top = Section(items, type, {{left, top}, {right, bottom}}, input.invariantsSummary,
+                      ViolationRows(input, 3));
+    }
 
     // The filter's buttons, one per key: 0 all, 1 to 5 the formats.
     const float buttonWidth = width / 6.0f - 4.0f;
@@ -312,9 +366,16 @@ std::array<bool, 5> FillsOfTimeline(const std::vector<AdTimelineEntry>& entries)
     return filled;
 }
 
+std::vector<std::string> ViolationRows(const AdInspectorInput& input, std::size_t rows) {
+    const std::vector<std::string>& all = input.violations;
+    const std::size_t begin = all.size() > rows ? all.size() - rows : 0;
+    return {all.begin() + static_cast<std::ptrdiff_t>(begin), all.end()};
+}
+
 AdInspectorInput ReadAdInspectorInput(const AdTimeline& timeline, const AdFigures& figures,
                                       const engine::Time& time,
-                                      const platform::RemoteValueList& remoteOverrides) {
+                                      const platform::RemoteValueList& remoteOverrides,
+                                      const AdInvariants& invariants) {
     AdInspectorInput input;
     if (const ads::AdController* controller = ads::AdController::instance.Get()) {
         input.layer = controller->LayerState();
@@ -329,6 +390,10 @@ AdInspectorInput ReadAdInspectorInput(const AdTimeline& timeline, const AdFigure
     input.rules = adpolicy::AdSwitchRules::Current();
     input.remote = analytics::FbRemoteValues::state_;
     input.remoteOverrides = remoteOverrides;
+    input.invariantsSummary = invariants.SummaryLine();
+    for (const AdInvariants::Violation& v : invariants.violations()) {
+        input.violations.push_back(v.Line());
+    }
     return input;
 }
 

@@ -151,7 +151,7 @@ const std::string kCheckDescription =
 constexpr const char* kFaultHelp =
     "Faults (--fault TARGET:KIND[=VALUE][@WHEN], deterministic under --seed; docs/faults.md):\n"
     "  banner, mrec, interstitial, rewarded, app-open (the ad unit of the format):\n"
-    "    no-fill, late[=SECONDS] (10), no-answer, worker-thread\n"
+    "    no-fill, late[=SECONDS] (10), no-answer, worker-thread, off-main\n"
     "  interstitial, rewarded, app-open also: duplicate, display-failed, stray[=SECONDS] (1)\n"
     "  rewarded also: reward-after-close, reward-without-close, end-card[=SECONDS] (10)\n"
     "  remote: failure[=invalid|throttled|error] (error), throttle[=SECONDS] (3600),\n"

@@ -67,6 +67,8 @@ class PlatformServices {
     /// The simulated analytics behind the AnalyticsService service.
     platform::sim::SimAnalyticsService& analytics() { return *analytics_; }
     const platform::sim::SimRemoteConfigService& remoteConfig() const { return *remoteConfig_; }
+    /// The remote-configuration backend, for the overrides edited during the run.
+    platform::sim::SimRemoteConfigService& remoteConfig() { return *remoteConfig_; }
     /// The simulated native alerts behind the NativeAlert service: what they have on screen.
     platform::sim::SimNativeAlert& alerts() { return *alerts_; }
     /// The switch in front of the device's network (the DeviceInfo service).

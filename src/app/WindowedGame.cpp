@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <thread>
 
+#include "analytics/FbRemoteValues.h"
 #include "app/AdLayerChecks.h"
 #include "app/AdReport.h"
 #include "app/DataDirLock.h"
@@ -14,6 +15,7 @@
 #include "app/KeyActions.h"
 #include "app/NumberedFile.h"
 #include "app/PlatformServices.h"
+#include "app/RemoteValueEditor.h"
 #include "app/StopSignal.h"
 #include "app/WindowPlaceFile.h"
 #include "backends/sim/SimMediationSdk.h"
@@ -135,7 +137,14 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options,
 bool WindowedGame::Step() {
     const double start = realClock_.RealSeconds();
     const platform::sdl::DesktopFrontend::Events events = frontend_->PumpEvents();
-    const KeyRequests keys = RequestsOfKeys(events.keys);
+    // The inspector's remote value editor takes its keys first; while it edits, all of them.
+    RemoteEditStep edit =
+        EditRemoteValues(inspector_, events.keys, events.text, analytics::FbRemoteValues::state_);
+    inspector_ = edit.view;
+    if (edit.applied) {
+        ApplyRemoteOverride(*edit.applied, game_->platformServices().remoteConfig());
+    }
+    const KeyRequests keys = RequestsOfKeys(edit.unused);
     if (events.quit || keys.quit) {
         return false;
     }
@@ -144,6 +153,7 @@ bool WindowedGame::Step() {
     }
     inspector_ = ViewAfterKeys(inspector_, keys.toggleInspector, keys.inspectorFilter,
                                keys.inspectorScroll, kInspectorScrollPage);
+    frontend_->SetTextInput(inspector_.visible && inspector_.editText.has_value());
     if (keys.toggleFullScreen) {
         frontend_->ToggleFullScreen();
     }
@@ -209,7 +219,8 @@ bool WindowedGame::Step() {
         // The inspector lies over the game's own UI, on the whole drawable.
         std::vector<platform::UiItem> panels = BuildAdInspector(
             ReadAdInspectorInput(game_->adChecks().timeline(), *adFigures_, engine.time(),
-                                 game_->platformServices().remoteConfig().overrides()),
+                                 game_->platformServices().remoteConfig().overrides(),
+                                 game_->adChecks().invariants()),
             inspector_, frontend_->UiLayoutCanvas());
         frame.ui.insert(frame.ui.end(), panels.begin(), panels.end());
     }

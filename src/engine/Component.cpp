@@ -77,4 +77,8 @@ bool Component::IsInvoking(std::string_view method) const {
     return engine().scheduler().IsInvoking(this, method);
 }
 
+std::optional<double> Component::InvokeDue(std::string_view method) const {
+    return engine().scheduler().InvokeDue(this, method);
+}
+
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,9 @@ class Component {
     void CancelInvoke(std::string_view method);
     void CancelInvoke();
     bool IsInvoking(std::string_view method) const;
+    /// The game time (Time::time) at which the earliest pending call of `method` is due; none
+    /// when none is pending.
+    std::optional<double> InvokeDue(std::string_view method) const;
 
     /// The registered type name of this component ("GameManager"), or the C++ name.
     std::string TypeName() const;

@@ -276,6 +276,16 @@ bool Scheduler::IsInvoking(const void* host, std::string_view name) const {
     });
 }
 
+std::optional<double> Scheduler::InvokeDue(const void* host, std::string_view name) const {
+    std::optional<double> due;
+    for (const DelayedCall& d : delayed_) {
+        if (d.host == host && d.name == name && !d.cancelled && (!d.life || d.life->alive)) {
+            due = due ? std::min(*due, d.due) : d.due;
+        }
+    }
+    return due;
+}
+
 void Scheduler::RunDelayedCalls() {
     dueScratch_.clear();
     for (std::size_t i = 0; i < delayed_.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ class Scheduler {
     void CancelInvoke(const void* host, std::string_view name);
     void CancelAllInvokes(const void* host);
     bool IsInvoking(const void* host, std::string_view name) const;
+    /// The game time at which the earliest pending call of that name of the host is due; none
+    /// when none is pending.
+    std::optional<double> InvokeDue(const void* host, std::string_view name) const;
 
     /// Frame steps, called by the engine: due delayed calls, then sequences whose wait is over.
     void RunDelayedCalls();

@@ -9,10 +9,14 @@ namespace platform {
 /// the app's choice, not the window's.
 enum class Key : std::int32_t {
     None = 0,
+    Backspace = 8,
+    Enter = 13,
     Escape = 27,
     F1 = 0x101,
     F11 = 0x10B,
     F12 = 0x10C,
+    Up = 0x111,
+    Down = 0x112,
 };
 
 /// The key of a letter ('a'..'z', either case) or a digit; Key::None for any other character.

@@ -91,6 +91,41 @@ TEST_F(FormatsTest, FailedLoadsRetryWithBackOff) {
     }
 }
 
+TEST_F(FormatsTest, TheLayerStateTellsWhenTheScheduledRetryLoadsAfterAFailure) {
+    for (const Format* f : {&kInterstitial, &kRewarded, &kBanner, &kAppOpen}) {
+        SCOPED_TRACE(f->name);
+        Fresh();
+        AdController& c = Initialised(*f);
+        EXPECT_EQ(c.LayerState().of(f->format).retryDue, std::nullopt) << "no failure yet";
+        // The second failure in a row waits 4 s: the figure follows the back-off.
+        for (const double wait : {2.0, 4.0}) {
+            SCOPED_TRACE(wait);
+            LoadFails(*f);
+            const ads::AdLayerState failed = c.LayerState();
+            ASSERT_TRUE(failed.of(f->format).retryDue.has_value());
+            const double due = *failed.of(f->format).retryDue;
+            const int before = Loads(*f);
+            EXPECT_DOUBLE_EQ(due, failed.gameSeconds + wait);
+            // The retry's load goes out in the first frame at or after that time, not before.
+            while (engine().time().time() + 0.05 < due) {
+                RunFor(0.05, 0.05);
+            }
+            EXPECT_EQ(Loads(*f), before) << "not before " << due;
+            EXPECT_EQ(c.LayerState().of(f->format).retryDue, due);
+            EXPECT_EQ(LoadsWithin(*f, 0.1), 1);
+            EXPECT_EQ(c.LayerState().of(f->format).retryDue, std::nullopt) << "it has run";
+        }
+        Drop(c);
+    }
+}
+
+TEST_F(FormatsTest, TheMrecViewSchedulesNoRetryOfOurs) {
+    AdController& c = Initialised(kMRec);
+    LoadFails(kMRec);
+    EXPECT_EQ(c.LayerState().of(AdFormat::MRec).retryAttempt, 1);
+    EXPECT_EQ(c.LayerState().of(AdFormat::MRec).retryDue, std::nullopt);
+}
+
 // --- Analytics and revenue --------------------------------------------------------------------
 
 struct AnalysisCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,19 @@ TEST(AdInspector, PacingPassedUnmarkedAndUnpacedFormatsSayWhetherTheyMayShow) {
         << rows[8];
 }
 
+TEST(AdInspector, AWaitingRetryShowsItsGameTimeAndTheSecondsToIt) {
+    AdInspectorInput input = Fixture();
+    input.layer.gameSeconds = 37.25;
+    input.layer.of(AdFormat::Interstitial).retryDue = 41.25;
+    EXPECT_NE(app::FormatRows(input)[4].find(
+                  "retry 2, next retry at game 41.2 s (in 4.0 s), paced, 20.0 s left"),
+              std::string::npos)
+        << app::FormatRows(input)[4];
+    // Due in this frame: the retry has not run yet, and is not said to be in the past.
+    input.layer.gameSeconds = 41.5;
+    EXPECT_NE(app::FormatRows(input)[4].find("(in 0.0 s)"), std::string::npos);
+}
+
 TEST(AdInspector, SwitchesNameTheirRuleAndRemoteValuesTheirSource) {
     AdInspectorInput input = Fixture();
     input.switches.showInterstitialAd = false;
@@ -144,7 +158,7 @@ TEST(AdInspector, TheTimelineFiltersByFormatAndScrollsBackFromTheNewest) {
         {AdFormat::AppOpen, 0, {}},
     };
     for (const Case& c : cases) {
-        const AdInspectorView view{true, c.filter, c.scrollBack};
+        const AdInspectorView view{true, c.filter, c.scrollBack, 0, std::nullopt};
         std::vector<std::string> expected;
         for (const std::uint64_t seq : c.seqs) {
             expected.push_back(input.timeline[seq - 1].Line());
@@ -153,8 +167,9 @@ TEST(AdInspector, TheTimelineFiltersByFormatAndScrollsBackFromTheNewest) {
             << (c.filter ? platform::ToString(*c.filter) : "all") << " back " << c.scrollBack;
     }
     // The line carries frame, game time and thread.
-    EXPECT_EQ(app::TimelineRows(input, {true, AdFormat::Interstitial, 0}, 1).front(),
-              "#12 frame 120, game 12.00 s, real 12.00 s, main, decision Interstitial: entry 12");
+    EXPECT_EQ(
+        app::TimelineRows(input, {true, AdFormat::Interstitial, 0, 0, std::nullopt}, 1).front(),
+        "#12 frame 120, game 12.00 s, real 12.00 s, main, decision Interstitial: entry 12");
 }
 
 TEST(AdInspector, KeysToggleTheOverlayAndSetItsFilterOnlyWhileItIsUp) {
@@ -196,8 +211,9 @@ TEST(AdInspector, KeysToggleTheOverlayAndSetItsFilterOnlyWhileItIsUp) {
 TEST(AdInspector, ThePanelsHoldTheRowsShowTheFilterAndStayBetweenTheBands) {
     AdInspectorInput input = Fixture();
     input.timeline.push_back(Entry(1, Kind::Call, AdFormat::Interstitial, "LoadInterstitial"));
-    const std::vector<platform::UiItem> items = app::BuildAdInspector(
-        input, {true, AdFormat::Rewarded, 0}, platform::UiCanvas({480.0f, 900.0f}, 50.0f, 90.0f));
+    const std::vector<platform::UiItem> items =
+        app::BuildAdInspector(input, {true, AdFormat::Rewarded, 0, 0, std::nullopt},
+                              platform::UiCanvas({480.0f, 900.0f}, 50.0f, 90.0f));
     std::vector<std::string> pressed;
     bool formatsListed = false;
     bool timelineEmpty = false;
@@ -218,6 +234,38 @@ TEST(AdInspector, ThePanelsHoldTheRowsShowTheFilterAndStayBetweenTheBands) {
     EXPECT_EQ(pressed, std::vector<std::string>{"4 Rewarded"});
     EXPECT_TRUE(formatsListed);
     EXPECT_TRUE(timelineEmpty) << "the one entry is an interstitial's, filtered out";
+}
+
+TEST(AdInspector, BreaksOfTheInvariantsShowAboveTheTimelineOnlyWhenThereAreAny) {
+    AdInspectorInput input = Fixture();
+    input.invariantsSummary = "invariants: 0 violations";
+    const auto titles = [](const std::vector<platform::UiItem>& items) {
+        std::vector<std::string> out;
+        for (const platform::UiItem& item : items) {
+            if (item.kind == platform::UiItem::Kind::Text) {
+                out.push_back(item.text);
+            }
+        }
+        return out;
+    };
+    const AdInspectorView view{true, std::nullopt, 0, 0, std::nullopt};
+    const std::vector<std::string> sound =
+        titles(app::BuildAdInspector(input, view, glm::vec2(1280.0f, 900.0f)));
+    EXPECT_EQ(std::count(sound.begin(), sound.end(), "invariants: 0 violations"), 0);
+
+    input.invariantsSummary = "invariants: 4 violations (MainThreadDelivery 4)";
+    for (int i = 1; i <= 4; ++i) {
+        input.violations.push_back("break " + std::to_string(i));
+    }
+    EXPECT_EQ(app::ViolationRows(input, 3),
+              (std::vector<std::string>{"break 2", "break 3", "break 4"}));
+    const std::vector<platform::UiItem> items =
+        app::BuildAdInspector(input, view, glm::vec2(1280.0f, 900.0f));
+    const std::vector<std::string> broken = titles(items);
+    EXPECT_EQ(std::count(broken.begin(), broken.end(), input.invariantsSummary), 1);
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const platform::UiItem& item) {
+        return item.rows == app::ViolationRows(input, 3);
+    }));
 }
 
 class AdDecisionsToTimelineTest : public testing_support::AdControllerTest {};

@@ -104,6 +104,18 @@ TEST(CommandLineTest, TheCheckCommandRunsHeadlessAndPassesASoundRun) {
     EXPECT_EQ(CountContaining(run.err, "invariant "), 0) << Text(run.err);
 }
 
+TEST(CommandLineTest, TheCheckCommandFailsARunWhoseNetworkDeliversOffTheMainThread) {
+    test::TempFolder folder;
+    const ProgramRun run =
+        RunProgram("", "check --levels 1 --fault interstitial:off-main@1" + kAssets, folder.Path());
+    EXPECT_EQ(run.exitCode, 6) << Text(run.err);
+    const std::string broken = "invariant MainThreadDelivery broken at frame ";
+    EXPECT_EQ(CountContaining(run.out, broken), 1) << Text(run.out);
+    EXPECT_EQ(CountContaining(run.out, "Interstitial: Loaded was delivered on a worker thread"), 1)
+        << Text(run.out);
+    ASSERT_FALSE(run.out.empty());
+}
+
 TEST(CommandLineTest, TheCheckCommandsHelpNamesItsExitCode) {
     test::TempFolder folder;
     const SplitRun run = RunProgram("", "check --help", folder.Path());

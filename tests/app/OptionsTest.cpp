@@ -325,7 +325,7 @@ TEST(OptionsTest, HelpGoesToTheOutputWithCodeZero) {
     // The faults' grammar, every kind named.
     for (const char* fault :
          {"TARGET:KIND[=VALUE][@WHEN]", "no-fill", "late[=SECONDS]", "no-answer", "worker-thread",
-          "duplicate", "display-failed", "stray[=SECONDS]", "reward-after-close",
+          "off-main", "duplicate", "display-failed", "stray[=SECONDS]", "reward-after-close",
           "reward-without-close", "end-card[=SECONDS]", "failure[=invalid|throttled|error]",
           "throttle[=SECONDS]", "pending", "unreadable", "dependency-fails", "N+", "P%"}) {
         EXPECT_NE(parsed.output.find(fault), std::string::npos) << fault;

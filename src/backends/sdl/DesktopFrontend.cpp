@@ -104,6 +104,15 @@ Key KeyOf(SDL_Keycode code) {
             return Key::F11;
         case SDLK_F12:
             return Key::F12;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
         default:
             // SDL's key codes of letters and digits are their characters.
             return code > 0 && code < 128 ? CharacterKey(static_cast<char>(code)) : Key::None;
@@ -254,12 +263,25 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const FrontendSettings& s
                       std::to_string(impl->refreshRate) + " Hz");
     std::unique_ptr<DesktopFrontend> frontend(new DesktopFrontend(std::move(impl)));
     frontend->showStats_ = settings.showStats;
+    // Typed text is asked for while the app edits a text (SetTextInput).
+    SDL_StopTextInput();
     return frontend;
 }
 
 DesktopFrontend::DesktopFrontend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 DesktopFrontend::~DesktopFrontend() = default;
+
+void DesktopFrontend::SetTextInput(bool on) {
+    if (on == (SDL_IsTextInputActive() == SDL_TRUE)) {
+        return;
+    }
+    if (on) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
 
 DesktopFrontend::Events DesktopFrontend::PumpEvents() {
     Events events;
@@ -299,6 +321,9 @@ DesktopFrontend::Events DesktopFrontend::PumpEvents() {
                         events.keys.push_back(key);
                     }
                 }
+                break;
+            case SDL_TEXTINPUT:
+                events.text += e.text.text;
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

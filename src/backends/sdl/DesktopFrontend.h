@@ -64,11 +64,16 @@ class DesktopFrontend final : public RenderBackend {
         /// The keys pressed, in order; a held key's repeats are not presses, and keys
         /// without a name (Key) are left out.
         std::vector<Key> keys;
+        /// The text typed, in UTF-8, while text input is on (SetTextInput).
+        std::string text;
         /// The close button of the full-screen ad was pressed.
         bool adClosePressed = false;
     };
     /// Handles the window's events since the last call. Call before the engine's frame.
     Events PumpEvents();
+    /// Whether the keyboard's typed text is reported (Events::text): on while the app edits a
+    /// text, off otherwise (the start), so that keys are only keys.
+    void SetTextInput(bool on);
     /// Call after the engine's frame (see PointerFeed::FrameDone).
     void FrameDone();
     /// While disabled, the window's mouse and touch do not reach the pointer (the bot plays).

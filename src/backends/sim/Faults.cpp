@@ -52,6 +52,7 @@ constexpr KindInfo kKinds[] = {
     {FaultKind::DisplayFailed, "display-failed", kFullScreen, ValueKind::None, 0.0},
     {FaultKind::Stray, "stray", kFullScreen, ValueKind::Seconds, 1.0},
     {FaultKind::WorkerThread, "worker-thread", kAdUnits, ValueKind::None, 0.0},
+    {FaultKind::OffMain, "off-main", kAdUnits, ValueKind::None, 0.0},
     {FaultKind::FetchFailure, "failure", Bit(FaultTarget::Remote), ValueKind::Reason, 0.0},
     {FaultKind::Throttle, "throttle", Bit(FaultTarget::Remote), ValueKind::Seconds, 3600.0},
     {FaultKind::Pending, "pending", Bit(FaultTarget::Remote), ValueKind::None, 0.0},

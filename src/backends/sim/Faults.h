@@ -46,6 +46,9 @@ enum class FaultKind {
     Stray,
     /// The notification is raised on a worker thread, which posts it to the main thread.
     WorkerThread,
+    /// The notification is raised and handled on a worker thread and never handed to the main
+    /// thread, which waits for it: a network that breaks its promise of main-thread delivery.
+    OffMain,
     /// The fetch fails with `reason`.
     FetchFailure,
     /// The fetch fails with reason Throttled, the throttle ending `seconds` after the answer.

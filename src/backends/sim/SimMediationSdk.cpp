@@ -81,7 +81,7 @@ void SimMediationSdk::Write(const Json& record) {
 
 Json SimMediationSdk::NotificationRecord(const char* name, AdFormat format,
                                          const std::string& adUnit) const {
-    assert(std::this_thread::get_id() == mainThread_ &&
+    assert((std::this_thread::get_id() == mainThread_ || offMain_) &&
            "SimMediationSdk: notifications are delivered on the main thread; use Post");
     Json record = Record("notification", name);
     record["format"] = ToString(format);
@@ -140,6 +140,16 @@ void SimMediationSdk::NotifyReward(const std::string& adUnit, const AdReward& re
 void SimMediationSdk::Deliver(AdFormat format, const std::string& adUnit, const char* name,
                               std::function<void()> notify) {
     assert(std::this_thread::get_id() == mainThread_);
+    if (const Fault* offMain = dice_.Roll(TargetOf(format), FaultKind::OffMain)) {
+        NoteFault(*offMain, dice_.Occasion(*offMain), format, adUnit, name);
+        // The main thread waits while the worker runs the notification: nothing runs beside
+        // it, and the run's order stays the same every time.
+        offMain_ = true;
+        std::thread worker([&notify] { notify(); });
+        worker.join();
+        offMain_ = false;
+        return;
+    }
     const Fault* fault = dice_.Roll(TargetOf(format), FaultKind::WorkerThread);
     if (!fault) {
         notify();

@@ -234,7 +234,7 @@ class SimMediationSdk final : public MediationSdk {
                              const MediationError& error, const AdInfo& info);
     void NotifyReward(const std::string& adUnit, const AdReward& reward, const AdInfo& info);
     // Runs `notify` now, or, when the worker-thread fault acts on it, raises it on a worker
-    // thread that posts it to the main loop.
+    // thread that posts it to the main loop; the off-main fault runs it on a worker.
     void Deliver(AdFormat format, const std::string& adUnit, const char* name,
                  std::function<void()> notify);
     // The record of a fault that acts on its `occasion`; `notification` names the one it
@@ -292,6 +292,8 @@ class SimMediationSdk final : public MediationSdk {
     std::thread::id mainThread_;
     // Set while a notification raised on a worker thread is delivered.
     bool raisedOnWorker_ = false;
+    /// An off-main fault's worker runs a notification now, the main thread waiting for it.
+    bool offMain_ = false;
     // Pending answers hold a weak reference and are dropped once this SDK is gone.
     std::shared_ptr<bool> alive_;
 

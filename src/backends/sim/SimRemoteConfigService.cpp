@@ -424,6 +424,20 @@ void SimRemoteConfigService::SetOverrides(RemoteValueList overrides) {
     state_->overrides = std::move(overrides);
 }
 
+void SimRemoteConfigService::SetOverride(const std::string& key, const RemoteValue& value) {
+    State& s = *state_;
+    const RemoteValueList one{{key, value}};
+    s.overrides = WithOverrides(std::move(s.overrides), one);
+    s.current = WithOverrides(std::move(s.current), one);
+    if (s.fetched) {
+        s.fetched = WithOverrides(std::move(*s.fetched), one);
+    }
+    engine::serial::Json record = s.Record("SetOverride");
+    record["key"] = key;
+    record["value"] = value.StringValue();
+    s.Write(record);
+}
+
 const RemoteValueList& SimRemoteConfigService::overrides() const {
     return state_->overrides;
 }

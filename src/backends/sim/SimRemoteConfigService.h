@@ -90,6 +90,11 @@ class SimRemoteConfigService final : public RemoteConfigService {
     /// file holds takes the override's text in its place, another is added after the file's.
     /// The fetch's record lists them as "overridden". Set before the first fetch.
     void SetOverrides(RemoteValueList overrides);
+    /// One override set during the run (the ad inspector's edit): it replaces an override of
+    /// its key or is added after them, and it takes the place of the key's value in the current
+    /// values and in those of a fetch not yet activated, or is added after them. Recorded as
+    /// {"call":"SetOverride","key":...,"value":...}.
+    void SetOverride(const std::string& key, const RemoteValue& value);
     const RemoteValueList& overrides() const;
 
     /// The settings in effect (read at construction; the defaults without a file).

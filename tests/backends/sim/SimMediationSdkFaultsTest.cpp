@@ -322,3 +322,35 @@ TEST_F(SimMediationSdkFaultsConcurrent, NotificationsRaisedOnAWorkerAreHandledOn
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimMediationSdkFaultsConcurrent, AnOffMainNotificationIsHandledOnAWorkerWhileTheMainWaits) {
+    const std::thread::id mainThread = std::this_thread::get_id();
+    Inject("interstitial:off-main@2");
+    auto sdk = MakeInitialized();
+    LoadAndWait(*sdk, AdFormat::Interstitial, "unit");
+    Show(*sdk, AdFormat::Interstitial, "unit");
+    RunFor(4.5);
+    // In the same order as without the fault: the main thread waited for the worker.
+    EXPECT_EQ(Said(),
+              (std::vector<std::string>{"Loaded Interstitial", "Displayed Interstitial",
+                                        "RevenuePaid Interstitial", "Hidden Interstitial"}));
+    std::vector<bool> onMain;
+    for (const Heard& h : heard) {
+        onMain.push_back(h.thread == mainThread);
+    }
+    EXPECT_EQ(onMain, (std::vector<bool>{true, false, true, true}));
+    int acted = 0;
+    for (const ordered_json& record : Records()) {
+        if (record.contains("fault")) {
+            EXPECT_EQ(record["fault"], "interstitial:off-main@2");
+            EXPECT_EQ(record["notification"], "Displayed");
+            ++acted;
+        }
+        EXPECT_FALSE(record.contains("raisedOnWorker")) << "never handed to the main loop";
+    }
+    EXPECT_EQ(acted, 1);
+}
+
+}  // namespace

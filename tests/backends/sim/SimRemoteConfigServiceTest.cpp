@@ -185,6 +185,50 @@ TEST_F(SimRemoteConfigServiceTest, OverridesReplaceTheFilesValuesOrFollowThemAnd
     EXPECT_TRUE(answered);
 }
 
+TEST_F(SimRemoteConfigServiceTest,
+       AnOverrideSetDuringTheRunIsCurrentAtOnceAndAnsweredByLaterFetches) {
+    auto service = Make(WriteConfig(R"({"latencySeconds": 0.1})"));
+    service->SetOverrides({{"alpha", platform::RemoteValue("3")}});
+    Seen seen;
+    Fetch(*service, seen);
+    RunFor(0.2);
+    service->ActivateAsync([](bool) {});
+    const auto text = [&service](const std::string& key) {
+        for (const auto& [k, value] : service->AllValues()) {
+            if (k == key) {
+                return value.StringValue();
+            }
+        }
+        return std::string("(none)");
+    };
+    ASSERT_EQ(text("alpha"), "3");
+
+    // Over the --remote-set one of its key, and over the file's value of another.
+    service->SetOverride("alpha", platform::RemoteValue("4"));
+    service->SetOverride("zeta", platform::RemoteValue("edited"));
+    EXPECT_EQ(text("alpha"), "4");
+    EXPECT_EQ(text("zeta"), "edited");
+    ASSERT_EQ(service->overrides().size(), 2u);
+    EXPECT_EQ(service->overrides()[0].second.StringValue(), "4") << "replaced, not added";
+
+    Fetch(*service, seen);
+    RunFor(0.2);
+    service->ActivateAsync([](bool) {});
+    RunFor(0.6);
+    EXPECT_EQ(text("alpha"), "4");
+    EXPECT_EQ(text("zeta"), "edited");
+    int set = 0;
+    for (const auto& record : Records()) {
+        if (record.value("call", "") == "SetOverride") {
+            ++set;
+        }
+        if (record.value("call", "") == "FetchAnswer" && set == 2) {
+            EXPECT_EQ(record["overridden"], nlohmann::ordered_json::parse(R"(["alpha","zeta"])"));
+        }
+    }
+    EXPECT_EQ(set, 2);
+}
+
 TEST_F(SimRemoteConfigServiceTest, APendingFetchNeverAnswers) {
     auto service = Make(WriteConfig(R"({"outcome": "Pending", "latencySeconds": 0.1})"));
     Seen seen;
