@@ -106,7 +106,7 @@ TEST(CommandLineTest, TheCheckCommandRunsHeadlessAndPassesASoundRun) {
 
 TEST(CommandLineTest, TheCheckCommandFailsARunWhoseNetworkDeliversOffTheMainThread) {
     test::TempFolder folder;
-    const ProgramRun run =
+    const SplitRun run =
         RunProgram("", "check --levels 1 --fault interstitial:off-main@1" + kAssets, folder.Path());
     EXPECT_EQ(run.exitCode, 6) << Text(run.err);
     const std::string broken = "invariant MainThreadDelivery broken at frame ";
