@@ -106,6 +106,10 @@ Json ToJson(const CaptureDocument& d) {
     for (const CapturedAction& a : d.actions) {
         frames["actions"].push_back({{"frame", a.frame}, {"action", ToString(a.action)}});
     }
+    frames["remoteEdits"] = Json::array();
+    for (const CapturedRemoteEdit& e : d.remoteEdits) {
+        frames["remoteEdits"].push_back({{"frame", e.frame}, {"key", e.key}, {"text", e.text}});
+    }
     frames["checkpoints"] = Json::array();
     for (std::uint64_t hash : d.checkpoints) {
         frames["checkpoints"].push_back(HashText(hash));
@@ -165,6 +169,14 @@ CaptureDocument FromJson(const Json& json) {
                                      "\" is not one a window does");
         }
         d.actions.push_back({a.at("frame").get<std::int64_t>(), *action});
+    }
+    // Captures made before the inspector's edits were captured have none.
+    if (frames.contains("remoteEdits")) {
+        for (const Json& e : frames.at("remoteEdits")) {
+            d.remoteEdits.push_back({e.at("frame").get<std::int64_t>(),
+                                     e.at("key").get<std::string>(),
+                                     e.at("text").get<std::string>()});
+        }
     }
     for (const Json& hash : frames.at("checkpoints")) {
         d.checkpoints.push_back(ReadHash(hash));

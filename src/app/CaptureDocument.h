@@ -42,6 +42,13 @@ struct CapturedAction {
     WindowAction action = WindowAction::AdClose;
 };
 
+/// A remote value the player set in the window's ad inspector, before the frame's actions.
+struct CapturedRemoteEdit {
+    std::int64_t frame = 0;
+    std::string key;
+    std::string text;
+};
+
 /// Everything a run depended on, and what it came to: the document that --capture writes and
 /// --replay reads, one JSON object whose "webgrabCapture" member is its version (kVersion);
 /// docs/replay.md describes each member. Frames are counted as the engine counts them, the
@@ -73,6 +80,7 @@ struct CaptureDocument {
     std::vector<CapturedPointer> pointer;
     std::vector<CapturedViewport> viewports;
     std::vector<CapturedAction> actions;
+    std::vector<CapturedRemoteEdit> remoteEdits;
 
     /// The game's state hash (GameStateHash) after each frame, frame 1 first.
     std::vector<std::uint64_t> checkpoints;

@@ -121,6 +121,10 @@ void RunCapture::Action(Game& game, WindowAction action) {
     document_.actions.push_back({ComingFrame(game), action});
 }
 
+void RunCapture::RemoteEdit(Game& game, const std::string& key, const std::string& text) {
+    document_.remoteEdits.push_back({ComingFrame(game), key, text});
+}
+
 void RunCapture::AfterFrame(Game& game) {
     const platform::PointerState state = game.pointer().Primary();
     const CapturedPointer pointer{game.engine().time().frameCount(), state.position.x,

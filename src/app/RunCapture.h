@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "app/CaptureDocument.h"
 #include "app/Options.h"
@@ -36,6 +37,8 @@ class RunCapture final : public RunWatch {
     void BeforeFrame(Game& game, double seconds);
     /// A window run: `action` was done before the engine's coming frame.
     void Action(Game& game, WindowAction action);
+    /// A remote value set in the inspector, applied before the coming frame's actions.
+    void RemoteEdit(Game& game, const std::string& key, const std::string& text);
 
   private:
     CaptureDocument document_;

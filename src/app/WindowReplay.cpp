@@ -10,6 +10,7 @@
 #include "app/ExitCodes.h"
 #include "app/Game.h"
 #include "app/PlatformServices.h"
+#include "app/RemoteValueEditor.h"
 #include "backends/sim/SimMediationSdk.h"
 #include "backends/sim/SimNativeAlert.h"
 #include "backends/sqlite/SqlitePrefsStore.h"
@@ -72,10 +73,14 @@ int ReplayWindowFrames(const CaptureDocument& capture, const Options& options,
     game.Boot();
     const int startLevel = gameplay::LevelManager::CurrentLevelNum();
     std::size_t nextAction = 0;
+    std::size_t nextEdit = 0;
     std::size_t nextViewport = 0;
     std::size_t nextPointer = 0;
     for (std::size_t i = 0; i < capture.frameSeconds.size(); ++i) {
         const std::int64_t frame = engine.time().frameCount() + 1;
+        TakeFrame(capture.remoteEdits, nextEdit, frame, [&game](const CapturedRemoteEdit& e) {
+            ApplyRemoteOverride({e.key, e.text}, game.platformServices().remoteConfig());
+        });
         TakeFrame(capture.actions, nextAction, frame,
                   [&game](const CapturedAction& a) { ApplyWindowAction(game, a.action); });
         clock.Advance(capture.frameSeconds[i]);

@@ -143,6 +143,9 @@ bool WindowedGame::Step() {
     inspector_ = edit.view;
     if (edit.applied) {
         ApplyRemoteOverride(*edit.applied, game_->platformServices().remoteConfig());
+        if (capture_) {
+            capture_->RemoteEdit(*game_, edit.applied->key, edit.applied->text);
+        }
     }
     const KeyRequests keys = RequestsOfKeys(edit.unused);
     if (events.quit || keys.quit) {

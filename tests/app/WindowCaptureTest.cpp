@@ -75,6 +75,22 @@ const WindowCapture& TheWindowCapture() {
         for (int k = 0; k < 5; ++k) {
             Step(*game, i++);
         }
+        // On the menu the player opens the ad inspector, sets the interstitial's level gap to 1
+        // (Enter edits the first value, Backspace takes its text off, Enter applies) and closes
+        // it: the first level's break then asks for an interstitial.
+        const std::uint32_t window = game->frontend().windowId();
+        platform::sdl::PushLetterKey(window, 'a');
+        Step(*game, i++);
+        platform::sdl::PushEditingKey(window, true);
+        Step(*game, i++);
+        platform::sdl::PushEditingKey(window, false);
+        Step(*game, i++);
+        platform::sdl::PushTypedText(window, "1");
+        Step(*game, i++);
+        platform::sdl::PushEditingKey(window, true);
+        Step(*game, i++);
+        platform::sdl::PushLetterKey(window, 'a');
+        Step(*game, i++);
         auto button = engine.Find("PlayButton")->GetComponent<builtins::Button>();
         const glm::vec2 play = button->ScreenRect(builtins::ScreenPixelSize(engine)).centre;
         mouse.MoveTo(play);
@@ -106,7 +122,7 @@ const WindowCapture& TheWindowCapture() {
             }
             mouse.Release(from + glm::vec2(120.0f, 240.0f));
         }
-        for (int k = 0; k < 120; ++k) {
+        for (int k = 0; k < 240; ++k) {
             Step(*game, i++);
         }
         testing::internal::CaptureStdout();
@@ -149,6 +165,10 @@ TEST_F(WindowCaptureTest, AWindowRunOnTheRealClockReplaysHeadlessToTheSameStateH
     EXPECT_EQ(document["kind"], "window");
     EXPECT_GT(document["frames"]["pointer"].size(), 3U) << "the mouse never reached the game";
     EXPECT_GE(document["frames"]["viewport"].size(), 2U) << "the resize is not captured";
+    ASSERT_EQ(document["frames"]["remoteEdits"].size(), 1U)
+        << "the inspector's edit is not captured";
+    EXPECT_EQ(document["frames"]["remoteEdits"][0]["key"], "interstitialLevelGap");
+    EXPECT_EQ(document["frames"]["remoteEdits"][0]["text"], "1");
 
     std::string out;
     ASSERT_EQ(Replay(capture.file, out), app::kSuccessExitCode) << out;
@@ -184,6 +204,10 @@ TEST_F(WindowCaptureTest, AnEditedPointerEventOrFrameLengthIsNamedAtItsFrame) {
              seconds = 2.0 * seconds.get<double>();
          },
          slowFrame},
+        // The edit asks for the first level's break: without it the run goes another way
+        // there, a frame that depends on the real clock's frames.
+        {"the inspector's edit left out",
+         [](nlohmann::json& d) { d["frames"]["remoteEdits"] = nlohmann::json::array(); }, -1},
     };
     for (const Case& c : cases) {
         nlohmann::json edited = document;
@@ -192,9 +216,8 @@ TEST_F(WindowCaptureTest, AnEditedPointerEventOrFrameLengthIsNamedAtItsFrame) {
         std::ofstream(file) << edited.dump();
         std::string out;
         EXPECT_EQ(Replay(file, out), app::kReplayDivergedExitCode) << c.what << ": " << out;
-        EXPECT_NE(out.find("went another way than the capture at frame " + std::to_string(c.frame) +
-                           " ("),
-                  std::string::npos)
+        const std::string at = c.frame < 0 ? "" : std::to_string(c.frame) + " (";
+        EXPECT_NE(out.find("went another way than the capture at frame " + at), std::string::npos)
             << c.what << ": " << out;
     }
 }

@@ -126,4 +126,21 @@ bool PushFunctionKey(std::uint32_t windowId, int number) {
                          static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (number - 1)), false);
 }
 
+bool PushEditingKey(std::uint32_t windowId, bool enter) {
+    return enter ? PushKeyEvents(windowId, SDLK_RETURN, SDL_SCANCODE_RETURN, false)
+                 : PushKeyEvents(windowId, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, false);
+}
+
+bool PushTypedText(std::uint32_t windowId, const std::string& text) {
+    SDL_Event e{};
+    if (text.size() >= sizeof(e.text.text)) {
+        return false;
+    }
+    e.type = SDL_TEXTINPUT;
+    e.text.timestamp = SDL_GetTicks();
+    e.text.windowID = windowId;
+    text.copy(e.text.text, text.size());
+    return SDL_PushEvent(&e) == 1;
+}
+
 }  // namespace platform::sdl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -38,5 +39,10 @@ class SyntheticMouse {
 bool PushLetterKey(std::uint32_t windowId, char letter, bool repeat = false);
 /// The same for a press of the function key F`number` (1..12); false for another number.
 bool PushFunctionKey(std::uint32_t windowId, int number);
+/// The same for a press of Enter (`enter`) or of Backspace.
+bool PushEditingKey(std::uint32_t windowId, bool enter);
+/// Text typed into the window (at most 31 bytes), as the window system delivers it to a window
+/// that takes text input; false when SDL refuses it or the text is too long.
+bool PushTypedText(std::uint32_t windowId, const std::string& text);
 
 }  // namespace platform::sdl
