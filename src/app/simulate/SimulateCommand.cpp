@@ -20,6 +20,8 @@
 
 #include "app/Options.h"
 #include "app/SandboxFiles.h"
+#include "app/simulate/Calibration.h"
+#include "app/simulate/LevelTable.h"
 #include "app/simulate/PlayerModel.h"
 #include "app/simulate/SessionResult.h"
 #include "app/simulate/SimulatedLaunch.h"
@@ -181,7 +183,8 @@ json ToJson(const SessionResult& r) {
             {"revenue", r.revenue},
             {"fullScreenGaps", r.fullScreenGaps},
             {"endedAfterAd", r.endedAfterAd},
-            {"violations", r.violations}};
+            {"violations", r.violations},
+            {"playedLevels", PlayedLevelsJson(r.playedLevels)}};
 }
 
 SessionResult FromJson(const json& j) {
@@ -200,6 +203,7 @@ SessionResult FromJson(const json& j) {
     r.fullScreenGaps = j.at("fullScreenGaps").get<std::vector<double>>();
     r.endedAfterAd = j.at("endedAfterAd").get<bool>();
     r.violations = j.at("violations").get<int>();
+    r.playedLevels = PlayedLevelsFromJson(j.at("playedLevels"));
     return r;
 }
 
@@ -211,6 +215,7 @@ struct Plan {
     std::uint64_t seed = 1;
     fs::path assets;
     fs::path work;
+    LevelPlay play;
 };
 
 /// The launches of one simulated player under one variant, in order, in its own data folder.
@@ -242,7 +247,7 @@ std::vector<SessionResult> PlayPlayer(const Plan& plan, int variant, std::uint64
         options.seed = ModelRandom::SeedFor(plan.seed ^ 0x5EED, player, session) | 1u;
         options.levels =
             std::max(1, static_cast<int>(std::lround(plan.model.levelsPerSession.Draw(random))));
-        SessionResult r = PlayLaunch(options, plan.assets, plan.model, random);
+        SessionResult r = PlayLaunch(options, plan.assets, plan.model, random, plan.play);
         r.player = player;
         r.session = session;
         r.variant = variant;
@@ -421,6 +426,9 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
     std::uint64_t seed = 1;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::string player = "physics";
+    std::string tableFile;
+    bool calibrate = false;
+    std::string calibrationOut = "level-table.json";
     std::string modelFile;
     std::string csvFile;
     std::string jsonFile;
@@ -434,8 +442,17 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
     cli.add_option("--seed", seed, "the seed of the players and their games");
     cli.add_option("--jobs", jobs, "worker processes (default: all cores)")
         ->check(CLI::Range(1, 1024));
-    cli.add_option("--player", player, "how levels are played: physics (the bot on the physics)")
-        ->check(CLI::IsMember({"physics"}));
+    cli.add_option("--player", player,
+                   "how levels are played: physics (the bot on the physics) or fast (each "
+                   "level's play seconds and grabs drawn from the level table)")
+        ->check(CLI::IsMember({"physics", "fast"}));
+    cli.add_option("--level-table", tableFile,
+                   "the fast player's level table (default: the shipped one)");
+    cli.add_flag("--calibrate", calibrate,
+                 "measure the level table with the physics bot (--sessions launches of " +
+                     std::to_string(kCalibrationLevels) + " levels) instead of a what-if run");
+    cli.add_option("--out", calibrationOut,
+                   "where --calibrate writes the table (default: level-table.json)");
     cli.add_option("--model", modelFile, "the player model (default: the shipped one)");
     cli.add_option("--csv", csvFile, "write the table as CSV here");
     cli.add_option("--json", jsonFile, "write the table as JSON here");
@@ -481,6 +498,21 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
         return kUsageExitCode;
     }
     plan.model = *model;
+    LevelTable table;
+    if (calibrate) {
+        plan.model = CalibrationModel();
+        plan.play.recordLevels = true;
+    } else if (player == "fast") {
+        const fs::path tablePath =
+            tableFile.empty() ? shipped / LevelTable::kShippedFileName : fs::path(tableFile);
+        std::optional<LevelTable> loaded = LevelTable::Load(tablePath, error);
+        if (!loaded) {
+            std::fprintf(stderr, "webgrab simulate: %s\n", error.c_str());
+            return kUsageExitCode;
+        }
+        table = std::move(*loaded);
+        plan.play.table = &table;
+    }
     char pattern[] = "/tmp/webgrab-simulate-XXXXXX";
     if (!mkdtemp(pattern)) {
         std::fprintf(stderr, "webgrab simulate: cannot make a work folder in /tmp\n");
@@ -500,6 +532,9 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
     }
     std::error_code ec;
     fs::remove_all(plan.work, ec);
+    if (calibrate) {
+        return WriteCalibration(TableFromRows(std::move(rows), seed), calibrationOut);
+    }
     std::vector<VariantSummary> summaries;
     for (int v = 0; v < static_cast<int>(plan.variants.size()); ++v) {
         std::vector<SessionResult> mine;
