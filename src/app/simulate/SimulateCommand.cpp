@@ -26,6 +26,8 @@
 #include "app/simulate/SessionResult.h"
 #include "app/simulate/SimulatedLaunch.h"
 #include "app/simulate/SummaryOutput.h"
+#include "app/simulate/WorkFolder.h"
+#include "backends/assets/SharedDocuments.h"
 #include "backends/sim/MediationSettings.h"
 #include "engine/Log.h"
 
@@ -342,6 +344,8 @@ std::vector<SessionResult> PlayAll(const Plan& plan, int jobs) {
         }
         if (pid == 0) {
             close(fds[0]);
+            // A worker makes game after game from one assets folder: each file parsed once.
+            platform::SharedDocuments::SetEnabled(true);
             FILE* to = fdopen(fds[1], "w");
             int code = 0;
             try {
@@ -513,9 +517,11 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
         table = std::move(*loaded);
         plan.play.table = &table;
     }
-    char pattern[] = "/tmp/webgrab-simulate-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::fprintf(stderr, "webgrab simulate: cannot make a work folder in /tmp\n");
+    // The players' data folders are written at every launch: in memory where the machine has
+    // a memory file system.
+    std::string pattern = WorkFolderPattern();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "webgrab simulate: cannot make a work folder %s\n", pattern.c_str());
         return 1;
     }
     plan.work = pattern;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "backends/assets/SharedDocuments.h"
 #include "backends/assets/WaveFile.h"
 #include "engine/Log.h"
 #include "engine/scene/SceneCodecs.h"
@@ -268,6 +269,14 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(
         return LoadWav(path, wav);
     }
     const std::filesystem::path json = root_ / (path + ".json");
+    if (std::optional<SharedDocuments::Entry> shared = SharedDocuments::Find(json);
+        shared && shared->document->kind() == serial::SceneDocument::Kind::Template) {
+        if (assetPaths) {
+            assetPaths->insert(assetPaths->end(), shared->assetPaths.begin(),
+                               shared->assetPaths.end());
+        }
+        return std::make_shared<JsonTemplate>(path, std::move(shared->document), *this);
+    }
     const std::optional<std::string> text = ReadFile(json);
     if (!text) {
         return nullptr;
@@ -302,11 +311,14 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(
             return material;
         }
         if (kind == "template") {
+            std::vector<std::string> named;
+            CollectAssetPaths(*document, named);
             if (assetPaths) {
-                CollectAssetPaths(*document, *assetPaths);
+                assetPaths->insert(assetPaths->end(), named.begin(), named.end());
             }
             auto doc =
                 serial::SceneDocument::Parse(std::move(*document), json.string(), engine_.types());
+            SharedDocuments::Keep(json, {doc, std::move(named)});
             return std::make_shared<JsonTemplate>(path, std::move(doc), *this);
         }
         engine::Log::Error("The asset file '" + json.string() + "' has \"kind\" '" +
@@ -452,6 +464,14 @@ std::shared_ptr<const serial::SceneDocument> FileResourceLoader::ReadScene(
         return nullptr;
     }
     const std::filesystem::path file = root_ / "Scenes" / (name + ".json");
+    if (std::optional<SharedDocuments::Entry> shared = SharedDocuments::Find(file);
+        shared && shared->document->kind() == serial::SceneDocument::Kind::Scene) {
+        if (assetPaths) {
+            assetPaths->insert(assetPaths->end(), shared->assetPaths.begin(),
+                               shared->assetPaths.end());
+        }
+        return shared->document;
+    }
     const std::optional<std::string> text = ReadFile(file);
     if (!text) {
         engine::Log::Error("Scene file '" + file.string() + "' is missing");
@@ -463,8 +483,10 @@ std::shared_ptr<const serial::SceneDocument> FileResourceLoader::ReadScene(
             engine::Log::Error("Scene file '" + file.string() + "' is empty");
             return nullptr;
         }
+        std::vector<std::string> named;
+        CollectAssetPaths(*document, named);
         if (assetPaths) {
-            CollectAssetPaths(*document, *assetPaths);
+            assetPaths->insert(assetPaths->end(), named.begin(), named.end());
         }
         auto doc =
             serial::SceneDocument::Parse(std::move(*document), file.string(), engine_.types());
@@ -472,6 +494,7 @@ std::shared_ptr<const serial::SceneDocument> FileResourceLoader::ReadScene(
             engine::Log::Error("'" + file.string() + "' is a template, not a scene");
             return nullptr;
         }
+        SharedDocuments::Keep(file, {doc, std::move(named)});
         return doc;
     } catch (const serial::JsonError& e) {
         engine::Log::Error(std::string("Rejected scene: ") + e.what());
