@@ -7,7 +7,6 @@
 
 #include "app/AlertDialogs.h"
 #include "app/Bot.h"
-#include "app/Game.h"
 #include "engine/Engine.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GrabableCharacter.h"
@@ -19,8 +18,6 @@ namespace {
 
 /// Distinguishes the fast player's numbers from the player model's for the same seed.
 constexpr std::uint64_t kFastStream = 0xFA57;
-/// The first scene of the game's list: the splash.
-const std::string kSplashScene = Game::kSceneList[0];
 
 engine::Ref<gameplay::Level> LevelInPlay() {
     const gameplay::GameManager* manager = gameplay::GameManager::instance.Get();
@@ -104,10 +101,6 @@ double FastPlayer::StepSeconds() const {
         return kFrameSeconds;
     }
     const engine::Ref<gameplay::Level> current = LevelInPlay();
-    if (!level_ && engine_.activeSceneName() == kSplashScene) {
-        // The splash goes to the menu after its delay in game seconds.
-        return kCoarseFrames * kFrameSeconds;
-    }
     if (!level_ || !(current == level_)) {
         return kFrameSeconds;
     }

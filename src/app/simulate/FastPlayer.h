@@ -34,9 +34,10 @@ namespace app::simulate {
 /// PLAY, the alerts, the level count. The physics is not stepped.
 ///
 /// The player takes coarse frames of the virtual clock (StepSeconds) while nothing that counts
-/// frames is on screen: on the splash (it goes to the menu after a delay in game seconds) and
-/// while a level copy is in play (the level's own time and its completion sequence run on game
-/// seconds), but not on the menu (where the bot counts its look at PLAY in frames), not while a
+/// frames is on screen: while a level copy is in play (the level's own time and its completion
+/// sequence run on game seconds), but not on the splash (where the ad layer's start-up chains
+/// its timers against the splash's delay: an app-open ad on the splash shows or not to the
+/// frame), not on the menu (where the bot counts its look at PLAY in frames), not while a
 /// level loads (a load takes a frame) and not while a native alert is up (the bot reads it for a
 /// number of frames). Main thread only.
 class FastPlayer final : public FramePlayer {

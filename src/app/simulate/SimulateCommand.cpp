@@ -1,5 +1,6 @@
 #include "app/simulate/SimulateCommand.h"
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include "app/simulate/SimulatedLaunch.h"
 #include "app/simulate/SummaryOutput.h"
 #include "app/simulate/WorkFolder.h"
+#include "backends/assets/LoadWorker.h"
 #include "backends/assets/SharedDocuments.h"
 #include "backends/sim/MediationSettings.h"
 #include "engine/Log.h"
@@ -346,6 +348,12 @@ std::vector<SessionResult> PlayAll(const Plan& plan, int jobs) {
             close(fds[0]);
             // A worker makes game after game from one assets folder: each file parsed once.
             platform::SharedDocuments::SetEnabled(true);
+            // The workers fill the cores: a game's loads run on its own thread.
+            platform::LoadWorker::SetThreadless(true);
+            // Game after game makes and frees the same large blocks (the physics world's
+            // pools): kept in the heap rather than mapped afresh for each game.
+            mallopt(M_MMAP_THRESHOLD, 64 << 20);
+            mallopt(M_TRIM_THRESHOLD, 256 << 20);
             FILE* to = fdopen(fds[1], "w");
             int code = 0;
             try {

@@ -77,7 +77,7 @@ bool IsPlainPath(const std::string& path) {
     return true;
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+std::optional<std::string> ReadFromDisk(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -85,6 +85,10 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+    return SharedDocuments::Bytes(file, ReadFromDisk);
 }
 
 std::shared_ptr<engine::AudioClip> LoadWav(const std::string& path,
@@ -263,9 +267,8 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(
                            "' is not a plain relative path (letters, digits, '_', '-', '/')");
         return nullptr;
     }
-    std::error_code ec;
     const std::filesystem::path wav = root_ / (path + ".wav");
-    if (std::filesystem::is_regular_file(wav, ec)) {
+    if (SharedDocuments::IsRegularFile(wav)) {
         return LoadWav(path, wav);
     }
     const std::filesystem::path json = root_ / (path + ".json");

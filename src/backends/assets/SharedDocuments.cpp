@@ -16,6 +16,16 @@ std::map<std::filesystem::path, SharedDocuments::Entry>& Kept() {
     return kept;
 }
 
+std::map<std::filesystem::path, std::optional<std::string>>& KeptBytes() {
+    static std::map<std::filesystem::path, std::optional<std::string>> kept;
+    return kept;
+}
+
+std::map<std::filesystem::path, bool>& KeptKinds() {
+    static std::map<std::filesystem::path, bool> kept;
+    return kept;
+}
+
 }  // namespace
 
 void SharedDocuments::SetEnabled(bool on) {
@@ -23,7 +33,47 @@ void SharedDocuments::SetEnabled(bool on) {
     enabled = on;
     if (!on) {
         Kept().clear();
+        KeptBytes().clear();
+        KeptKinds().clear();
     }
+}
+
+std::optional<std::string> SharedDocuments::Bytes(const std::filesystem::path& file,
+                                                  const Reader& read) {
+    if (!enabled) {
+        return read(file);
+    }
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (const auto it = KeptBytes().find(file); it != KeptBytes().end()) {
+            return it->second;
+        }
+    }
+    std::optional<std::string> bytes = read(file);
+    const std::lock_guard<std::mutex> guard(lock);
+    if (enabled) {
+        KeptBytes().insert_or_assign(file, bytes);
+    }
+    return bytes;
+}
+
+bool SharedDocuments::IsRegularFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!enabled) {
+        return std::filesystem::is_regular_file(file, ec);
+    }
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (const auto it = KeptKinds().find(file); it != KeptKinds().end()) {
+            return it->second;
+        }
+    }
+    const bool regular = std::filesystem::is_regular_file(file, ec);
+    const std::lock_guard<std::mutex> guard(lock);
+    if (enabled) {
+        KeptKinds().insert_or_assign(file, regular);
+    }
+    return regular;
 }
 
 bool SharedDocuments::Enabled() {

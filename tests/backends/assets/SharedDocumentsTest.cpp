@@ -54,16 +54,19 @@ TEST_F(SharedDocumentsTest, WhileOnALaterLoaderTakesTheFileAsTheFirstParsedItAnd
     }
 }
 
-TEST_F(SharedDocumentsTest, AFileThatDidNotParseIsReadAgainAndSwitchingOffForgets) {
+TEST_F(SharedDocumentsTest, AFileThatDidNotParseIsReportedByEveryLoaderAndSwitchingOffForgets) {
     platform::SharedDocuments::SetEnabled(true);
     Write("Props/Late.json", R"({"kind": "template", "root": )");
-    EXPECT_EQ(NameFromANewLoader("Props/Late"), "");
+    for (int loader = 0; loader < 2; ++loader) {
+        log_.Clear();
+        EXPECT_EQ(NameFromANewLoader("Props/Late"), "");
+        ASSERT_EQ(log_.Errors().size(), 1u) << "loader " << loader;
+        EXPECT_NE(log_.Errors()[0].find("Late.json"), std::string::npos) << log_.Errors()[0];
+    }
     Write("Props/Late.json", Thing("Mended"));
-    EXPECT_EQ(NameFromANewLoader("Props/Late"), "Mended");
     platform::SharedDocuments::SetEnabled(false);
     platform::SharedDocuments::SetEnabled(true);
-    Write("Props/Late.json", Thing("Again"));
-    EXPECT_EQ(NameFromANewLoader("Props/Late"), "Again");
+    EXPECT_EQ(NameFromANewLoader("Props/Late"), "Mended");
 }
 
 }  // namespace
