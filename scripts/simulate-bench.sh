@@ -11,14 +11,14 @@
 # Settings (environment):
 #   SIM_BENCH_JOBS             the cores (default: all, nproc)
 #   SIM_BENCH_FAST_SESSIONS    sessions of the fast run (default 50000)
-#   SIM_BENCH_PHYSICS_PER_JOB  physics sessions per worker in each scaling run (default 40)
+#   SIM_BENCH_PHYSICS_PER_JOB  physics sessions per worker in each scaling run (default 100)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD=${1:-build/release}
 JOBS=${SIM_BENCH_JOBS:-$(nproc)}
 FAST_SESSIONS=${SIM_BENCH_FAST_SESSIONS:-50000}
-PER_JOB=${SIM_BENCH_PHYSICS_PER_JOB:-40}
+PER_JOB=${SIM_BENCH_PHYSICS_PER_JOB:-100}
 
 if [[ ! -x $BUILD/webgrab ]]; then
     cmake --preset release >/dev/null
@@ -26,7 +26,6 @@ if [[ ! -x $BUILD/webgrab ]]; then
 fi
 
 MODEL=$(mktemp --suffix=.json)
-trap 'rm -f "$MODEL"' EXIT
 # Sessions of exactly 10 levels: one launch per player, never in the background, never quitting.
 cat >"$MODEL" <<'JSON'
 {"sessionsPerPlayer": {"shape": "fixed", "value": 1},
@@ -35,21 +34,32 @@ cat >"$MODEL" <<'JSON'
  "quitAfterAd": {"base": 0, "perAdPerMinute": 0, "max": 0}}
 JSON
 
-# The wall time the command prints on its last line, seconds.
-wall() {
-    "$BUILD/webgrab" simulate --model "$MODEL" "$@" | sed -n 's/.*wall time \([0-9.]*\) s$/\1/p'
+TIMES=$(mktemp)
+trap 'rm -f "$MODEL" "$TIMES"' EXIT
+
+# Runs the command; prints its wall time (as it reports it) and the CPU seconds of the run
+# (user and system, every worker's), seconds.
+run() {
+    local wall
+    wall=$(/usr/bin/time -f "%U %S" -o "$TIMES" "$BUILD/webgrab" simulate --model "$MODEL" "$@" |
+        sed -n 's/.*wall time \([0-9.]*\) s$/\1/p')
+    echo "$wall $(awk '{print $1 + $2}' "$TIMES")"
 }
 
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-t=$(wall --player fast --sessions "$FAST_SESSIONS" --jobs "$JOBS")
-awk -v n="$FAST_SESSIONS" -v t="$t" -v j="$JOBS" 'BEGIN {
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+read -r t cpu < <(run --player fast --sessions "$FAST_SESSIONS" --jobs "$JOBS")
+awk -v n="$FAST_SESSIONS" -v t="$t" -v cpu="$cpu" -v j="$JOBS" 'BEGIN {
     printf "fast player: %d sessions of 10 levels on %d jobs in %.1f s: %.0f sessions a minute (target 50000)\n",
-        n, j, t, n / t * 60 }'
+        n, j, t, n / t * 60
+    printf "  %.2f ms of CPU a session: %.0f sessions a minute on %d idle cores\n",
+        cpu / n * 1000, j * 60 / (cpu / n), j }'
 
-t1=$(wall --player physics --sessions "$PER_JOB" --jobs 1)
-tj=$(wall --player physics --sessions $((PER_JOB * JOBS)) --jobs "$JOBS")
-awk -v n="$PER_JOB" -v t1="$t1" -v tj="$tj" -v j="$JOBS" 'BEGIN {
+read -r t1 cpu1 < <(run --player physics --sessions "$PER_JOB" --jobs 1)
+read -r tj cpuj < <(run --player physics --sessions $((PER_JOB * JOBS)) --jobs "$JOBS")
+awk -v n="$PER_JOB" -v t1="$t1" -v tj="$tj" -v c1="$cpu1" -v cj="$cpuj" -v j="$JOBS" 'BEGIN {
     one = n / t1; all = n * j / tj
     printf "physics player: %.1f sessions/s on 1 job, %.1f on %d jobs: scaling efficiency %.0f %% (target 90 %%)\n",
-        one, all, j, 100 * all / (one * j) }'
+        one, all, j, 100 * all / (one * j)
+    printf "  CPU a session: %.1f ms on 1 job, %.1f ms on %d jobs; cores busy on %d jobs: %.1f\n",
+        c1 / n * 1000, cj / (n * j) * 1000, j, j, cj / tj }'
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
