@@ -125,6 +125,25 @@ TEST_F(FastPlayerTest, TheFastFiguresDependOnTheSeedAndNotOnTheWorkers) {
     EXPECT_GT(one["variants"][0]["levelsPerSession"].get<double>(), 1.0);
 }
 
+TEST_F(FastPlayerTest, ACalibrationMeasuresEveryTemplateAndTheFastPlayerPlaysOnIt) {
+    const fs::path table = folder.Path() / "measured.json";
+    ASSERT_EQ(Run({"--calibrate", "--sessions", "2", "--jobs", "2", "--out", table.string()}), 0);
+    std::string error;
+    const std::optional<LevelTable> measured = LevelTable::Load(table, error);
+    ASSERT_TRUE(measured) << error;
+    // Two launches of two rounds of the five templates.
+    EXPECT_EQ(measured->levelsPlayed, 20);
+    ASSERT_EQ(measured->templates.size(), 5u);
+    for (const auto& [level, samples] : measured->templates) {
+        EXPECT_EQ(samples.size(), 4u) << "template " << level;
+        for (const LevelTable::Sample& s : samples) {
+            // A grab for each of the template's characters at least (1, 2, 3, 4 and 6).
+            EXPECT_GE(s.grabs, level < 4 ? level + 1 : 6) << "template " << level;
+        }
+    }
+    EXPECT_EQ(Run({"--player", "fast", "--level-table", table.string(), "--sessions", "2"}), 0);
+}
+
 TEST_F(FastPlayerTest, ABadLevelTableIsAUsageError) {
     std::ofstream(folder.Path() / "bad.json") << R"({"version": 1, "templates": []})";
     for (const std::string& file :
