@@ -1,6 +1,5 @@
 #include "app/simulate/SimulateCommand.h"
 
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,9 +26,7 @@
 #include "app/simulate/SessionResult.h"
 #include "app/simulate/SimulatedLaunch.h"
 #include "app/simulate/SummaryOutput.h"
-#include "app/simulate/WorkFolder.h"
-#include "backends/assets/LoadWorker.h"
-#include "backends/assets/SharedDocuments.h"
+#include "app/simulate/WorkerProcess.h"
 #include "backends/sim/MediationSettings.h"
 #include "engine/Log.h"
 
@@ -346,14 +343,7 @@ std::vector<SessionResult> PlayAll(const Plan& plan, int jobs) {
         }
         if (pid == 0) {
             close(fds[0]);
-            // A worker makes game after game from one assets folder: each file parsed once.
-            platform::SharedDocuments::SetEnabled(true);
-            // The workers fill the cores: a game's loads run on its own thread.
-            platform::LoadWorker::SetThreadless(true);
-            // Game after game makes and frees the same large blocks (the physics world's
-            // pools): kept in the heap rather than mapped afresh for each game.
-            mallopt(M_MMAP_THRESHOLD, 64 << 20);
-            mallopt(M_TRIM_THRESHOLD, 256 << 20);
+            SetUpWorkerProcess();
             FILE* to = fdopen(fds[1], "w");
             int code = 0;
             try {
@@ -525,8 +515,6 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
         table = std::move(*loaded);
         plan.play.table = &table;
     }
-    // The players' data folders are written at every launch: in memory where the machine has
-    // a memory file system.
     std::string pattern = WorkFolderPattern();
     if (!mkdtemp(pattern.data())) {
         std::fprintf(stderr, "webgrab simulate: cannot make a work folder %s\n", pattern.c_str());
