@@ -284,6 +284,7 @@ void Bot::MenuStep() {
 }
 
 void Bot::BeforeFrame() {
+    playing_ = false;
     // A full-screen ad covers the game: nothing of it can be touched until the ad has gone.
     if (screenCovered_ && screenCovered_()) {
         return;
@@ -294,6 +295,10 @@ void Bot::BeforeFrame() {
     if (startCompleted_ < 0) {
         // No level has been in play yet: the splash or the menu.
         MenuStep();
+        return;
+    }
+    playing_ = true;
+    if (!playsLevels_) {
         return;
     }
     switch (phase_) {
@@ -328,11 +333,18 @@ void Bot::BeforeFrame() {
 }
 
 void Bot::AfterFrame() {
+    // The frame just played counts for the level in play when the player could touch it.
+    if (playing_ && level_ && !levelCompleted_) {
+        levelPlaySeconds_ += engine_.time().deltaTime();
+    }
     // A new level copy in place.
     const gameplay::GameManager* manager = gameplay::GameManager::instance.Get();
     const engine::Ref<gameplay::Level> current =
         manager ? manager->CurrentLevel() : engine::Ref<gameplay::Level>();
     if (current && !(current == level_)) {
+        levelPlaySeconds_ = 0.0;
+        levelStartGrabs_ = grabs_;
+        levelCompleted_ = false;
         level_ = current;
         levelNumber_ = gameplay::LevelManager::PlayedLevelNum();
         levelAsset_ = gameplay::LevelManager::ActualLevelNum();
@@ -345,6 +357,8 @@ void Bot::AfterFrame() {
     if (completionsSeen_ > 0) {
         completionsSeen_ = 0;
         ++completed_;
+        records_.push_back({levelAsset_, levelPlaySeconds_, grabs_ - levelStartGrabs_});
+        levelCompleted_ = true;
         if (level_) {
             completedPoses_ = MixTree(completedPoses_, level_->transform());
         }

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "app/FrameStep.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -29,7 +31,7 @@ namespace app {
 /// and a summary. A native alert's dialog (AlertDialogs) stops its play: it lets go of what it
 /// holds, reads the alert for a moment and taps its first button, then plays on. Main thread
 /// only.
-class Bot {
+class Bot : public FramePlayer {
   public:
     struct Summary {
         int levels = 0;
@@ -42,12 +44,21 @@ class Bot {
         /// play: equal for two runs that played the same.
         std::uint64_t stateHash = 0;
     };
+    /// One completed level as the bot played it: the level template's index, the game seconds
+    /// the player could play it (from its copy's first frame to its completion, leaving out
+    /// frames under a full-screen ad or a native alert, when nobody can touch the game), and
+    /// the grabs it took.
+    struct LevelRecord {
+        int asset = 0;
+        double playSeconds = 0.0;
+        int grabs = 0;
+    };
     using LineSink = std::function<void(const std::string&)>;
 
     /// `engine` and `pointer` outlive the bot; `print` receives the progress lines.
     Bot(engine::Engine& engine, builtins::ScriptedPointer& pointer, std::uint64_t seed, int levels,
         LineSink print);
-    ~Bot();
+    ~Bot() override;
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
 
@@ -60,15 +71,24 @@ class Bot {
     void SetScreenCovered(ScreenCovered covered) { screenCovered_ = std::move(covered); }
 
     /// Sets the pointer for the coming frame.
-    void BeforeFrame();
+    void BeforeFrame() override;
     /// Looks at what the frame did: a new level, a grab, a completion.
-    void AfterFrame();
+    void AfterFrame() override;
     /// True once the levels are complete and the counter of the last one has advanced (or
     /// stands at the largest int, where it stops).
     bool Done() const;
     /// Frames after which a run that is not done counts as stuck.
     std::int64_t FrameBudget() const;
     Summary Summarise() const;
+    /// The levels completed so far, in order.
+    const std::vector<LevelRecord>& CompletedLevels() const { return records_; }
+
+    /// Leaves the levels to another player: the bot still taps PLAY, answers alerts and counts
+    /// levels, but does not touch a level in play.
+    void LeaveLevelsToOthers() { playsLevels_ = false; }
+    /// True when the last BeforeFrame found a level in play that the player could touch: no
+    /// full-screen ad over the game and no native alert up.
+    bool Playing() const { return playing_; }
 
   private:
     enum class Phase { Waiting, Pressed, Dragging, Sliding };
@@ -125,6 +145,14 @@ class Bot {
     int startCompleted_ = -1;
     int grabs_ = 0;
     int releases_ = 0;
+    bool playsLevels_ = true;
+    bool playing_ = false;
+    // The level in play: its play seconds so far, the grab count when it came, and whether its
+    // completion has been seen.
+    double levelPlaySeconds_ = 0.0;
+    int levelStartGrabs_ = 0;
+    bool levelCompleted_ = false;
+    std::vector<LevelRecord> records_;
     // The poses of every completed level's objects at the frame its completion is seen (the
     // flung characters in flight), so that the summary's hash covers the physics of each level.
     std::uint64_t completedPoses_ = 0xCBF29CE484222325ULL;

@@ -15,7 +15,7 @@
 #include "app/BackgroundSchedule.h"
 #include "app/Bot.h"
 #include "app/DataDirLock.h"
-#include "app/DecidedLevelPhysics.h"
+#include "app/FrameStep.h"
 #include "app/Game.h"
 #include "app/OfflineSchedule.h"
 #include "app/PlatformServices.h"
@@ -33,7 +33,6 @@
 namespace app {
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 /// Frames of a headless run that names neither frames nor levels: ten seconds of game time.
 constexpr std::int64_t kDefaultFrames = 600;
 
@@ -156,17 +155,8 @@ void PlayFrames(Game& game, engine::VirtualClock& clock, Bot* bot, const Options
         }
         background.Apply(game.engine(), clock.RealSeconds() + kFrameSeconds);
         offline.Apply(game.platformServices().network(), clock.RealSeconds() + kFrameSeconds);
-        if (bot) {
-            // Under a full-screen ad the bot waits for it to close by itself (its screen check).
-            bot->BeforeFrame();
-        }
-        clock.Advance(kFrameSeconds);
-        game.engine().Tick();
-        if (bot) {
-            bot->AfterFrame();
-        }
-        // This run draws nothing: a decided level's flight is not simulated.
-        HoldDecidedLevelPhysics(game.physics());
+        // Under a full-screen ad the bot waits for it to close by itself (its screen check).
+        StepFrame(game, clock, bot);
         progress.AfterFrame();
         if (watch) {
             watch->AfterFrame(game);

@@ -14,7 +14,9 @@ void AddShardOptions(CLI::App& cli, ShardOptions& options) {
     cli.add_option("--shard", options.shard,
                    "play only the slice I of N of the players (counted from 1) and write it "
                    "with --out, for --merge");
-    cli.add_option("--out", options.out, "write the players' rows here, as a shard result");
+    cli.add_option("--out", options.out,
+                   "write the players' rows here, as a shard result (with --calibrate: the level "
+                   "table, default level-table.json)");
     cli.add_option("--merge", options.merge,
                    "merge these shard results into the figures of their run instead of playing")
         ->expected(1, -1);

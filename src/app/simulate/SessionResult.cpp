@@ -120,6 +120,22 @@ std::vector<VariantSummary> SummariseVariants(const std::vector<std::string>& na
     return summaries;
 }
 
+nlohmann::json PlayedLevelsJson(const std::vector<PlayedLevel>& levels) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const PlayedLevel& l : levels) {
+        list.push_back(nlohmann::json::array({l.level, l.playSeconds, l.grabs}));
+    }
+    return list;
+}
+
+std::vector<PlayedLevel> PlayedLevelsFromJson(const nlohmann::json& j) {
+    std::vector<PlayedLevel> levels;
+    for (const nlohmann::json& l : j) {
+        levels.push_back({l.at(0).get<int>(), l.at(1).get<double>(), l.at(2).get<int>()});
+    }
+    return levels;
+}
+
 nlohmann::json ToJson(const SessionResult& r) {
     return {{"player", r.player},
             {"session", r.session},
@@ -134,7 +150,8 @@ nlohmann::json ToJson(const SessionResult& r) {
             {"revenue", r.revenue},
             {"fullScreenGaps", r.fullScreenGaps},
             {"endedAfterAd", r.endedAfterAd},
-            {"violations", r.violations}};
+            {"violations", r.violations},
+            {"playedLevels", PlayedLevelsJson(r.playedLevels)}};
 }
 
 SessionResult ReadSessionResult(const nlohmann::json& j) {
@@ -153,6 +170,7 @@ SessionResult ReadSessionResult(const nlohmann::json& j) {
     r.fullScreenGaps = j.at("fullScreenGaps").get<std::vector<double>>();
     r.endedAfterAd = j.at("endedAfterAd").get<bool>();
     r.violations = j.at("violations").get<int>();
+    r.playedLevels = PlayedLevelsFromJson(j.at("playedLevels"));
     return r;
 }
 

@@ -14,6 +14,14 @@ enum class FullScreenKind { Interstitial, Rewarded, AppOpen };
 inline constexpr std::size_t kFullScreenKinds = 3;
 const char* ToString(FullScreenKind kind);
 
+/// One completed level of a launch played on the physics: its level template, the seconds the
+/// player could play it and the grabs it took (what a level table is measured from).
+struct PlayedLevel {
+    int level = 0;
+    double playSeconds = 0.0;
+    int grabs = 0;
+};
+
 /// What one simulated launch of the game did: one row of a what-if run. Plain figures, so that
 /// a shard's rows written to a file and read back merge into exactly the rows of one run.
 struct SessionResult {
@@ -37,6 +45,8 @@ struct SessionResult {
     /// The player quit right after a full-screen ad.
     bool endedAfterAd = false;
     int violations = 0;
+    /// Filled only when a launch is asked to keep them (a calibration run).
+    std::vector<PlayedLevel> playedLevels;
 };
 
 /// The figures of one variant over its sessions.
@@ -74,6 +84,10 @@ std::vector<VariantSummary> SummariseVariants(const std::vector<std::string>& na
 
 /// A row as a JSON object of its members, named as they are here. Every figure reads back
 /// exactly: the JSON library writes a double as the shortest text that parses to it.
+/// A launch's played levels as a row carries them: [[template, play seconds, grabs], ...].
+nlohmann::json PlayedLevelsJson(const std::vector<PlayedLevel>& levels);
+std::vector<PlayedLevel> PlayedLevelsFromJson(const nlohmann::json& j);
+
 nlohmann::json ToJson(const SessionResult& row);
 /// The row `ToJson` wrote; throws the JSON library's exception when a member is missing or of
 /// the wrong kind.

@@ -21,12 +21,15 @@
 #include "app/Options.h"
 #include "app/SandboxFiles.h"
 #include "app/Version.h"
+#include "app/simulate/Calibration.h"
 #include "app/simulate/EventExport.h"
+#include "app/simulate/LevelTable.h"
 #include "app/simulate/MergeCommand.h"
 #include "app/simulate/PlayerModel.h"
 #include "app/simulate/SessionResult.h"
 #include "app/simulate/SimulatedLaunch.h"
 #include "app/simulate/SummaryOutput.h"
+#include "app/simulate/WorkerProcess.h"
 #include "backends/sim/MediationSettings.h"
 #include "engine/Log.h"
 #include "engine/serialization/JsonRecord.h"
@@ -184,6 +187,9 @@ struct Plan {
     fs::path work;
     /// Where the players' event files go; empty: no events are exported.
     fs::path eventsWork;
+    LevelPlay play;
+    /// The fast player's table as read, for the run's identity; null for the physics player.
+    json levelTable;
 };
 
 /// What a shard result names its run by: everything the rows depend on, by content.
@@ -204,7 +210,8 @@ json RunIdentity(const Plan& plan) {
             {"player", plan.player},
             {"variants", std::move(variants)},
             {"devices", std::move(devices)},
-            {"model", json::parse(engine::serial::ToJson(plan.model))}};
+            {"model", json::parse(engine::serial::ToJson(plan.model))},
+            {"levelTable", plan.levelTable}};
 }
 
 /// The launches of one simulated player under one variant, in order, in its own data folder.
@@ -240,8 +247,8 @@ std::vector<SessionResult> PlayPlayer(const Plan& plan, int variant, std::uint64
         options.seed = ModelRandom::SeedFor(plan.seed ^ 0x5EED, player, session) | 1u;
         options.levels =
             std::max(1, static_cast<int>(std::lround(plan.model.levelsPerSession.Draw(random))));
-        SessionResult r =
-            PlayLaunch(options, plan.assets, plan.model, random, events ? &*events : nullptr);
+        SessionResult r = PlayLaunch(options, plan.assets, plan.model, random, plan.play,
+                                     events ? &*events : nullptr);
         r.player = player;
         r.session = session;
         r.variant = variant;
@@ -344,6 +351,7 @@ std::vector<SessionResult> PlayAll(const Plan& plan, int jobs) {
         }
         if (pid == 0) {
             close(fds[0]);
+            SetUpWorkerProcess();
             FILE* to = fdopen(fds[1], "w");
             int code = 0;
             try {
@@ -445,6 +453,8 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
     std::uint64_t seed = 1;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::string player = "physics";
+    std::string tableFile;
+    bool calibrate = false;
     std::string modelFile;
     SummaryFiles outputs;
     ShardOptions shardOptions;
@@ -458,8 +468,15 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
     cli.add_option("--seed", seed, "the seed of the players and their games");
     cli.add_option("--jobs", jobs, "worker processes (default: all cores)")
         ->check(CLI::Range(1, 1024));
-    cli.add_option("--player", player, "how levels are played: physics (the bot on the physics)")
-        ->check(CLI::IsMember({"physics"}));
+    cli.add_option("--player", player,
+                   "how levels are played: physics (the bot on the physics) or fast (each "
+                   "level's play seconds and grabs drawn from the level table)")
+        ->check(CLI::IsMember({"physics", "fast"}));
+    cli.add_option("--level-table", tableFile,
+                   "the fast player's level table (default: the shipped one)");
+    cli.add_flag("--calibrate", calibrate,
+                 "measure the level table with the physics bot (--sessions launches of " +
+                     std::to_string(kCalibrationLevels) + " levels) instead of a what-if run");
     cli.add_option("--model", modelFile, "the player model (default: the shipped one)");
     cli.add_option("--csv", outputs.csv, "write the table as CSV here");
     cli.add_option("--json", outputs.json, "write the table as JSON here");
@@ -477,6 +494,12 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
     const std::optional<ShardSlice> slice = CheckShardOptions(cli, shardOptions, error);
     if (!slice) {
         std::fprintf(stderr, "webgrab simulate: %s\n", error.c_str());
+        return kUsageExitCode;
+    }
+    if (calibrate && !shardOptions.shard.empty()) {
+        std::fprintf(stderr,
+                     "webgrab simulate: --calibrate measures the table in one run: it "
+                     "takes no --shard\n");
         return kUsageExitCode;
     }
     if (!shardOptions.merge.empty()) {
@@ -519,9 +542,25 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
         return kUsageExitCode;
     }
     plan.model = *model;
-    char pattern[] = "/tmp/webgrab-simulate-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::fprintf(stderr, "webgrab simulate: cannot make a work folder in /tmp\n");
+    LevelTable table;
+    if (calibrate) {
+        plan.model = CalibrationModel();
+        plan.play.recordLevels = true;
+    } else if (player == "fast") {
+        const fs::path tablePath =
+            tableFile.empty() ? shipped / LevelTable::kShippedFileName : fs::path(tableFile);
+        std::optional<LevelTable> loaded = LevelTable::Load(tablePath, error);
+        if (!loaded) {
+            std::fprintf(stderr, "webgrab simulate: %s\n", error.c_str());
+            return kUsageExitCode;
+        }
+        table = std::move(*loaded);
+        plan.play.table = &table;
+        plan.levelTable = json::parse(table.Write());
+    }
+    std::string pattern = WorkFolderPattern();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "webgrab simulate: cannot make a work folder %s\n", pattern.c_str());
         return 1;
     }
     plan.work = pattern;
@@ -554,6 +593,11 @@ int RunSimulate(int argc, const char* const* argv, const char* argv0) {
     }
     std::error_code ec;
     fs::remove_all(plan.work, ec);
+    if (calibrate) {
+        return WriteCalibration(
+            TableFromRows(std::move(rows), seed),
+            shardOptions.out.empty() ? LevelTable::kShippedFileName : shardOptions.out);
+    }
     if (!shardOptions.out.empty()) {
         std::ofstream out(shardOptions.out, std::ios::binary | std::ios::trunc);
         out << ShardText({plan.shard, RunIdentity(plan), rows});

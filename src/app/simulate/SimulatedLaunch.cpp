@@ -1,6 +1,9 @@
 #include "app/simulate/SimulatedLaunch.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 
 #include "adpolicy/AdConstants.h"
 #include "ads/AdsTypes.h"
@@ -8,10 +11,11 @@
 #include "app/AdFigures.h"
 #include "app/AdLayerChecks.h"
 #include "app/Bot.h"
-#include "app/DecidedLevelPhysics.h"
+#include "app/FrameStep.h"
 #include "app/Game.h"
 #include "app/PlatformServices.h"
 #include "app/simulate/EventExport.h"
+#include "app/simulate/FastPlayer.h"
 #include "backends/sim/SimMediationSdk.h"
 #include "backends/sqlite/SqlitePrefsStore.h"
 #include "engine/Clock.h"
@@ -20,7 +24,12 @@
 namespace app::simulate {
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
+/// The clock step of a fast launch in the background: nothing is on screen, so coarse
+/// frames, landing on the frame the player comes back in.
+double BackgroundStep(double secondsLeft) {
+    const double frames = std::ceil(secondsLeft / kFrameSeconds - 1e-6);
+    return std::clamp(frames, 1.0, static_cast<double>(FastPlayer::kCoarseFrames)) * kFrameSeconds;
+}
 
 /// What a new process of the app starts with.
 void ResetLaunchState() {
@@ -64,7 +73,8 @@ void CountFigures(const AdFigures& figures, SessionResult& result) {
 }  // namespace
 
 SessionResult PlayLaunch(const Options& options, const std::filesystem::path& assetsDir,
-                         const PlayerModel& model, ModelRandom& random, PlayerEvents* events) {
+                         const PlayerModel& model, ModelRandom& random, const LevelPlay& play,
+                         PlayerEvents* events) {
     ResetLaunchState();
     SessionResult result;
     engine::VirtualClock clock;
@@ -75,9 +85,15 @@ SessionResult PlayLaunch(const Options& options, const std::filesystem::path& as
         // The figures listen to the backend itself, as the headless runner's do.
         platform::sim::SimMediationSdk& network = game.platformServices().mediation();
         const auto figures = std::make_unique<AdFigures>(network, clock);
+        const auto covered = [&network] { return network.AdOnScreen().has_value(); };
         Bot bot(game.engine(), game.pointer(), options.seed, options.levels,
                 [](const std::string&) {});
-        bot.SetScreenCovered([&network] { return network.AdOnScreen().has_value(); });
+        bot.SetScreenCovered(covered);
+        std::optional<FastPlayer> fast;
+        if (play.table) {
+            fast.emplace(game.engine(), bot, *play.table, options.seed, covered);
+        }
+        FramePlayer& player = fast ? static_cast<FramePlayer&>(*fast) : bot;
         game.Boot();
         const std::int64_t budget = bot.FrameBudget();
         int levelsSeen = 0;
@@ -93,20 +109,19 @@ SessionResult PlayLaunch(const Options& options, const std::filesystem::path& as
                 game.engine().SetApplicationPaused(false);
                 inBackground = false;
             }
-            if (!inBackground) {
-                bot.BeforeFrame();
+            FrameStep step;
+            if (fast) {
+                step.physics = false;
+                step.seconds = inBackground ? BackgroundStep(backUntil - now) : fast->StepSeconds();
             }
-            clock.Advance(kFrameSeconds);
-            game.engine().Tick();
-            // A what-if launch draws nothing: a decided level's flight is not simulated.
-            HoldDecidedLevelPhysics(game.physics());
+            StepFrame(game, clock, inBackground ? nullptr : &player, step);
             if (inBackground) {
                 continue;
             }
-            bot.AfterFrame();
-            const Bot::Summary progress = bot.Summarise();
-            if (progress.levels > levelsSeen) {
-                levelsSeen = progress.levels;
+            // The count, not Summarise, whose hash walks the level's objects.
+            const auto levels = static_cast<int>(bot.CompletedLevels().size());
+            if (levels > levelsSeen) {
+                levelsSeen = levels;
                 // At the start of the next level the player may switch to another app.
                 if (random.Chance(model.backgroundChancePerLevel)) {
                     inBackground = true;
@@ -124,9 +139,13 @@ SessionResult PlayLaunch(const Options& options, const std::filesystem::path& as
                 }
             }
         }
-        const Bot::Summary summary = bot.Summarise();
-        result.levels = summary.levels;
+        result.levels = bot.Summarise().levels;
         result.gameSeconds = clock.RealSeconds();
+        if (play.recordLevels) {
+            for (const Bot::LevelRecord& r : bot.CompletedLevels()) {
+                result.playedLevels.push_back({r.asset, r.playSeconds, r.grabs});
+            }
+        }
         CountFigures(*figures, result);
         game.adChecks().Finish();
         result.violations = static_cast<int>(game.adChecks().invariants().violationCount());

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "backends/assets/SharedDocuments.h"
 #include "backends/assets/WaveFile.h"
 #include "engine/Log.h"
 #include "engine/scene/SceneCodecs.h"
@@ -76,7 +77,7 @@ bool IsPlainPath(const std::string& path) {
     return true;
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+std::optional<std::string> ReadFromDisk(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -84,6 +85,10 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+    return SharedDocuments::Bytes(file, ReadFromDisk);
 }
 
 std::shared_ptr<engine::AudioClip> LoadWav(const std::string& path,
@@ -262,12 +267,19 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(
                            "' is not a plain relative path (letters, digits, '_', '-', '/')");
         return nullptr;
     }
-    std::error_code ec;
     const std::filesystem::path wav = root_ / (path + ".wav");
-    if (std::filesystem::is_regular_file(wav, ec)) {
+    if (SharedDocuments::IsRegularFile(wav)) {
         return LoadWav(path, wav);
     }
     const std::filesystem::path json = root_ / (path + ".json");
+    if (std::optional<SharedDocuments::Entry> shared = SharedDocuments::Find(json);
+        shared && shared->document->kind() == serial::SceneDocument::Kind::Template) {
+        if (assetPaths) {
+            assetPaths->insert(assetPaths->end(), shared->assetPaths.begin(),
+                               shared->assetPaths.end());
+        }
+        return std::make_shared<JsonTemplate>(path, std::move(shared->document), *this);
+    }
     const std::optional<std::string> text = ReadFile(json);
     if (!text) {
         return nullptr;
@@ -302,11 +314,14 @@ std::shared_ptr<engine::Asset> FileResourceLoader::LoadUncached(
             return material;
         }
         if (kind == "template") {
+            std::vector<std::string> named;
+            CollectAssetPaths(*document, named);
             if (assetPaths) {
-                CollectAssetPaths(*document, *assetPaths);
+                assetPaths->insert(assetPaths->end(), named.begin(), named.end());
             }
             auto doc =
                 serial::SceneDocument::Parse(std::move(*document), json.string(), engine_.types());
+            SharedDocuments::Keep(json, {doc, std::move(named)});
             return std::make_shared<JsonTemplate>(path, std::move(doc), *this);
         }
         engine::Log::Error("The asset file '" + json.string() + "' has \"kind\" '" +
@@ -452,6 +467,14 @@ std::shared_ptr<const serial::SceneDocument> FileResourceLoader::ReadScene(
         return nullptr;
     }
     const std::filesystem::path file = root_ / "Scenes" / (name + ".json");
+    if (std::optional<SharedDocuments::Entry> shared = SharedDocuments::Find(file);
+        shared && shared->document->kind() == serial::SceneDocument::Kind::Scene) {
+        if (assetPaths) {
+            assetPaths->insert(assetPaths->end(), shared->assetPaths.begin(),
+                               shared->assetPaths.end());
+        }
+        return shared->document;
+    }
     const std::optional<std::string> text = ReadFile(file);
     if (!text) {
         engine::Log::Error("Scene file '" + file.string() + "' is missing");
@@ -463,8 +486,10 @@ std::shared_ptr<const serial::SceneDocument> FileResourceLoader::ReadScene(
             engine::Log::Error("Scene file '" + file.string() + "' is empty");
             return nullptr;
         }
+        std::vector<std::string> named;
+        CollectAssetPaths(*document, named);
         if (assetPaths) {
-            CollectAssetPaths(*document, *assetPaths);
+            assetPaths->insert(assetPaths->end(), named.begin(), named.end());
         }
         auto doc =
             serial::SceneDocument::Parse(std::move(*document), file.string(), engine_.types());
@@ -472,6 +497,7 @@ std::shared_ptr<const serial::SceneDocument> FileResourceLoader::ReadScene(
             engine::Log::Error("'" + file.string() + "' is a template, not a scene");
             return nullptr;
         }
+        SharedDocuments::Keep(file, {doc, std::move(named)});
         return doc;
     } catch (const serial::JsonError& e) {
         engine::Log::Error(std::string("Rejected scene: ") + e.what());

@@ -1,6 +1,17 @@
 #include "backends/assets/LoadWorker.h"
 
+#include <atomic>
+
 namespace platform {
+namespace {
+
+std::atomic<bool> threadless{false};
+
+}  // namespace
+
+void LoadWorker::SetThreadless(bool on) {
+    threadless = on;
+}
 
 LoadWorker::~LoadWorker() {
     {
@@ -11,6 +22,12 @@ LoadWorker::~LoadWorker() {
     if (thread_.joinable()) {
         thread_.join();
     }
+    // Without a thread, the jobs nobody asked for run here.
+    while (!jobs_.empty()) {
+        std::function<void()> job = std::move(jobs_.front().run);
+        jobs_.pop_front();
+        job();
+    }
 }
 
 std::uint64_t LoadWorker::Run(std::function<void()> job) {
@@ -19,7 +36,7 @@ std::uint64_t LoadWorker::Run(std::function<void()> job) {
         std::lock_guard<std::mutex> lock(mutex_);
         number = ++nextNumber_;
         jobs_.push_back(Job{number, std::move(job)});
-        if (!thread_.joinable()) {
+        if (!thread_.joinable() && !threadless) {
             thread_ = std::thread([this] { Loop(); });
         }
     }

@@ -14,8 +14,16 @@ namespace platform {
 /// job. A job the thread has not begun can be taken back and run by whoever needs its result
 /// now, rather than waiting for the thread to be scheduled. Destroying the worker runs the jobs
 /// still queued, then joins the thread, so that whoever waits for a job's result always gets it.
+///
+/// A process whose cores are all busy with processes of its own (a what-if run's workers) may
+/// switch the thread off (SetThreadless): then no thread starts, and each job runs when its
+/// result is asked for (RunHereIfWaiting), or when the worker is destroyed. Nothing the game
+/// does depends on which thread ran a job.
 class LoadWorker {
   public:
+    /// For the workers made from now on in this process. Off by default.
+    static void SetThreadless(bool threadless);
+
     LoadWorker() = default;
     ~LoadWorker();
     LoadWorker(const LoadWorker&) = delete;

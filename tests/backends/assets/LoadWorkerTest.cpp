@@ -39,4 +39,36 @@ TEST(LoadWorkerTest, ConcurrentJobNotBegunRunsOnTheCallerAndTheRestOnTheHelper) 
     EXPECT_EQ(thirdRuns.load(), 1);
 }
 
+// Without a thread, a job runs on the caller that asks for it, once, and those nobody asked
+// for run when the worker goes, in order.
+TEST(LoadWorkerTest, AThreadlessWorkerRunsAJobWhenAskedAndTheRestWhenItGoes) {
+    platform::LoadWorker::SetThreadless(true);
+    std::vector<int> ran;
+    std::vector<std::thread::id> on;
+    {
+        platform::LoadWorker worker;
+        const std::uint64_t first = worker.Run([&] {
+            ran.push_back(1);
+            on.push_back(std::this_thread::get_id());
+        });
+        worker.Run([&] {
+            ran.push_back(2);
+            on.push_back(std::this_thread::get_id());
+        });
+        worker.Run([&] {
+            ran.push_back(3);
+            on.push_back(std::this_thread::get_id());
+        });
+        EXPECT_TRUE(ran.empty());
+        EXPECT_TRUE(worker.RunHereIfWaiting(first));
+        EXPECT_FALSE(worker.RunHereIfWaiting(first));
+        EXPECT_EQ(ran, std::vector<int>{1});
+    }
+    platform::LoadWorker::SetThreadless(false);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    for (const std::thread::id id : on) {
+        EXPECT_EQ(id, std::this_thread::get_id());
+    }
+}
+
 }  // namespace
