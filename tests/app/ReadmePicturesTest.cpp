@@ -28,7 +28,7 @@ using testing_support::Picture;
 /// A pixel differs when one of its channels is more than this apart (of 255) ...
 constexpr int kChannelTolerance = 8;
 /// ... and a redrawn picture matches when at most this share of its pixels differ. Software GL
-/// draws these pictures bit for bit the same from run to run, in the sanitizer build and under
+/// draws these pictures bit for bit the same from run to run, in the sanitizer builds and under
 /// Xvfb; the allowance is for another Mesa's rounding of blends and glyph edges. The smallest
 /// change of content drawn (the menu's banner text) moves 0.4 % of the pixels.
 constexpr double kDifferingPixelsAllowed = 0.001;
