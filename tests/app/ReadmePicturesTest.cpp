@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -40,11 +39,6 @@ struct ListedPicture {
     /// "--frames 240 --seed 1 --device flagship"; the run adds --screenshot and --data-dir.
     std::string arguments;
 };
-
-/// Names the picture in test names and messages (instead of its bytes).
-void PrintTo(const ListedPicture& picture, std::ostream* out) {
-    *out << picture.file;
-}
 
 const fs::path& SourceDir() {
     static const fs::path dir = WEBGRAB_SOURCE_DIR;
@@ -93,19 +87,9 @@ std::vector<ListedPicture> ReadPictureList() {
     return list;
 }
 
-/// "docs/ads-menu-banner.png" as "ads_menu_banner", a name a test may take.
-std::string TestName(const ::testing::TestParamInfo<ListedPicture>& info) {
-    std::string name = fs::path(info.param.file).stem().string();
-    for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-    }
-    return name;
-}
-
-class RedrawnPicture : public ::testing::TestWithParam<ListedPicture> {};
-
-TEST_P(RedrawnPicture, MatchesTheCommittedFile) {
-    const ListedPicture& listed = GetParam();
+/// Draws `listed` again with its command and compares it with the committed file; sets `noGl`
+/// instead when the program finds no OpenGL context to draw with.
+void ExpectRedrawnAsCommitted(const ListedPicture& listed, std::string& noGl) {
     const Picture committed = LoadPng(SourceDir() / listed.file);
     ASSERT_GT(committed.width, 0) << listed.file << " cannot be read as a PNG";
 
@@ -125,23 +109,39 @@ TEST_P(RedrawnPicture, MatchesTheCommittedFile) {
     const int status = std::system(command.c_str());
     const std::string output = ReadText(log);
     if (status != 0 && output.find("No window for the screenshot") != std::string::npos) {
-        GTEST_SKIP() << "No OpenGL context through SDL's offscreen (EGL) driver; the picture "
-                        "tests need Mesa's EGL (libegl-mesa0, libgl1-mesa-dri): "
-                     << output;
+        noGl = output;
+        return;
     }
     ASSERT_EQ(status, 0) << command << "\n" << output;
 
     const Picture redrawn = LoadPng(drawn);
     ASSERT_EQ(redrawn.width, committed.width) << output;
     ASSERT_EQ(redrawn.height, committed.height);
-    EXPECT_LE(testing_support::DifferingPixelShare(committed, redrawn, kChannelTolerance),
-              kDifferingPixelsAllowed)
-        << listed.file << " is not what its command draws now: redraw it with "
+    const double differing =
+        testing_support::DifferingPixelShare(committed, redrawn, kChannelTolerance);
+    EXPECT_LE(differing, kDifferingPixelsAllowed)
+        << listed.file << " is not what its command draws now (" << differing * 100.0
+        << " % of the pixels differ): redraw it with "
         << "scripts/draw-pictures.sh " << listed.file << " and look at it";
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadmePictures, RedrawnPicture, ::testing::ValuesIn(ReadPictureList()),
-                         TestName);
+// NOTE: one test for the whole list, read as it runs: the list is not read while the test
+// program starts (as a parameter list would be), so every other test starts as before.
+TEST(ReadmePictures, EachPictureIsWhatItsCommandDrawsNow) {
+    const std::vector<ListedPicture> list = ReadPictureList();
+    ASSERT_FALSE(list.empty());
+    for (const ListedPicture& listed : list) {
+        SCOPED_TRACE(listed.file + ": webgrab --screenshot " + listed.file + " " +
+                     listed.arguments);
+        std::string noGl;
+        ExpectRedrawnAsCommitted(listed, noGl);
+        if (!noGl.empty()) {
+            GTEST_SKIP() << "No OpenGL context through SDL's offscreen (EGL) driver; the picture "
+                            "tests need Mesa's EGL (libegl-mesa0, libgl1-mesa-dri): "
+                         << noGl;
+        }
+    }
+}
 
 TEST(ReadmePictures, EveryPictureIsListedOnceAndTheReadmeGivesItsCommand) {
     const std::vector<ListedPicture> list = ReadPictureList();
