@@ -106,7 +106,12 @@ void AdController::OnFirebaseCompleteFetching(const platform::RemoteValueList& k
 }
 
 void AdController::ResetInterstitialTime() {
+    MarkInterstitialPace(PaceMark::Reset);
+}
+
+void AdController::MarkInterstitialPace(PaceMark since) {
     currentTime_Interstitial = engine().time().Now();
+    interstitialPaceMark = since;
 }
 
 void AdController::ResetBannerTime() {

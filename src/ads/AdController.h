@@ -125,7 +125,21 @@ class AdController : public engine::Component {
     /// Interstitial pacing mark; starts at the earliest date-time, so pacing passes until set.
     engine::DateTime currentTime_Interstitial = engine::DateTime::MinValue();
 
+    /// What set a format's pacing mark last: the pause of each format counts from its own mark.
+    enum class PaceMark {
+        /// The format's start-up (its initialisation).
+        StartUp,
+        /// The close of its last ad.
+        Close,
+        /// A granted reward (interstitials, with shouldResetIntersititialTimeOnReward).
+        Reward,
+        /// A reset asked for from outside (ResetInterstitialTime, ResetRewardedTime).
+        Reset,
+    };
+
   private:
+    PaceMark interstitialPaceMark = PaceMark::StartUp;
+    PaceMark rewardedPaceMark = PaceMark::StartUp;
     engine::DateTime currentTime_Rewarded = engine::DateTime::MinValue();
     engine::DateTime currentTime_AppOpenAd = engine::DateTime::MinValue();
     bool isBannerAdShowing = false;
@@ -286,6 +300,8 @@ class AdController : public engine::Component {
     void OnFirebaseCompleteFetching(const platform::RemoteValueList& keyValues);
     /// Sets the interstitial pacing mark to now.
     void ResetInterstitialTime();
+    /// The same, saying what set it.
+    void MarkInterstitialPace(PaceMark since);
     /// Sets currentTime_banner to now; nothing reads it.
     void ResetBannerTime();
     /// The rewarded ad cannot be shown: logs it, shows the ad-unavailable alert and fires
@@ -505,6 +521,8 @@ class AdController : public engine::Component {
     void ShowRewardedAd(const std::string& adPlacement, AdOpportunity opportunity);
     /// Sets the rewarded pacing mark to now.
     void ResetRewardedTime();
+    /// The same, saying what set it.
+    void MarkRewardedPace(PaceMark since);
     /// Detaches the rewarded handlers; for the tear-down.
     void unregisterRewardedEvents();
     /// The rewarded handlers, attached at initialisation and detached at the tear-down from this
@@ -683,13 +701,17 @@ class AdController : public engine::Component {
     struct Refusal {
         AdReason reason = AdReason::kShown;
         double secondsLeft = 0.0;
+        /// For Paced: what the format's pause counts from.
+        PaceMark since = PaceMark::StartUp;
     };
     /// The reason a format whose SDK answered "not ready" has none loaded: the SDK not
     /// started, ads or the format switched off (`switchOn`), a load in flight, the last load
     /// failed for want of a network, or none loaded.
     Refusal NotReadyReason(platform::AdFormat format, bool adsOn, bool switchOn) const;
-    /// Paced with the seconds left, when `now` is before `mark` plus `delaySeconds`.
-    std::optional<Refusal> PacingRefusal(engine::DateTime mark, double delaySeconds) const;
+    /// Paced with the seconds left, when `now` is before `mark` plus `delaySeconds`; `since`
+    /// is what set the mark.
+    std::optional<Refusal> PacingRefusal(engine::DateTime mark, PaceMark since,
+                                         double delaySeconds) const;
     /// Fires adDecisionMethod with the decision stamped with the clock, the frame and the
     /// level, and the reason in words.
     void Decide(platform::AdFormat format, AdOpportunity opportunity, const std::string& placement,

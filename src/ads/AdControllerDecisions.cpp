@@ -65,8 +65,23 @@ std::string Seconds(double seconds) {
     return text;
 }
 
+/// What a format's pause counts from, in words: "their start-up".
+const char* PauseStart(AdController::PaceMark since) {
+    switch (since) {
+        case AdController::PaceMark::StartUp:
+            return "their start-up";
+        case AdController::PaceMark::Close:
+            return "the last one's close";
+        case AdController::PaceMark::Reward:
+            return "the last reward granted";
+        case AdController::PaceMark::Reset:
+            return "the reset of their pacing";
+    }
+    return "their start-up";
+}
+
 std::string ReasonText(AdFormat format, AdReason reason, const std::string& rule,
-                       double secondsLeft) {
+                       double secondsLeft, AdController::PaceMark since) {
     switch (reason) {
         case AdReason::kShown:
             return "shown";
@@ -91,8 +106,10 @@ std::string ReasonText(AdFormat format, AdReason reason, const std::string& rule
         case AdReason::NoNetwork:
             return "none loaded: the last load failed for want of a network";
         case AdReason::Paced:
-            return "paced: " + Seconds(secondsLeft) + " s of the " +
-                   std::to_string(PauseSeconds(format)) + " s pause left";
+            // Each format has a pause of its own, counted from its own mark.
+            return "paced: " + Seconds(secondsLeft) + " s left of the " + Plural(format) + "' " +
+                   std::to_string(PauseSeconds(format)) + " s pause, counted from " +
+                   PauseStart(since);
         case AdReason::AnotherFullScreenAd:
             return "another full-screen ad is on screen";
         case AdReason::AlreadyShowing:
@@ -153,13 +170,14 @@ AdController::Refusal AdController::NotReadyReason(AdFormat format, bool adsOn,
 }
 
 std::optional<AdController::Refusal> AdController::PacingRefusal(engine::DateTime mark,
+                                                                 PaceMark since,
                                                                  double delaySeconds) const {
     const engine::DateTime allowed = mark.AddSeconds(delaySeconds);
     const engine::DateTime now = engine().time().Now();
     if (now >= allowed) {
         return std::nullopt;
     }
-    return Refusal{AdReason::Paced, allowed.SecondsSince(now)};
+    return Refusal{AdReason::Paced, allowed.SecondsSince(now), since};
 }
 
 std::optional<AdController::Refusal> AdController::InterstitialRefusal() const {
@@ -186,7 +204,7 @@ std::optional<AdController::Refusal> AdController::InterstitialRefusal() const {
         return Refusal{AdReason::SdkNotInitialised};
     }
     // Pacing counts from the mark: the last close, the initialisation or a granted reward.
-    return PacingRefusal(currentTime_Interstitial, AdConstants::adDelay);
+    return PacingRefusal(currentTime_Interstitial, interstitialPaceMark, AdConstants::adDelay);
 }
 
 std::optional<AdController::Refusal> AdController::RewardedRefusal() const {
@@ -208,7 +226,7 @@ std::optional<AdController::Refusal> AdController::RewardedRefusal() const {
     }
     // Pacing counts from the mark: the last close or the initialisation.
     if (std::optional<Refusal> paced =
-            PacingRefusal(currentTime_Rewarded, AdConstants::AdDelayReward)) {
+            PacingRefusal(currentTime_Rewarded, rewardedPaceMark, AdConstants::AdDelayReward)) {
         return paced;
     }
     if (!isSdkInitialized) {
@@ -239,7 +257,7 @@ void AdController::Decide(AdFormat format, AdOpportunity opportunity, const std:
     if (refusal.reason == AdReason::Paced) {
         d.secondsLeft = refusal.secondsLeft;
     }
-    d.reasonText = ReasonText(format, refusal.reason, d.rule, d.secondsLeft);
+    d.reasonText = ReasonText(format, refusal.reason, d.rule, d.secondsLeft, refusal.since);
     adDecisionMethod.Fire(d);
 }
 

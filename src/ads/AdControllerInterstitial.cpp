@@ -33,7 +33,7 @@ void AdController::InitializeInterstitialAds() {
     }
     engine::Log::Info("-------- Initializing interstitial Ad --------");
     // The first interstitial can show no sooner than adDelay seconds from now.
-    ResetInterstitialTime();
+    MarkInterstitialPace(PaceMark::StartUp);
     platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
     if (!sdk) {
         return;
@@ -179,7 +179,7 @@ void AdController::EndInterstitialShow() {
     interstitialShow.End();
     adpolicy::AdConstants::resumeFromAds = false;
     // Pacing counts from the close, not from the show.
-    ResetInterstitialTime();
+    MarkInterstitialPace(PaceMark::Close);
     UpdateGameSound(true);
     LoadInterstitial();
 }

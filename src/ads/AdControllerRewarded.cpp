@@ -26,7 +26,12 @@ bool AdController::IsRewardedAdAvailable() const {
 }
 
 void AdController::ResetRewardedTime() {
+    MarkRewardedPace(PaceMark::Reset);
+}
+
+void AdController::MarkRewardedPace(PaceMark since) {
     currentTime_Rewarded = engine().time().Now();
+    rewardedPaceMark = since;
 }
 
 // --- Start, load, show ------------------------------------------------------------------------
@@ -36,7 +41,7 @@ void AdController::InitializeRewardedAds() {
         return;
     }
     engine::Log::Info("-------- Initializing Rewarded Ad --------");
-    ResetRewardedTime();
+    MarkRewardedPace(PaceMark::StartUp);
     platform::MediationSdk* sdk = engine().services().Get<platform::MediationSdk>();
     if (!sdk) {
         return;
@@ -239,7 +244,7 @@ void AdController::EndRewardedShow(bool closed) {
     rewardedShow.End();
     adpolicy::AdConstants::resumeFromAds = false;
     // Pacing counts from the close.
-    ResetRewardedTime();
+    MarkRewardedPace(PaceMark::Close);
     UpdateGameSound(true);
     if (closed) {
         adpolicy::AdConstants::IsAdWasShowing = true;
@@ -339,7 +344,7 @@ void AdController::DecideReward(bool earned) {
 
 void AdController::GaveReward() {
     if (shouldResetIntersititialTimeOnReward) {
-        ResetInterstitialTime();
+        MarkInterstitialPace(PaceMark::Reward);
     }
     engine::Log::Info("-------- Gave Reward --------");
     gaveRewardMethod.Fire();

@@ -103,7 +103,8 @@ struct AdDecision {
     std::string placement;
     AdVerdict verdict = AdVerdict::Shown;
     AdReason reason = AdReason::kShown;
-    /// The reason in words: "paced: 12.50 s of the 30 s pause left".
+    /// The reason in words: "paced: 12.50 s left of the interstitials' 30 s pause, counted from the
+    /// last one's close".
     std::string reasonText;
     /// For SwitchedOff: the rule that set the switch ("low-end set, after Android OS 8.0: low
     /// system memory"); empty otherwise.

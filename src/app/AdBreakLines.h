@@ -12,7 +12,8 @@ namespace app {
 /// come:
 ///
 ///   event: Level_5_Completed
-///   ad break: level 5 asks for an interstitial: refused (paced: 12.50 s of the 30 s pause left)
+///   ad break: level 5 asks for an interstitial: refused (paced: 1.57 s left of the
+///     interstitials' 30 s pause, counted from their start-up)
 ///   ad break: level 10 asks for an interstitial: shown
 ///
 /// Built from the event facade's notice of each completion event it sends on

@@ -15,7 +15,8 @@ namespace app {
 ///   {"frame":312,"service":"AdController","call":"Decision","gameSeconds":5.2,
 ///    "realSeconds":5.2,"level":1,"format":"Interstitial","opportunity":"level_break",
 ///    "placement":"LevelComplete","decision":"refused","code":"paced",
-///    "reason":"paced: 24.80 s of the 30 s pause left","secondsLeft":24.8}
+///    "reason":"paced: 24.80 s left of the interstitials' 30 s pause, counted from their
+///    start-up","secondsLeft":24.8}
 ///
 /// "rule" is there for "switched_off" only, "secondsLeft" for "paced" only. Subscribes while it
 /// lives; `record` outlives it. Main thread only.

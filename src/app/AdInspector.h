@@ -121,8 +121,8 @@ class AdDecisionsToTimeline {
     AdDecisionsToTimeline(const AdDecisionsToTimeline&) = delete;
     AdDecisionsToTimeline& operator=(const AdDecisionsToTimeline&) = delete;
 
-    /// "level_break refused paced (paced: 12.50 s of the 30 s pause left)"; a show is
-    /// "level_break shown". The format is the entry's own.
+    /// "level_break refused paced (paced: 12.50 s left of the interstitials' 30 s pause, counted
+    /// from the last one's close)"; a show is "level_break shown". The format is the entry's own.
     static std::string Text(const ads::AdDecision& decision);
 
   private:

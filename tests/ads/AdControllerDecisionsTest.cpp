@@ -30,13 +30,13 @@ constexpr const char* kRewarded = "0a1b2c3d4e5f6";
 constexpr const char* kAppOpen = "0123456789abcdef";
 constexpr const char* kBanner = "00112233445566";
 
-class DecisionsTest;
+class DecisionsFixture;
 
 /// One ad opportunity and the decision it must get.
 struct Case {
     const char* name;
     /// Brings the controller to the state of the case and asks once.
-    void (*run)(DecisionsTest&);
+    void (*run)(DecisionsFixture&);
     AdFormat format;
     const char* verdict;
     const char* code;
@@ -46,10 +46,9 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class DecisionsTest : public testing_support::AdControllerTest,
-                      public testing::WithParamInterface<Case> {
+class DecisionsFixture : public testing_support::AdControllerTest {
   public:
-    DecisionsTest() {
+    DecisionsFixture() {
         ads::AdsIds::Values ids;
         ids.InterstitialAdUnitId = kInterstitial;
         ids.RewardedAdUnitId = kRewarded;
@@ -58,7 +57,7 @@ class DecisionsTest : public testing_support::AdControllerTest,
         ads::AdsIds::Set(ids);
         AdController::SubscribeAdDecisionMethod(listener_);
     }
-    ~DecisionsTest() override { AdController::UnsubscribeAdDecisionMethod(listener_); }
+    ~DecisionsFixture() override { AdController::UnsubscribeAdDecisionMethod(listener_); }
 
     using AdControllerTest::Create;
     using AdControllerTest::engine;
@@ -93,8 +92,10 @@ class DecisionsTest : public testing_support::AdControllerTest,
   private:
     void Heard(const AdDecision& d) { decisions.push_back(d); }
     AdController::AdDecisionDelegate listener_ =
-        AdController::AdDecisionDelegate::Bind<&DecisionsTest::Heard>(this);
+        AdController::AdDecisionDelegate::Bind<&DecisionsFixture::Heard>(this);
 };
+
+class DecisionsTest : public DecisionsFixture, public testing::WithParamInterface<Case> {};
 
 void LevelBreak(AdController& c) {
     c.ShowAd(AdController::AdType::INTERSTITIAL, "LevelComplete", AdOpportunity::LevelBreak);
@@ -104,14 +105,15 @@ void RewardButton(AdController& c) {
 }
 
 const Case kCases[] = {
-    {"a loaded interstitial past its pause", +[](DecisionsTest& t) { LevelBreak(t.AllLoaded()); },
-     AdFormat::Interstitial, "shown", "shown"},
-    {"the SDK has not started", +[](DecisionsTest& t) { LevelBreak(t.Create()); },
+    {"a loaded interstitial past its pause",
+     +[](DecisionsFixture& t) { LevelBreak(t.AllLoaded()); }, AdFormat::Interstitial, "shown",
+     "shown"},
+    {"the SDK has not started", +[](DecisionsFixture& t) { LevelBreak(t.Create()); },
      AdFormat::Interstitial, "refused", "sdk_not_initialised"},
-    {"a load in flight", +[](DecisionsTest& t) { LevelBreak(t.Initialised()); },
+    {"a load in flight", +[](DecisionsFixture& t) { LevelBreak(t.Initialised()); },
      AdFormat::Interstitial, "refused", "load_in_flight"},
     {"the last load found no fill",
-     +[](DecisionsTest& t) {
+     +[](DecisionsFixture& t) {
          AdController& c = t.Initialised();
          t.mediation.FireLoadFailed(AdFormat::Interstitial, kInterstitial,
                                     MediationError{MediationErrorCode::NoFill, "none"});
@@ -119,7 +121,7 @@ const Case kCases[] = {
      },
      AdFormat::Interstitial, "refused", "not_loaded"},
     {"the last load had no network",
-     +[](DecisionsTest& t) {
+     +[](DecisionsFixture& t) {
          AdController& c = t.Initialised();
          t.mediation.FireLoadFailed(AdFormat::Interstitial, kInterstitial,
                                     MediationError{MediationErrorCode::NoNetwork, "off"});
@@ -127,51 +129,51 @@ const Case kCases[] = {
      },
      AdFormat::Interstitial, "refused", "no_network"},
     {"ads removed by the user",
-     +[](DecisionsTest& t) {
+     +[](DecisionsFixture& t) {
          AdController& c = t.AllLoaded();
          t.SwitchAdsOff();
          LevelBreak(c);
      },
      AdFormat::Interstitial, "refused", "ads_removed"},
     {"interstitials switched off after start-up",
-     +[](DecisionsTest& t) {
+     +[](DecisionsFixture& t) {
          AdController& c = t.AllLoaded();
          AdConstants::showInterstitialAd = false;
          LevelBreak(c);
      },
      AdFormat::Interstitial, "refused", "switched_off"},
     {"another full-screen ad on screen",
-     +[](DecisionsTest& t) {
+     +[](DecisionsFixture& t) {
          AdController& c = t.AllLoaded();
          RewardButton(c);
          LevelBreak(c);
      },
      AdFormat::Interstitial, "refused", "another_full_screen_ad"},
     {"the rewarded ad asked for twice",
-     +[](DecisionsTest& t) {
+     +[](DecisionsFixture& t) {
          AdController& c = t.AllLoaded();
          RewardButton(c);
          RewardButton(c);
      },
      AdFormat::Rewarded, "refused", "already_showing"},
     {"the rewarded ad's pause after its close",
-     +[](DecisionsTest& t) {
-         AdConstants::AdDelayReward = 30;
+     +[](DecisionsFixture& t) {
          AdController& c = t.AllLoaded();
          RewardButton(c);
          t.mediation.FireHidden(AdFormat::Rewarded, kRewarded);
+         AdConstants::AdDelayReward = 30;
          RewardButton(c);
      },
      AdFormat::Rewarded, "refused", "paced"},
     {"the resume right after a full-screen ad",
-     +[](DecisionsTest& t) {
+     +[](DecisionsFixture& t) {
          AdController& c = t.AllLoaded();
          AdConstants::IsAdWasShowing = true;
          c.ShowAppLovinAppOpen(AdOpportunity::Resume);
      },
      AdFormat::AppOpen, "refused", "just_after_full_screen_ad"},
     {"the app-open ad switched off remotely",
-     +[](DecisionsTest& t) {
+     +[](DecisionsFixture& t) {
          t.AllLoaded();
          analytics::FbRemoteValues::openAdEnabled = false;
          t.engine().SetApplicationPaused(true);
@@ -179,19 +181,19 @@ const Case kCases[] = {
      },
      AdFormat::AppOpen, "refused", "remote_switch_off"},
     {"the menu's banner before the SDK starts",
-     +[](DecisionsTest& t) {
+     +[](DecisionsFixture& t) {
          t.Create().ShowBannerAd(AdController::BannerAdTypes::BANNER, false,
                                  AdOpportunity::MenuBanner);
      },
      AdFormat::Banner, "deferred", "awaiting_sdk"},
     {"a banner that was never made",
-     +[](DecisionsTest& t) {
+     +[](DecisionsFixture& t) {
          t.Started().ShowBannerAd(AdController::BannerAdTypes::BANNER, false,
                                   AdOpportunity::MenuBanner);
      },
      AdFormat::Banner, "refused", "no_view"},
     {"banners off by the device policy when the SDK started",
-     +[](DecisionsTest& t) {
+     +[](DecisionsFixture& t) {
          AdConstants::showBannerAd = false;
          AdController& c = t.Started();
          AdControllerProbe::InitializeBannerAds(c);
@@ -218,6 +220,76 @@ INSTANTIATE_TEST_SUITE_P(Reasons, DecisionsTest, testing::ValuesIn(kCases),
                                  name += *p == '_' ? "" : std::string(1, *p);
                              }
                              return name + std::to_string(param.index);
+                         });
+
+/// A show refused for its format's pause, and how its reason must end: whose pause it is and
+/// what it counts from (each full-screen format is paced on its own).
+struct PacedCase {
+    const char* name;
+    void (*run)(DecisionsFixture&);
+    const char* reasonEnds;
+};
+
+void PrintTo(const PacedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PacedReasonTest : public DecisionsFixture, public testing::WithParamInterface<PacedCase> {};
+
+const PacedCase kPacedCases[] = {
+    {"interstitial_after_start_up",
+     +[](DecisionsFixture& t) {
+         AdConstants::adDelay = 30;
+         LevelBreak(t.AllLoaded());
+     },
+     " s left of the interstitials' 30 s pause, counted from their start-up"},
+    {"interstitial_after_the_last_close",
+     +[](DecisionsFixture& t) {
+         AdController& c = t.AllLoaded();
+         LevelBreak(c);
+         t.mediation.FireHidden(AdFormat::Interstitial, kInterstitial);
+         AdConstants::adDelay = 30;
+         LevelBreak(c);
+     },
+     " s left of the interstitials' 30 s pause, counted from the last one's close"},
+    {"interstitial_after_a_reward",
+     +[](DecisionsFixture& t) {
+         AdController& c = t.AllLoaded();
+         c.shouldResetIntersititialTimeOnReward = true;
+         RewardButton(c);
+         t.mediation.FireRewardReceived(kRewarded);
+         t.mediation.FireHidden(AdFormat::Rewarded, kRewarded);
+         AdConstants::adDelay = 30;
+         LevelBreak(c);
+     },
+     " s left of the interstitials' 30 s pause, counted from the last reward granted"},
+    {"rewarded_after_the_last_close",
+     +[](DecisionsFixture& t) {
+         AdController& c = t.AllLoaded();
+         RewardButton(c);
+         t.mediation.FireHidden(AdFormat::Rewarded, kRewarded);
+         AdConstants::AdDelayReward = 30;
+         RewardButton(c);
+     },
+     " s left of the rewarded ads' 30 s pause, counted from the last one's close"},
+};
+
+TEST_P(PacedReasonTest, ThePacedReasonNamesTheFormatsPauseAndWhatItCountsFrom) {
+    const PacedCase& c = GetParam();
+    c.run(*this);
+    ASSERT_FALSE(decisions.empty());
+    const AdDecision& d = decisions.back();
+    ASSERT_EQ(d.reason, ads::AdReason::Paced) << d.reasonText;
+    const std::string start = "paced: ";
+    const std::string ends = c.reasonEnds;
+    ASSERT_GT(d.reasonText.size(), start.size() + ends.size()) << d.reasonText;
+    EXPECT_EQ(d.reasonText.substr(0, start.size()), start) << d.reasonText;
+    EXPECT_EQ(d.reasonText.substr(d.reasonText.size() - ends.size()), ends) << d.reasonText;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, PacedReasonTest, testing::ValuesIn(kPacedCases),
+                         [](const testing::TestParamInfo<PacedCase>& param) {
+                             return std::string(param.param.name);
                          });
 
 }  // namespace

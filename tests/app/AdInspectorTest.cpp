@@ -290,9 +290,11 @@ TEST(AdDecisionsToTimeline, TheTextNamesOpportunityVerdictCodeAndReason) {
     decision.opportunity = ads::AdOpportunity::LevelBreak;
     decision.verdict = ads::AdVerdict::Refused;
     decision.reason = ads::AdReason::Paced;
-    decision.reasonText = "paced: 12.50 s of the 30 s pause left";
+    decision.reasonText =
+        "paced: 12.50 s left of the interstitials' 30 s pause, counted from the last one's close";
     EXPECT_EQ(app::AdDecisionsToTimeline::Text(decision),
-              "level_break refused paced (paced: 12.50 s of the 30 s pause left)");
+              "level_break refused paced (paced: 12.50 s left of the interstitials' 30 s pause, "
+              "counted from the last one's close)");
     decision.verdict = ads::AdVerdict::Shown;
     decision.reason = ads::AdReason::kShown;
     decision.reasonText.clear();

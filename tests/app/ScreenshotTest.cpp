@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +14,13 @@
 #include "support/GlTestEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/PictureChecks.h"
+#include "support/PngPicture.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::LoadPng;
 using testing_support::Picture;
 
 /// The run the README's picture comes from: the splash, the menu and the tap on PLAY take
@@ -38,26 +38,6 @@ app::Options ScreenshotOptions(const fs::path& dataDir) {
     options.dataDir = dataDir;
     options.screenshot = dataDir / "unused.png";
     return options;
-}
-
-/// A PNG as a picture with rows from the bottom; empty when it cannot be read.
-Picture LoadPng(const fs::path& file) {
-    Picture picture;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 3);
-    if (!data) {
-        return {};
-    }
-    const auto row = static_cast<std::size_t>(picture.width) * 3;
-    picture.rgb.resize(row * static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y) {
-        std::copy(
-            data + row * static_cast<std::size_t>(picture.height - 1 - y),
-            data + row * static_cast<std::size_t>(picture.height - y),
-            picture.rgb.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
-    }
-    stbi_image_free(data);
-    return picture;
 }
 
 /// Runs the built program; returns its exit code, with its output in `log`.

@@ -107,4 +107,22 @@ inline double DifferingShare(const Picture& a, const Picture& b, int tolerance) 
     return a.rgb.empty() ? 0.0 : static_cast<double>(differ) / static_cast<double>(a.rgb.size());
 }
 
+/// The share of pixels with a channel that differs by more than `tolerance` (0..255) between
+/// two pictures of the same size; 1 when the sizes differ.
+inline double DifferingPixelShare(const Picture& a, const Picture& b, int tolerance) {
+    if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) {
+        return 1.0;
+    }
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        bool apart = false;
+        for (std::size_t c = i; c < i + 3; ++c) {
+            apart = apart || std::abs(int{a.rgb[c]} - int{b.rgb[c]}) > tolerance;
+        }
+        differ += apart ? 1 : 0;
+    }
+    const std::size_t pixels = a.rgb.size() / 3;
+    return pixels == 0 ? 0.0 : static_cast<double>(differ) / static_cast<double>(pixels);
+}
+
 }  // namespace testing_support
