@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ExitCodes.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -22,21 +23,11 @@ namespace fs = std::filesystem;
 /// standard output in `out` and its log in `err`.
 int RunGame(const test::TempFolder& folder, const std::string& args, std::string& out,
             std::string& err) {
-    const fs::path outFile = folder / "out.txt";
-    const fs::path errFile = folder / "err.txt";
-    const std::string command = std::string("\"") + WEBGRAB_BINARY_DIR + "/webgrab\" --assets \"" +
-                                WEBGRAB_SOURCE_DIR + "/assets\" " + args + " > \"" +
-                                outFile.string() + "\" 2> \"" + errFile.string() + "\"";
-    const int status = std::system(command.c_str());
-    auto read = [](const fs::path& file) {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    out = read(outFile);
-    err = read(errFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const test::SplitRun run =
+        test::RunSplit(test::GameProgram() + test::SourceAssets() + " " + args, folder.Path());
+    out = test::JoinedLines(run.out);
+    err = test::JoinedLines(run.err);
+    return run.exitCode;
 }
 
 /// The summary line's state hash; empty when there is none.

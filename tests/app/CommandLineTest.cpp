@@ -16,13 +16,7 @@ namespace fs = std::filesystem;
 
 using test::SplitRun;
 
-std::string Text(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    return text;
-}
+const auto Text = test::JoinedLines;
 
 /// Runs the built program with `environment` before it (an `env` argument list) and
 /// `arguments` after it, in `folder`, its data folder; stdout and stderr apart.

@@ -16,6 +16,7 @@
 
 #include "support/PictureChecks.h"
 #include "support/PngPicture.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -97,17 +98,16 @@ void ExpectRedrawnAsCommitted(const ListedPicture& listed, std::string& noGl) {
     const fs::path data = folder / "data";
     fs::create_directory(data);
     const fs::path drawn = folder / "drawn.png";
-    const fs::path log = folder / "run.log";
     // As scripts/draw-pictures.sh runs it: no display, so SDL's offscreen (EGL) driver draws.
     // NOTE: the program unloads Mesa's driver before LeakSanitizer looks: leak checks are for
     // the test binary, not for the program it starts.
     const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 \"" +
-        std::string(WEBGRAB_BINARY_DIR) + "/webgrab\" --screenshot \"" + drawn.string() + "\" " +
-        listed.arguments + " --data-dir \"" + data.string() + "\" -q > \"" + log.string() +
-        "\" 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string output = ReadText(log);
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 " +
+        test::GameProgram() + " --screenshot \"" + drawn.string() + "\" " + listed.arguments +
+        " --data-dir \"" + data.string() + "\" -q";
+    const test::CombinedRun run = test::RunCombined(command);
+    const int status = run.exitCode;
+    const std::string& output = run.output;
     if (status != 0 && output.find("No window for the screenshot") != std::string::npos) {
         noGl = output;
         return;

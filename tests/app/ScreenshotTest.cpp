@@ -15,6 +15,7 @@
 #include "support/LogCapture.h"
 #include "support/PictureChecks.h"
 #include "support/PngPicture.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -41,21 +42,15 @@ app::Options ScreenshotOptions(const fs::path& dataDir) {
 }
 
 /// Runs the built program; returns its exit code, with its output in `log`.
-int RunProgram(const std::string& prefix, const std::string& arguments, const fs::path& folder,
-               std::string& log) {
-    const fs::path out = folder / "run.log";
+int RunProgram(const std::string& prefix, const std::string& arguments, std::string& log) {
     // NOTE: the program unloads Mesa's driver before LeakSanitizer looks (the test binary
     // keeps it loaded, see GlTestEnvironment.h), and Xvfb's session bus leaves a buffer behind:
     // leak checks are for the test binary, not for the program it starts.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + prefix + " \"" +
-                                WEBGRAB_BINARY_DIR + "/webgrab\" " + arguments + " --assets \"" +
-                                WEBGRAB_SOURCE_DIR + "/assets\" > \"" + out.string() + "\" 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    log = text.str();
-    return status;
+    const test::CombinedRun run =
+        test::RunCombined("ASAN_OPTIONS=detect_leaks=0 " + prefix + " " + test::GameProgram() +
+                          " " + arguments + test::SourceAssets());
+    log = run.output;
+    return run.exitCode;
 }
 
 std::string CommandLine(const fs::path& dataDir, const fs::path& png) {
@@ -158,8 +153,7 @@ TEST_F(ScreenshotTest, TheProgramWritesTheSamePictureForOneSeedWithOrWithoutADis
         test::TempFolder data;
         const fs::path png = folder / ("run" + std::to_string(i) + ".png");
         std::string log;
-        ASSERT_EQ(RunProgram(runs[i].prefix, CommandLine(data.Path(), png), folder.Path(), log), 0)
-            << log;
+        ASSERT_EQ(RunProgram(runs[i].prefix, CommandLine(data.Path(), png), log), 0) << log;
         const Picture there = LoadPng(png);
         ASSERT_EQ(there.width, here.width) << log;
         ASSERT_EQ(there.height, here.height);

@@ -61,6 +61,14 @@ std::vector<std::string> TextLines(const std::string& text) {
     return lines;
 }
 
+std::string JoinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
 std::string GameProgram() {
     return std::string("\"") + WEBGRAB_BINARY_DIR + "/webgrab\"";
 }

@@ -32,6 +32,9 @@ std::vector<std::string> FileLines(const std::filesystem::path& file);
 /// The lines of `text`.
 std::vector<std::string> TextLines(const std::string& text);
 
+/// `lines` as one text, each line ended by a newline.
+std::string JoinedLines(const std::vector<std::string>& lines);
+
 /// The built game program, quoted for the shell.
 std::string GameProgram();
 

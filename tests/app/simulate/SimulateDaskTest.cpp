@@ -1,5 +1,3 @@
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -23,8 +22,9 @@ std::string ReadText(const fs::path& file) {
 
 /// Runs `command` with its stdout and stderr to `log`; its exit code.
 int Shell(const std::string& command, const fs::path& log) {
-    const int status = std::system((command + " > \"" + log.string() + "\" 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const test::CombinedRun run = test::RunCombined(command);
+    std::ofstream(log, std::ios::binary) << run.output;
+    return run.exitCode;
 }
 
 /// The lines of `text` that are rows of the table (the last line says how the run was made).
