@@ -108,9 +108,10 @@ int ReportInvariants(AdLayerChecks& checks, bool check) {
             PrintLine("  " + line);
         }
     }
-    engine::Log::Error(
-        "webgrab check: the ad layer broke " + std::to_string(invariants.violationCount()) +
-        " invariant checks (see above); exit code " + std::to_string(kInvariantsBrokenExitCode));
+    const auto count = invariants.violationCount();
+    engine::Log::Error("webgrab check: the ad layer broke " + std::to_string(count) +
+                       (count == 1 ? " invariant check" : " invariant checks") +
+                       " (see above); exit code " + std::to_string(kInvariantsBrokenExitCode));
     return kInvariantsBrokenExitCode;
 }
 
