@@ -473,8 +473,8 @@ void BulletPhysicsWorld::Impl::PullBySpring(const Joint& joint, btRigidBody& rig
 
 btDefaultCollisionConstructionInfo BulletPhysicsWorld::Impl::PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    info.m_defaultMaxPersistentManifoldPoolSize = 16;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
     return info;
 }
 
