@@ -186,6 +186,39 @@ TEST_F(FileResourceLoaderTest, TemplateCopiesAreIndependentAndAsyncLoadsComplete
     EXPECT_EQ(first->GetComponent<Wired>()->target, first->GetComponent<Target>());
 }
 
+TEST_F(FileResourceLoaderTest, ACopyTakesItsTypesFromTheEngineItIsBuiltIn) {
+    Write("Props/Thing.json",
+          R"({"kind": "template", "root": {"name": "Thing", "components": [
+        {"type": "Target", "id": "t"},
+        {"type": "Wired", "fields": {"speed": 3, "target": {"ref": "t"}}}]}})");
+    auto thing = loader_.LoadTemplate("Props/Thing");
+    ASSERT_TRUE(thing);
+
+    // An engine that knows both types builds the copy with its own: fields and references
+    // as in the engine the file was read with.
+    engine::VirtualClock otherClock;
+    engine::Engine other(MakeConfig(otherClock));
+    other.types().Register<Target>("Target");
+    other.types().Register<Wired>("Wired");
+    engine::GameObject* copy = thing->BuildUnwoken(other, nullptr);
+    ASSERT_NE(copy, nullptr);
+    const engine::Ref<Wired> wired = copy->GetComponent<Wired>();
+    ASSERT_TRUE(wired);
+    EXPECT_FLOAT_EQ(wired->speed, 3.0f);
+    EXPECT_EQ(wired->target, copy->GetComponent<Target>());
+
+    // One that lacks a type builds nothing and says which.
+    engine::VirtualClock thirdClock;
+    engine::Engine third(MakeConfig(thirdClock));
+    third.types().Register<Target>("Target");
+    EXPECT_EQ(thing->BuildUnwoken(third, nullptr), nullptr);
+    ASSERT_FALSE(log_.Errors().empty());
+    EXPECT_NE(log_.Errors().back().find("unknown component type 'Wired'"), std::string::npos)
+        << log_.Errors().back();
+    other.Shutdown();
+    third.Shutdown();
+}
+
 TEST_F(FileResourceLoaderTest, MissingAssetsYieldNoneAndUnusedAssetsAreReleased) {
     Write("Skins/Red.json", R"({"kind": "material", "color": [1, 0, 0, 1]})");
     EXPECT_EQ(loader_.LoadMaterial("Skins/Blue"), nullptr);
