@@ -186,6 +186,33 @@ TEST_F(FileResourceLoaderTest, TemplateCopiesAreIndependentAndAsyncLoadsComplete
     EXPECT_EQ(first->GetComponent<Wired>()->target, first->GetComponent<Target>());
 }
 
+TEST_F(FileResourceLoaderTest, AKeptTemplatesLaterCopiesFindItsAssetsInMemory) {
+    Write("Materials/Floor.json", R"({"kind": "material", "color": [0, 1, 0, 1]})");
+    Write("Props/Thing.json",
+          R"({"kind": "template", "root": {"name": "Thing", "components": [
+        {"type": "Wired", "fields": {"material": {"asset": "Materials/Floor"}}}]}})");
+    auto thing = loader_.LoadTemplate("Props/Thing");
+    ASSERT_TRUE(thing);
+    engine::Ref<engine::GameObject> first = engine().Instantiate(*thing);
+    ASSERT_TRUE(first && first->GetComponent<Wired>()->material);
+
+    // The copy goes, and sweeps run for two levels: nothing but the kept template uses the
+    // material any more.
+    engine().Destroy(*first);
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        loader_.UnloadUnusedAssets();
+        Frame();
+    }
+    // Gone from the disk, the material is not read again for the next copy.
+    std::filesystem::remove(folder_.Path() / "Materials/Floor.json");
+    engine::Ref<engine::GameObject> second = engine().Instantiate(*thing);
+    ASSERT_TRUE(second);
+    const std::shared_ptr<engine::Material> material = second->GetComponent<Wired>()->material;
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->color, glm::vec4(0, 1, 0, 1));
+    EXPECT_TRUE(log_.Errors().empty()) << log_.Errors().front();
+}
+
 TEST_F(FileResourceLoaderTest, ACopyTakesItsTypesFromTheEngineItIsBuiltIn) {
     Write("Props/Thing.json",
           R"({"kind": "template", "root": {"name": "Thing", "components": [
