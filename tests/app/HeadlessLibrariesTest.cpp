@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "support/TempFolder.h"
@@ -53,6 +56,32 @@ TEST(HeadlessLibrariesTest, ThePhysicsLibraryLoadsWithTheFirstFrameThatUsesIt) {
     const std::string playing = LoadedLibraries("--levels 1");
     EXPECT_NE(playing.find("webgrab-physics"), std::string::npos) << playing;
     EXPECT_NE(playing.find("libBulletDynamics"), std::string::npos) << playing;
+}
+
+// Without its physics module beside it the program plays the splash, then stops with exit code 1
+// and one error line that names the module and the fix, at the frame that first needs physics.
+TEST(HeadlessLibrariesTest, AProgramWithoutItsPhysicsModuleStopsWithAnErrorNamingIt) {
+    test::TempFolder alone;
+    const std::filesystem::path program = alone.Path() / "webgrab";
+    std::filesystem::copy_file(std::string(WEBGRAB_BINARY_DIR) + "/webgrab", program);
+    const std::string command = "\"" + program.string() + "\" --headless --levels 1 --data-dir \"" +
+                                (alone.Path() / "data").string() + "\" --assets \"" +
+                                WEBGRAB_SOURCE_DIR + "/assets\" 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
+        output += buffer.data();
+    }
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("Cannot load the physics module " +
+                          (alone.Path() / "webgrab-physics.so").string()),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("summary: "), std::string::npos) << output;
 }
 
 }  // namespace
