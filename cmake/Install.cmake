@@ -6,6 +6,8 @@
 #   cpack --preset app          (a .deb in build/app/, after cmake --build --preset app)
 # WEBGRAB_INSTALL_DATADIR and WEBGRAB_SHARE_FROM_BIN are set beside the project's options.
 install(TARGETS webgrab webgrab-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The headless program's physics module goes beside it (app/HeadlessPhysics.cpp).
+install(TARGETS webgrab-physics LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets ${PROJECT_SOURCE_DIR}/sandbox
   DESTINATION ${WEBGRAB_INSTALL_DATADIR})
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -10,8 +10,8 @@
 #   BENCH_RTF_LEVELS     levels of each headless speed run (default 1000)
 #   BENCH_LEVELS         the two level counts of the memory figure (default "1000 10000")
 #   BENCH_WINDOW_FRAMES  frames of the window figure (default 600)
-#   BENCH_LEVEL_CHANGES  level changes of the level-change figure (default 200; the target is
-#                        set over 1000, which takes the benchmark about five minutes)
+#   BENCH_LEVEL_CHANGES  level changes of the level-change figure (default 1000, the count the
+#                        target is set over; the benchmark takes about five minutes)
 #   BENCH_BASELINE       a webgrab binary to compare the headless speed with, run after each run
 #                        of this build (default none)
 #   WEBGRAB_BENCH_DIR    where the runs keep their data folders (default /dev/shm, else /tmp)
@@ -25,7 +25,7 @@ STARTUP_RUNS=${BENCH_STARTUP_RUNS:-20}
 RTF_LEVELS=${BENCH_RTF_LEVELS:-1000}
 LEVELS=${BENCH_LEVELS:-"1000 10000"}
 WINDOW_FRAMES=${BENCH_WINDOW_FRAMES:-600}
-LEVEL_CHANGES=${BENCH_LEVEL_CHANGES:-200}
+LEVEL_CHANGES=${BENCH_LEVEL_CHANGES:-1000}
 
 # --- What the frame benchmark is called -------------------------------------------------------
 # The steady-state frame against its floor (the bare physics step of the same world): the

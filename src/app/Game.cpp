@@ -16,7 +16,7 @@
 #include "app/PrefsFrameSaver.h"
 #include "app/SandboxFiles.h"
 #include "backends/assets/FileResourceLoader.h"
-#include "backends/bullet/BulletPhysicsWorld.h"
+#include "backends/bullet/PhysicsWorldFactory.h"
 #include "backends/sim/SandboxAdUnits.h"
 #include "backends/sim/SandboxAttributionKey.h"
 #include "backends/sim/SimMediationSdk.h"
@@ -98,7 +98,7 @@ Game::Game(const Options& options, const engine::ClockSource& clock,
     scenes_ = std::make_unique<platform::FileSceneSource>(*loader_);
     // The gameplay's scene is read while the menu shows.
     scenes_->ReadAhead(kMenuScene, kSceneList[kGameplaySceneIndex]);
-    physicsWorld_ = std::make_unique<platform::BulletPhysicsWorld>();
+    physicsWorld_ = platform::MakePhysicsWorld();
     physics_ = std::make_unique<builtins::PhysicsSystem>(*physicsWorld_);
     pointer_ = std::make_unique<builtins::ScriptedPointer>();
     uiEvents_ = std::make_unique<builtins::UiEventSystem>(*pointer_);

@@ -1,5 +1,6 @@
 #include "engine/OutsideText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -81,8 +82,18 @@ std::string Note(std::size_t leftOut) {
 
 std::string OutsideText::ForLog(std::string_view text, std::size_t limit) {
     std::string out;
+    out.reserve(std::min(text.size(), limit));
     std::size_t i = 0;
     while (i < text.size()) {
+        // Printable ASCII, nearly all of a log line, is written as it is.
+        if (const unsigned char byte = Byte(text, i); byte >= 0x20 && byte < 0x7F) {
+            if (out.size() + 1 > limit) {
+                return out + Note(text.size() - i);
+            }
+            out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
         const std::size_t length = SequenceLength(text, i);
         const std::string form = LogForm(text, i, length);
         if (out.size() + form.size() > limit) {

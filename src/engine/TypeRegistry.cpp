@@ -1,5 +1,7 @@
 #include "engine/TypeRegistry.h"
 
+#include <atomic>
+
 #include "engine/Component.h"
 
 namespace engine {
@@ -34,6 +36,11 @@ const MethodInfo* TypeRegistry::FindMethod(const ComponentType& type,
         }
     }
     return nullptr;
+}
+
+std::uint64_t TypeRegistry::NextSerial() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
 }
 
 TypeRegistry::ListenerMethod TypeRegistry::FindListenerMethod(Component& target,

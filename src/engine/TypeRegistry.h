@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,6 +71,13 @@ class TypeRegistry {
     template <class T>
     class Builder;
 
+    TypeRegistry() : serial_(NextSerial()) {}
+
+    /// Tells this registry from every other made in the process, one made later at the same
+    /// address included (a game after another in one process): what a parsed file's plan is
+    /// checked against before it uses the types it found.
+    std::uint64_t serial() const { return serial_; }
+
     /// Registers T under `name`; T::Describe(Builder<T>&) is called when T declares one.
     template <class T>
     ComponentType& Register(std::string name);
@@ -105,6 +113,9 @@ class TypeRegistry {
     };
     ListenerMethod FindListenerMethod(Component& target, std::string_view methodName,
                                       std::type_index signature) const;
+    static std::uint64_t NextSerial();
+
+    std::uint64_t serial_;
 
     std::vector<std::unique_ptr<ComponentType>> types_;
     // The same types by C++ type: components look theirs up at each delayed call and each

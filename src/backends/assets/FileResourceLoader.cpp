@@ -17,7 +17,10 @@ namespace {
 
 namespace serial = engine::serial;
 
-/// A template asset: its checked document, built anew for every copy.
+/// A template asset: its checked document, built anew for every copy. It holds the assets its
+/// copies have used for as long as it lives, so that a template kept for later copies (a level
+/// that comes round again) finds its materials in memory instead of reading and parsing them
+/// again in the frame that places the copy.
 class JsonTemplate final : public engine::Template {
   public:
     JsonTemplate(std::string path, std::shared_ptr<const serial::SceneDocument> document,
@@ -28,7 +31,11 @@ class JsonTemplate final : public engine::Template {
                                      engine::Transform* parent) const override {
         std::vector<engine::GameObject*> roots;
         const serial::SceneDocument::AssetSource assets = [this](const std::string& p) {
-            return loader_.LoadNamed(p, document_->fileName());
+            std::shared_ptr<engine::Asset> asset = loader_.LoadNamed(p, document_->fileName());
+            if (asset && std::find(used_.begin(), used_.end(), asset) == used_.end()) {
+                used_.push_back(asset);
+            }
+            return asset;
         };
         if (!document_->Build(engine, parent, assets, roots) || roots.empty()) {
             return nullptr;
@@ -39,6 +46,8 @@ class JsonTemplate final : public engine::Template {
   private:
     std::shared_ptr<const serial::SceneDocument> document_;
     FileResourceLoader& loader_;
+    /// Copies are built on the main thread only.
+    mutable std::vector<std::shared_ptr<engine::Asset>> used_;
 };
 
 /// The members of a material file.

@@ -292,9 +292,16 @@ void BulletPhysicsWorld::Impl::Reshape(Body& body, BodyHandle bodyId) {
     const btVector3 shift = body.centre - centre;
     body.centre = centre;
 
-    auto compound = std::make_unique<btCompoundShape>();
-    btCollisionShape* shape = compound.get();
-    if (body.colliders.size() == 1) {
+    // A body of one collider has that collider as its shape; its compound goes unused, and an
+    // empty one the body already has (as at its first collider, at every level's placement) is
+    // kept rather than made anew.
+    const bool single = body.colliders.size() == 1;
+    std::unique_ptr<btCompoundShape> compound;
+    if (!single || !body.compound || body.compound->getNumChildShapes() != 0) {
+        compound = std::make_unique<btCompoundShape>();
+    }
+    btCollisionShape* shape = compound ? compound.get() : body.compound.get();
+    if (single) {
         shape = colliders.at(body.colliders.front()).shape.get();
     } else {
         for (ColliderHandle id : body.colliders) {
@@ -305,7 +312,9 @@ void BulletPhysicsWorld::Impl::Reshape(Body& body, BodyHandle bodyId) {
         }
     }
     rigid.setCollisionShape(shape);
-    body.compound = std::move(compound);
+    if (compound) {
+        body.compound = std::move(compound);
+    }
     const btTransform frame = object * btTransform(btQuaternion::getIdentity(), centre);
     rigid.setWorldTransform(frame);
     rigid.setInterpolationWorldTransform(frame);
@@ -473,8 +482,8 @@ void BulletPhysicsWorld::Impl::PullBySpring(const Joint& joint, btRigidBody& rig
 
 btDefaultCollisionConstructionInfo BulletPhysicsWorld::Impl::PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    info.m_defaultMaxPersistentManifoldPoolSize = 16;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
     return info;
 }
 

@@ -211,10 +211,12 @@ struct BulletPhysicsWorld::Impl {
     /// stable at any stiffness, mass and step.
     static void PullBySpring(const Joint& joint, btRigidBody& rigid, float dt);
 
-    /// The collision configuration's pools. The library's defaults (4096 contact manifolds and
-    /// 4096 collision algorithms) are laid out when the world is made and cost a quarter of the
-    /// headless start-up; a level has a few dozen bodies and a few hundred touching pairs at
-    /// most. A pair past the pool still works: it is allocated from the heap.
+    /// The collision configuration's pools. The library lays each out whole, zeroed and
+    /// linked, when the world is made: the defaults (4096 contact manifolds and 4096 collision
+    /// algorithms, megabytes of pages) cost a quarter of the headless start-up. A pair past its
+    /// pool still works, from the library's allocator, which the PhysicsHeap's pools serve a
+    /// block at a time as a level's pairs need them; so the library's own pools are kept to a
+    /// few pairs.
     static btDefaultCollisionConstructionInfo PoolSizes();
 
     bullet::ContactPairFilter pairFilter;

@@ -26,6 +26,10 @@ struct FreeBlock {
 struct Pools {
     std::mutex mutex;
     FreeBlock* free[kPools] = {};
+    /// The part of each pool's newest chunk that no block has been cut from yet: blocks are cut
+    /// one at a time, so a chunk's pages are first written when a block on them is taken.
+    unsigned char* unused[kPools] = {};
+    unsigned char* unusedEnd[kPools] = {};
     std::atomic<std::size_t> heapBlocks{0};
 };
 
@@ -40,7 +44,7 @@ void* Mark(void* base, std::uint32_t pool) {
     return static_cast<unsigned char*>(base) + kHeader;
 }
 
-// Gives the pool a chunk of blocks; false when the C heap has none.
+// Gives the pool a new chunk to cut blocks from; false when the C heap has none.
 bool Grow(Pools& pools, std::size_t pool) {
     const std::size_t stride = kSizes[pool] + kHeader;
     const std::size_t count = kChunkBytes / stride;
@@ -49,12 +53,23 @@ bool Grow(Pools& pools, std::size_t pool) {
         return false;
     }
     pools.heapBlocks.fetch_add(1, std::memory_order_relaxed);
-    for (std::size_t i = count; i-- > 0;) {
-        auto* block = reinterpret_cast<FreeBlock*>(chunk + i * stride);
-        block->next = pools.free[pool];
-        pools.free[pool] = block;
-    }
+    pools.unused[pool] = chunk;
+    pools.unusedEnd[pool] = chunk + stride * count;
     return true;
+}
+
+// A block of the pool: a freed one first, else the next one cut from the newest chunk.
+void* TakeBlock(Pools& pools, std::size_t pool) {
+    if (FreeBlock* block = pools.free[pool]) {
+        pools.free[pool] = block->next;
+        return block;
+    }
+    if (pools.unused[pool] == pools.unusedEnd[pool] && !Grow(pools, pool)) {
+        return nullptr;
+    }
+    void* block = pools.unused[pool];
+    pools.unused[pool] += kSizes[pool] + kHeader;
+    return block;
 }
 
 void* Allocate(std::size_t size) {
@@ -72,12 +87,8 @@ void* Allocate(std::size_t size) {
         return Mark(base, kHeapBlock);
     }
     const std::lock_guard<std::mutex> lock(pools.mutex);
-    if (pools.free[pool] == nullptr && !Grow(pools, pool)) {
-        return nullptr;
-    }
-    FreeBlock* block = pools.free[pool];
-    pools.free[pool] = block->next;
-    return Mark(block, static_cast<std::uint32_t>(pool));
+    void* block = TakeBlock(pools, pool);
+    return block == nullptr ? nullptr : Mark(block, static_cast<std::uint32_t>(pool));
 }
 
 void Free(void* memory) {

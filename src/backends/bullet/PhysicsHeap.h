@@ -5,8 +5,9 @@
 namespace platform::bullet {
 
 /// The physics library's memory. Its allocation hooks draw every block it asks for from pools
-/// of a few block sizes (64 bytes to 4 KiB), each laid out as one 64 KiB chunk when it is first
-/// needed and given another when it runs out; a freed block goes back to its pool. So once the
+/// of a few block sizes (64 bytes to 4 KiB), each cut a block at a time from a 64 KiB chunk taken
+/// when it is first needed (its pages are first written when a block on them is taken) and
+/// given another when it runs out; a freed block goes back to its pool. So once the
 /// pools have grown to what a level needs, the library's steps and pair changes (a compound
 /// pair's first touch, a manifold list) take nothing from the C heap. A block above the largest
 /// size comes from the C heap itself.

@@ -33,7 +33,25 @@ void CutLongStrings(engine::serial::Json& value) {
     }
 }
 
+bool HasLongString(const engine::serial::Json& value) {
+    if (value.is_string()) {
+        return value.get_ref<const std::string&>().size() > engine::OutsideText::kRecordBytes;
+    }
+    if (value.is_structured()) {
+        for (const auto& member : value) {
+            if (HasLongString(member)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::string Line(const engine::serial::Json& record) {
+    // The record is copied to be cut only when a string of it is too long.
+    if (!HasLongString(record)) {
+        return engine::serial::DumpJson(record) + '\n';
+    }
     engine::serial::Json cut = record;
     CutLongStrings(cut);
     return engine::serial::DumpJson(cut) + '\n';

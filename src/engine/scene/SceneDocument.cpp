@@ -1,5 +1,6 @@
 #include "engine/scene/SceneDocument.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -200,47 +201,8 @@ struct Checker {
 
 // --- Building ---------------------------------------------------------------------------------
 
-class BuildExtension final : public SceneReadExtension {
-  public:
-    BuildExtension(const TypeRegistry& types, const SceneDocument::AssetSource& assets)
-        : types_(types), assets_(assets) {}
-
-    GameObject* FindObject(const std::string& id) const override {
-        auto it = objects.find(id);
-        return it == objects.end() ? nullptr : it->second;
-    }
-    Component* FindComponent(const std::string& id) const override {
-        auto it = components.find(id);
-        return it == components.end() ? nullptr : it->second;
-    }
-    std::shared_ptr<Asset> LoadAsset(const std::string& path) override {
-        return assets_ ? assets_(path) : nullptr;
-    }
-    const TypeRegistry& Types() const override { return types_; }
-
-    std::map<std::string, GameObject*> objects;
-    std::map<std::string, Component*> components;
-    /// The components built, in the order of the file, so that the field pass can pair each
-    /// component entry of the document with its component.
-    struct Built {
-        Component* component;
-        const ComponentType* type;
-        /// Its "fields" entry; null when it has none.
-        const Json* fields;
-    };
-    std::vector<Built> built;
-    /// Objects built directly under the build's parent (or at the root), for clean-up.
-    std::vector<GameObject*> topLevel;
-    Transform* buildParent = nullptr;
-
-  private:
-    const TypeRegistry& types_;
-    const SceneDocument::AssetSource& assets_;
-};
-
-// The members of an object or component entry, found in one pass over the entry (a search per
-// member name costs a level's copy a tenth of its time); null where the entry lacks one. Parse
-// has checked that an entry holds no other members.
+// The members of an object or component entry, found in one pass over the entry; null where the
+// entry lacks one. Parse has checked that an entry holds no other members.
 struct Entry {
     const Json* name = nullptr;
     const Json* id = nullptr;
@@ -292,6 +254,152 @@ struct Entry {
     }
 };
 
+}  // namespace
+
+/// One field value of a component entry: the member's name, its value and the field it sets.
+struct FieldPlan {
+    std::string_view name;
+    const Json* value;
+    const ComponentField* field;
+};
+
+struct ComponentPlan {
+    /// The entry's "type", as the registry names it.
+    std::string_view typeName;
+    const ComponentType* type;
+    const Json* enabled;
+    /// The component's place among the file's ids; -1 without an id.
+    int idSlot = -1;
+    std::vector<FieldPlan> fields;
+};
+
+struct ObjectPlan {
+    const std::string* name;
+    const Json* active;
+    const Json* layer;
+    const Json* position;
+    const Json* rotation;
+    const Json* scale;
+    int idSlot = -1;
+    std::vector<ComponentPlan> components;
+    std::vector<ObjectPlan> children;
+};
+
+struct SceneDocument::Plan {
+    /// The scene's objects, or the template's root alone.
+    std::vector<ObjectPlan> roots;
+    /// Every id of the file with its slot, sorted by id, for the references' look-ups.
+    std::vector<std::pair<std::string_view, int>> ids;
+    std::size_t objectCount = 0;
+    std::size_t componentCount = 0;
+
+    ObjectPlan MakeObject(const Json& object, const TypeRegistry& types) {
+        const Entry entry(object);
+        ++objectCount;
+        ObjectPlan plan{&entry.name->get_ref<const std::string&>(),
+                        entry.active,
+                        entry.layer,
+                        entry.position,
+                        entry.rotation,
+                        entry.scale,
+                        IdSlot(entry.id),
+                        {},
+                        {}};
+        if (entry.components) {
+            plan.components.reserve(entry.components->size());
+            for (const Json& component : *entry.components) {
+                const Entry item(component);
+                ++componentCount;
+                ComponentPlan& c = plan.components.emplace_back();
+                c.typeName = item.type->get_ref<const std::string&>();
+                c.type = types.Find(c.typeName);
+                c.enabled = item.enabled;
+                c.idSlot = IdSlot(item.id);
+                if (item.fields) {
+                    c.fields.reserve(item.fields->size());
+                    for (auto it = item.fields->begin(); it != item.fields->end(); ++it) {
+                        c.fields.push_back({it.key(), &*it, c.type->FindField(it.key())});
+                    }
+                }
+            }
+        }
+        if (entry.children) {
+            plan.children.reserve(entry.children->size());
+            for (const Json& child : *entry.children) {
+                plan.children.push_back(MakeObject(child, types));
+            }
+        }
+        return plan;
+    }
+
+    int IdSlot(const Json* id) {
+        if (!id) {
+            return -1;
+        }
+        const int slot = static_cast<int>(ids.size());
+        ids.emplace_back(id->get_ref<const std::string&>(), slot);
+        return slot;
+    }
+
+    int FindId(std::string_view id) const {
+        const auto it = std::lower_bound(ids.begin(), ids.end(), id,
+                                         [](const std::pair<std::string_view, int>& entry,
+                                            std::string_view key) { return entry.first < key; });
+        return it != ids.end() && it->first == id ? it->second : -1;
+    }
+};
+
+namespace {
+
+// The plan's types and fields, or, for a build with another registry than the file was read
+// with, that registry's.
+const ComponentType* TypeOf(const ComponentPlan& c, const TypeRegistry& types, bool sameTypes) {
+    return sameTypes ? c.type : types.Find(c.typeName);
+}
+
+class BuildExtension final : public SceneReadExtension {
+  public:
+    BuildExtension(const TypeRegistry& types, const SceneDocument::AssetSource& assets,
+                   const SceneDocument::Plan& plan)
+        : types_(types), assets_(assets), plan_(plan) {
+        slots.resize(plan.ids.size());
+        built.reserve(plan.componentCount);
+    }
+
+    GameObject* FindObject(const std::string& id) const override {
+        const int slot = plan_.FindId(id);
+        return slot < 0 ? nullptr : slots[static_cast<std::size_t>(slot)].object;
+    }
+    Component* FindComponent(const std::string& id) const override {
+        const int slot = plan_.FindId(id);
+        return slot < 0 ? nullptr : slots[static_cast<std::size_t>(slot)].component;
+    }
+    std::shared_ptr<Asset> LoadAsset(const std::string& path) override {
+        return assets_ ? assets_(path) : nullptr;
+    }
+    const TypeRegistry& Types() const override { return types_; }
+
+    /// What each id of the file names in this copy.
+    struct Slot {
+        GameObject* object = nullptr;
+        Component* component = nullptr;
+    };
+    std::vector<Slot> slots;
+    /// The components built, in the order of the file, so that the field pass can pair each
+    /// component entry of the plan with its component.
+    std::vector<Component*> built;
+    /// Objects built directly under the build's parent (or at the root), for clean-up.
+    std::vector<GameObject*> topLevel;
+    Transform* buildParent = nullptr;
+    /// Whether the build's registry is the one the plan was made with.
+    bool sameTypes = true;
+
+  private:
+    const TypeRegistry& types_;
+    const SceneDocument::AssetSource& assets_;
+    const SceneDocument::Plan& plan_;
+};
+
 template <class T>
 void ReadMember(const Json* value, const char* member, T& out, ReadContext& context) {
     if (value) {
@@ -300,52 +408,54 @@ void ReadMember(const Json* value, const char* member, T& out, ReadContext& cont
     }
 }
 
-GameObject& BuildObject(Engine& engine, const Json& object, Transform* parent, BuildExtension& ext,
-                        ReadContext& context) {
-    const Entry entry(object);
-    GameObject& o = engine.CreateObject(entry.name->get<std::string>(), parent);
+GameObject& BuildObject(Engine& engine, const ObjectPlan& object, Transform* parent,
+                        BuildExtension& ext, ReadContext& context) {
+    GameObject& o = engine.CreateObject(*object.name, parent);
     if (parent == ext.buildParent) {
         ext.topLevel.push_back(&o);
     }
     Transform& t = o.transform();
-    ReadMember(entry.position, "position", t.localPosition, context);
-    ReadMember(entry.rotation, "rotation", t.localRotation, context);
-    ReadMember(entry.scale, "scale", t.localScale, context);
+    ReadMember(object.position, "position", t.localPosition, context);
+    ReadMember(object.rotation, "rotation", t.localRotation, context);
+    ReadMember(object.scale, "scale", t.localScale, context);
     int layer = 0;
-    ReadMember(entry.layer, "layer", layer, context);
+    ReadMember(object.layer, "layer", layer, context);
     if (layer < 0 || layer > 31) {
         ReadContext::MemberScope scope(context, "layer");
         context.Fail("a layer is 0 to 31");
     }
     o.SetLayer(layer);
     bool active = true;
-    ReadMember(entry.active, "active", active, context);
+    ReadMember(object.active, "active", active, context);
     o.SetActive(active);
-    if (entry.id) {
-        ext.objects[entry.id->get<std::string>()] = &o;
+    if (object.idSlot >= 0) {
+        ext.slots[static_cast<std::size_t>(object.idSlot)].object = &o;
     }
-    if (entry.components) {
+    if (!object.components.empty()) {
         ReadContext::MemberScope scope(context, "components");
         std::size_t index = 0;
-        for (const Json& component : *entry.components) {
+        for (const ComponentPlan& component : object.components) {
             ReadContext::IndexScope at(context, index++);
-            const Entry item(component);
-            const ComponentType* type =
-                engine.types().Find(item.type->get_ref<const std::string&>());
+            const ComponentType* type = TypeOf(component, engine.types(), ext.sameTypes);
+            if (!type || !type->create) {
+                ReadContext::MemberScope typeScope(context, "type");
+                context.Fail("unknown component type '" + Excerpt(std::string(component.typeName)) +
+                             "'; register it with TypeRegistry::Register");
+            }
             Component& c = o.AddComponentUnwoken(type->create());
             bool enabled = true;
-            ReadMember(item.enabled, "enabled", enabled, context);
+            ReadMember(component.enabled, "enabled", enabled, context);
             c.SetEnabled(enabled);
-            if (item.id) {
-                ext.components[item.id->get<std::string>()] = &c;
+            if (component.idSlot >= 0) {
+                ext.slots[static_cast<std::size_t>(component.idSlot)].component = &c;
             }
-            ext.built.push_back({&c, type, item.fields});
+            ext.built.push_back(&c);
         }
     }
-    if (entry.children) {
+    if (!object.children.empty()) {
         ReadContext::MemberScope scope(context, "children");
         std::size_t index = 0;
-        for (const Json& child : *entry.children) {
+        for (const ObjectPlan& child : object.children) {
             ReadContext::IndexScope at(context, index++);
             BuildObject(engine, child, &t, ext, context);
         }
@@ -353,32 +463,38 @@ GameObject& BuildObject(Engine& engine, const Json& object, Transform* parent, B
     return o;
 }
 
-// The field pass: walks the document as BuildObject did, pairing each component entry with the
+// The field pass: walks the plan as BuildObject did, pairing each component entry with the
 // next built component, so that the member path exists only when a message needs it.
-void ReadObjectFields(const Json& object, BuildExtension& ext, std::size_t& next,
-                      ReadContext& context) {
-    const Entry entry(object);
-    if (entry.components) {
+void ReadObjectFields(const ObjectPlan& object, const TypeRegistry& types, BuildExtension& ext,
+                      std::size_t& next, ReadContext& context) {
+    if (!object.components.empty()) {
         ReadContext::MemberScope scope(context, "components");
-        for (std::size_t index = 0; index < entry.components->size(); ++index) {
-            const BuildExtension::Built& c = ext.built[next++];
-            if (!c.fields) {
+        for (std::size_t index = 0; index < object.components.size(); ++index) {
+            const ComponentPlan& plan = object.components[index];
+            Component& component = *ext.built[next++];
+            if (plan.fields.empty()) {
                 continue;
             }
             ReadContext::IndexScope at(context, index);
             ReadContext::MemberScope fieldsScope(context, "fields");
-            for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
-                ReadContext::MemberScope member(context, it.key());
-                c.type->FindField(it.key())->read(*c.component, *it, context);
+            const ComponentType* type = ext.sameTypes ? nullptr : TypeOf(plan, types, false);
+            for (const FieldPlan& f : plan.fields) {
+                ReadContext::MemberScope member(context, f.name);
+                const ComponentField* field = type ? type->FindField(f.name) : f.field;
+                if (!field) {
+                    context.Fail(std::string(plan.typeName) + " has no field '" +
+                                 Excerpt(std::string(f.name)) + "'");
+                }
+                field->read(component, *f.value, context);
             }
         }
     }
-    if (entry.children) {
+    if (!object.children.empty()) {
         ReadContext::MemberScope scope(context, "children");
         std::size_t index = 0;
-        for (const Json& child : *entry.children) {
+        for (const ObjectPlan& child : object.children) {
             ReadContext::IndexScope at(context, index++);
-            ReadObjectFields(child, ext, next, context);
+            ReadObjectFields(child, types, ext, next, context);
         }
     }
 }
@@ -427,12 +543,34 @@ std::shared_ptr<const SceneDocument> SceneDocument::Parse(Json document, std::st
     }
     checker.CheckRefs();
     return std::shared_ptr<const SceneDocument>(
-        new SceneDocument(std::move(document), std::move(fileName), kind));
+        new SceneDocument(std::move(document), std::move(fileName), kind, types));
 }
+
+SceneDocument::SceneDocument(Json document, std::string fileName, Kind kind,
+                             const TypeRegistry& types)
+    : document_(std::move(document)),
+      fileName_(std::move(fileName)),
+      kind_(kind),
+      typesSerial_(types.serial()) {
+    auto plan = std::make_unique<Plan>();
+    if (kind_ == Kind::Template) {
+        plan->roots.push_back(plan->MakeObject(document_["root"], types));
+    } else {
+        plan->roots.reserve(document_["objects"].size());
+        for (const Json& object : document_["objects"]) {
+            plan->roots.push_back(plan->MakeObject(object, types));
+        }
+    }
+    std::sort(plan->ids.begin(), plan->ids.end());
+    plan_ = std::move(plan);
+}
+
+SceneDocument::~SceneDocument() = default;
 
 bool SceneDocument::Build(Engine& engine, Transform* parent, const AssetSource& assets,
                           std::vector<GameObject*>& roots) const {
-    BuildExtension ext(engine.types(), assets);
+    BuildExtension ext(engine.types(), assets, *plan_);
+    ext.sameTypes = engine.types().serial() == typesSerial_;
     ReadContext context;
     context.strict = true;
     context.numbersAsText = false;
@@ -442,11 +580,11 @@ bool SceneDocument::Build(Engine& engine, Transform* parent, const AssetSource& 
     try {
         if (kind_ == Kind::Template) {
             ReadContext::MemberScope scope(context, "root");
-            BuildObject(engine, document_["root"], parent, ext, context);
+            BuildObject(engine, plan_->roots.front(), parent, ext, context);
         } else {
             ReadContext::MemberScope scope(context, "objects");
             std::size_t index = 0;
-            for (const Json& object : document_["objects"]) {
+            for (const ObjectPlan& object : plan_->roots) {
                 ReadContext::IndexScope at(context, index++);
                 BuildObject(engine, object, nullptr, ext, context);
             }
@@ -456,13 +594,13 @@ bool SceneDocument::Build(Engine& engine, Transform* parent, const AssetSource& 
         std::size_t next = 0;
         if (kind_ == Kind::Template) {
             ReadContext::MemberScope scope(context, "root");
-            ReadObjectFields(document_["root"], ext, next, context);
+            ReadObjectFields(plan_->roots.front(), engine.types(), ext, next, context);
         } else {
             ReadContext::MemberScope scope(context, "objects");
             std::size_t index = 0;
-            for (const Json& object : document_["objects"]) {
+            for (const ObjectPlan& object : plan_->roots) {
                 ReadContext::IndexScope at(context, index++);
-                ReadObjectFields(object, ext, next, context);
+                ReadObjectFields(object, engine.types(), ext, next, context);
             }
         }
         roots.insert(roots.end(), ext.topLevel.begin(), ext.topLevel.end());

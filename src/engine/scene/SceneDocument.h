@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,13 +52,25 @@ class SceneDocument {
     bool Build(Engine& engine, Transform* parent, const AssetSource& assets,
                std::vector<GameObject*>& roots) const;
 
+    ~SceneDocument();
+    SceneDocument(const SceneDocument&) = delete;
+    SceneDocument& operator=(const SceneDocument&) = delete;
+
+    /// The file's objects with their members, component types and fields found once, when the
+    /// file is read, so that each copy reads only the values (SceneDocument.cpp).
+    struct Plan;
+
   private:
-    SceneDocument(Json document, std::string fileName, Kind kind)
-        : document_(std::move(document)), fileName_(std::move(fileName)), kind_(kind) {}
+    SceneDocument(Json document, std::string fileName, Kind kind, const TypeRegistry& types);
 
     Json document_;
     std::string fileName_;
     Kind kind_;
+    /// The registry the plan's types and fields belong to (TypeRegistry::serial: an address may
+    /// be taken again by the registry of a later engine).
+    std::uint64_t typesSerial_;
+    /// Points into document_, which is never changed after the plan is made.
+    std::unique_ptr<const Plan> plan_;
 };
 
 }  // namespace engine::serial

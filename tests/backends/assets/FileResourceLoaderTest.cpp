@@ -186,6 +186,66 @@ TEST_F(FileResourceLoaderTest, TemplateCopiesAreIndependentAndAsyncLoadsComplete
     EXPECT_EQ(first->GetComponent<Wired>()->target, first->GetComponent<Target>());
 }
 
+TEST_F(FileResourceLoaderTest, AKeptTemplatesLaterCopiesFindItsAssetsInMemory) {
+    Write("Materials/Floor.json", R"({"kind": "material", "color": [0, 1, 0, 1]})");
+    Write("Props/Thing.json",
+          R"({"kind": "template", "root": {"name": "Thing", "components": [
+        {"type": "Wired", "fields": {"material": {"asset": "Materials/Floor"}}}]}})");
+    auto thing = loader_.LoadTemplate("Props/Thing");
+    ASSERT_TRUE(thing);
+    engine::Ref<engine::GameObject> first = engine().Instantiate(*thing);
+    ASSERT_TRUE(first && first->GetComponent<Wired>()->material);
+
+    // The copy goes, and sweeps run for two levels: nothing but the kept template uses the
+    // material any more.
+    engine().Destroy(*first);
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        loader_.UnloadUnusedAssets();
+        Frame();
+    }
+    // Gone from the disk, the material is not read again for the next copy.
+    std::filesystem::remove(folder_.Path() / "Materials/Floor.json");
+    engine::Ref<engine::GameObject> second = engine().Instantiate(*thing);
+    ASSERT_TRUE(second);
+    const std::shared_ptr<engine::Material> material = second->GetComponent<Wired>()->material;
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->color, glm::vec4(0, 1, 0, 1));
+    EXPECT_TRUE(log_.Errors().empty()) << log_.Errors().front();
+}
+
+TEST_F(FileResourceLoaderTest, ACopyTakesItsTypesFromTheEngineItIsBuiltIn) {
+    Write("Props/Thing.json",
+          R"({"kind": "template", "root": {"name": "Thing", "components": [
+        {"type": "Target", "id": "t"},
+        {"type": "Wired", "fields": {"speed": 3, "target": {"ref": "t"}}}]}})");
+    auto thing = loader_.LoadTemplate("Props/Thing");
+    ASSERT_TRUE(thing);
+
+    // An engine that knows both types builds the copy with its own: fields and references
+    // as in the engine the file was read with.
+    engine::VirtualClock otherClock;
+    engine::Engine other(MakeConfig(otherClock));
+    other.types().Register<Target>("Target");
+    other.types().Register<Wired>("Wired");
+    engine::GameObject* copy = thing->BuildUnwoken(other, nullptr);
+    ASSERT_NE(copy, nullptr);
+    const engine::Ref<Wired> wired = copy->GetComponent<Wired>();
+    ASSERT_TRUE(wired);
+    EXPECT_FLOAT_EQ(wired->speed, 3.0f);
+    EXPECT_EQ(wired->target, copy->GetComponent<Target>());
+
+    // One that lacks a type builds nothing and says which.
+    engine::VirtualClock thirdClock;
+    engine::Engine third(MakeConfig(thirdClock));
+    third.types().Register<Target>("Target");
+    EXPECT_EQ(thing->BuildUnwoken(third, nullptr), nullptr);
+    ASSERT_FALSE(log_.Errors().empty());
+    EXPECT_NE(log_.Errors().back().find("unknown component type 'Wired'"), std::string::npos)
+        << log_.Errors().back();
+    other.Shutdown();
+    third.Shutdown();
+}
+
 TEST_F(FileResourceLoaderTest, MissingAssetsYieldNoneAndUnusedAssetsAreReleased) {
     Write("Skins/Red.json", R"({"kind": "material", "color": [1, 0, 0, 1]})");
     EXPECT_EQ(loader_.LoadMaterial("Skins/Blue"), nullptr);
