@@ -4,10 +4,12 @@
 #
 #   cmake --install build/<preset> --prefix DIR
 #   cpack --preset app          (a .deb in build/app/, after cmake --build --preset app)
-# WEBGRAB_INSTALL_DATADIR and WEBGRAB_SHARE_FROM_BIN are set beside the project's options.
+# WEBGRAB_INSTALL_DATADIR, WEBGRAB_INSTALL_MODULEDIR and the ways to them from bin/ are set
+# beside the project's options.
 install(TARGETS webgrab webgrab-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The headless program's physics module goes beside it (app/HeadlessPhysics.cpp).
-install(TARGETS webgrab-physics LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The headless program's physics module, a private library of the game's (found from the
+# program's folder, app/HeadlessPhysics.cpp).
+install(TARGETS webgrab-physics LIBRARY DESTINATION ${WEBGRAB_INSTALL_MODULEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets ${PROJECT_SOURCE_DIR}/sandbox
   DESTINATION ${WEBGRAB_INSTALL_DATADIR})
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
