@@ -41,12 +41,12 @@ class InstallTest : public testing::Test {
 };
 
 TEST_F(InstallTest, TheProgramsAndTheirFilesGoToBinAndShare) {
-    for (const fs::path& file :
-         {prefix_ / "bin" / "webgrab", prefix_ / "bin" / "webgrab-window",
-          prefix_ / "lib" / "webgrab" / "webgrab-physics.so", share_ / "assets" / "Scenes" / "Gameplay.json",
-          share_ / "assets" / "LevelPrefabs" / "Level0.json",
-          share_ / "sandbox" / "devices" / "flagship.json",
-          share_ / "sandbox" / "remote-config" / "default.json"}) {
+    for (const fs::path& file : {prefix_ / "bin" / "webgrab", prefix_ / "bin" / "webgrab-window",
+                                 prefix_ / "lib" / "webgrab" / "webgrab-physics.so",
+                                 share_ / "assets" / "Scenes" / "Gameplay.json",
+                                 share_ / "assets" / "LevelPrefabs" / "Level0.json",
+                                 share_ / "sandbox" / "devices" / "flagship.json",
+                                 share_ / "sandbox" / "remote-config" / "default.json"}) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     }
 }
