@@ -32,20 +32,6 @@ constexpr double kFramesPerSecond = 60.0;
 constexpr int kAlertReadingFrames = 45;
 constexpr int kAlertTapFrames = 5;
 
-std::uint64_t Mix(std::uint64_t hash, const void* data, std::size_t size) {
-    // FNV-1a over the bytes.
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        hash = (hash ^ bytes[i]) * 0x100000001B3ULL;
-    }
-    return hash;
-}
-
-template <class T>
-std::uint64_t MixValue(std::uint64_t hash, const T& value) {
-    return Mix(hash, &value, sizeof(value));
-}
-
 std::uint64_t MixTree(std::uint64_t hash, const engine::Transform& t) {
     const glm::vec3 p = t.position();
     const glm::quat q = t.rotation();
@@ -391,7 +377,7 @@ Bot::Summary Bot::Summarise() const {
     s.releases = releases_;
     s.gameSeconds = engine_.time().time();
     s.frames = engine_.time().frameCount();
-    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    std::uint64_t hash = kFnvOffset;
     hash = MixValue(hash, s.levels);
     hash = MixValue(hash, s.grabs);
     hash = MixValue(hash, s.releases);

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/Fnv1a.h"
 #include "app/FrameStep.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -155,7 +156,7 @@ class Bot : public FramePlayer {
     std::vector<LevelRecord> records_;
     // The poses of every completed level's objects at the frame its completion is seen (the
     // flung characters in flight), so that the summary's hash covers the physics of each level.
-    std::uint64_t completedPoses_ = 0xCBF29CE484222325ULL;
+    std::uint64_t completedPoses_ = kFnvOffset;
 };
 
 }  // namespace app

@@ -3,39 +3,18 @@
 #include <string>
 
 #include "app/AdLayerChecks.h"
+#include "app/Fnv1a.h"
 #include "app/Game.h"
 #include "builtins/ScriptedPointer.h"
 #include "engine/GameObject.h"
 #include "gameplay/LevelManager.h"
 
 namespace app {
-namespace {
-
-/// FNV-1a over the bytes.
-std::uint64_t Mix(std::uint64_t hash, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        hash = (hash ^ bytes[i]) * 0x100000001B3ULL;
-    }
-    return hash;
-}
-
-template <class T>
-std::uint64_t MixValue(std::uint64_t hash, const T& value) {
-    return Mix(hash, &value, sizeof(value));
-}
-
-std::uint64_t MixText(std::uint64_t hash, const std::string& text) {
-    hash = MixValue(hash, text.size());
-    return Mix(hash, text.data(), text.size());
-}
-
-}  // namespace
 
 std::uint64_t GameStateHash(Game& game) {
     engine::Engine& engine = game.engine();
     const engine::Time& time = engine.time();
-    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    std::uint64_t hash = kFnvOffset;
     hash = MixValue(hash, time.frameCount());
     hash = MixValue(hash, time.time());
     hash = MixValue(hash, time.frameRealtime());
